@@ -1,0 +1,55 @@
+# Shared compile settings and the one-library-per-area helper.
+
+add_library(tolvenmark_options INTERFACE)
+target_compile_options(tolvenmark_options INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+target_compile_definitions(tolvenmark_options INTERFACE QT_NO_CAST_TO_ASCII QT_NO_KEYWORDS)
+if(TOLVENMARK_WERROR)
+    target_compile_options(tolvenmark_options INTERFACE -Werror)
+endif()
+if(TOLVENMARK_SANITIZE)
+    target_compile_options(tolvenmark_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(tolvenmark_options INTERFACE -fsanitize=address,undefined)
+    target_compile_definitions(tolvenmark_options INTERFACE _GLIBCXX_ASSERTIONS)
+endif()
+
+# tolvenmark_area(<name> [DEPS <targets>...]): a static library from every source under src/<name>/.
+function(tolvenmark_area name)
+    cmake_parse_arguments(AREA "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    if(sources)
+        add_library(tolvenmark_${name} STATIC ${sources})
+        set(scope PUBLIC)
+    else()
+        # An area not written yet: its dependents still link.
+        add_library(tolvenmark_${name} INTERFACE)
+        set(scope INTERFACE)
+    endif()
+    target_include_directories(tolvenmark_${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(tolvenmark_${name} ${scope} tolvenmark_options ${AREA_DEPS})
+endfunction()
+
+# tolvenmark_tests(<area> [GUI] [DEPS <targets>...]): one test binary from every source under tests/<area>/.
+function(tolvenmark_tests area)
+    cmake_parse_arguments(T "GUI" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(tests_${area} ${sources})
+    if(T_GUI)
+        target_link_libraries(tests_${area} PRIVATE tolvenmark_testmain_gui)
+    else()
+        target_link_libraries(tests_${area} PRIVATE tolvenmark_testmain)
+    endif()
+    target_link_libraries(tests_${area} PRIVATE tolvenmark_fakes ${T_DEPS} GTest::gmock)
+    target_compile_definitions(tests_${area} PRIVATE
+        TOLVENMARK_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+        TOLVENMARK_TEST_SCRIPTS="${CMAKE_CURRENT_SOURCE_DIR}/scripts")
+    gtest_discover_tests(tests_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
+endfunction()

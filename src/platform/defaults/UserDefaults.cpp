@@ -1,0 +1,159 @@
+#include "platform/defaults/UserDefaults.h"
+
+#include "support/AppFiles.h"
+#include "support/Log.h"
+
+#include <QDir>
+
+namespace tolvenmark {
+
+namespace {
+
+// Bytes are stored as {"data": "<base64>"} so they keep their type beside strings.
+constexpr const char* dataKey = "data";
+
+bool isData(const nlohmann::json& value) {
+    return value.is_object() && value.size() == 1 && value.contains(dataKey) && value[dataKey].is_string();
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(QString filePath) : m_path(std::move(filePath)) { load(); }
+
+QString UserDefaults::defaultPath() {
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.config");
+    }
+    return base + QStringLiteral("/Tolvenmark/Defaults.json");
+}
+
+void UserDefaults::load() {
+    const auto bytes = readFileIfPresent(m_path);
+    if (!bytes) {
+        return;
+    }
+    auto parsed = nlohmann::json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) {
+        const auto aside = setFileAside(m_path);
+        qCCritical(logApp, "The settings file %s does not decode; using defaults and keeping it as %s",
+                   qUtf8Printable(m_path), aside ? qUtf8Printable(*aside) : "(could not be moved)");
+        return;
+    }
+    m_values = std::move(parsed);
+}
+
+bool UserDefaults::contains(const std::string& key) const { return m_values.contains(key); }
+
+std::optional<bool> UserDefaults::boolValue(const std::string& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end() || !it->is_boolean()) {
+        return std::nullopt;
+    }
+    return it->get<bool>();
+}
+
+std::optional<std::int64_t> UserDefaults::integerValue(const std::string& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        return std::nullopt;
+    }
+    if (it->is_number_unsigned()) {
+        const auto u = it->get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(u);
+    }
+    if (it->is_number_integer()) {
+        return it->get<std::int64_t>();
+    }
+    return std::nullopt;
+}
+
+std::optional<double> UserDefaults::doubleValue(const std::string& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end() || !it->is_number()) {
+        return std::nullopt;
+    }
+    return it->get<double>();
+}
+
+std::optional<std::string> UserDefaults::stringValue(const std::string& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    return it->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> UserDefaults::stringListValue(const std::string& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end() || !it->is_array()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> list;
+    for (const auto& item : *it) {
+        if (!item.is_string()) {
+            return std::nullopt;
+        }
+        list.push_back(item.get<std::string>());
+    }
+    return list;
+}
+
+std::optional<QByteArray> UserDefaults::dataValue(const std::string& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end() || !isData(*it)) {
+        return std::nullopt;
+    }
+    const auto& text = (*it)[dataKey].get_ref<const std::string&>();
+    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
+                                                   QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return *decoded;
+}
+
+std::optional<nlohmann::json> UserDefaults::jsonValue(const std::string& key) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        return std::nullopt;
+    }
+    return *it;
+}
+
+void UserDefaults::setBool(const std::string& key, bool value) { store(key, value); }
+void UserDefaults::setInteger(const std::string& key, std::int64_t value) { store(key, value); }
+void UserDefaults::setDouble(const std::string& key, double value) { store(key, value); }
+void UserDefaults::setString(const std::string& key, const std::string& value) { store(key, value); }
+void UserDefaults::setStringList(const std::string& key, const std::vector<std::string>& value) { store(key, value); }
+void UserDefaults::setJson(const std::string& key, nlohmann::json value) { store(key, std::move(value)); }
+
+void UserDefaults::setData(const std::string& key, const QByteArray& value) {
+    store(key, nlohmann::json{{dataKey, value.toBase64().toStdString()}});
+}
+
+void UserDefaults::remove(const std::string& key) {
+    if (m_values.erase(key) > 0) {
+        save();
+    }
+}
+
+void UserDefaults::store(const std::string& key, nlohmann::json value) {
+    m_values[key] = std::move(value);
+    save();
+}
+
+void UserDefaults::save() {
+    const std::string text = m_values.dump(2);
+    const auto written = writeFileAtomically(m_path, QByteArray::fromStdString(text));
+    m_lastSaveSucceeded = written.has_value();
+    if (!written) {
+        qCCritical(logApp, "Could not save the settings to %s: %s", qUtf8Printable(m_path),
+                   qUtf8Printable(written.error()));
+    }
+}
+
+} // namespace tolvenmark

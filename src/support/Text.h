@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+class QCoreApplication;
+
+namespace tolvenmark {
+
+// Looks up a user-visible text. `source` is the English text, `comment` the translator's comment; inserted
+// parts are %1, %2, filled in one pass by the caller (QString::arg(a, b)), so an inserted "%1" stays as is.
+QString localized(const char* context, const char* source, const char* comment);
+
+// Loads the translation for the user's locale, when one is installed beside the app.
+void installTranslations(QCoreApplication& app);
+
+// Replaces every ordinary space with U+00A0, so a size or duration never breaks across lines.
+QString nonBreaking(QString text);
+
+enum class DurationUnit { second, minute, hour, day, week, month, year };
+enum class UnitWidth { wide, shortForm, narrow };
+
+// "1 hour", "9 days", "15 min": a whole number of one unit in the locale's words (ICU MeasureFormat).
+QString formatDuration(long long amount, DurationUnit unit, const QLocale& locale, UnitWidth width = UnitWidth::wide);
+
+// A plain number in the locale's digits and grouping, with at most `maxFractionDigits` (trailing zeros dropped).
+QString formatNumber(double value, int maxFractionDigits, const QLocale& locale);
+
+} // namespace tolvenmark
