@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/FileSystemRoot.h"
+#include "platform/updates/PendingUpdateFiles.h"
+
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace tolvenmark {
+
+struct UpdaterLauncher;
+
+// The system update that has been installed or prepared and waits for a restart, by the name the user
+// sees: "Linux <release>" when it brings a kernel, else the system's name. Stateless apart from what is
+// fixed at construction; may run on any thread.
+class PendingUpdateReader {
+public:
+    using ReadError = UpdateFilesError;
+
+    // `currentBuild` is the running kernel release: a pending kernel of that release is the one already
+    // running and does not count.
+    explicit PendingUpdateReader(FileSystemRoot root = {},
+                                 std::optional<std::string> currentBuild = PendingUpdateReader::currentBuild());
+
+    // None when nothing waits; fails when a file that is present cannot be read or makes no sense.
+    std::expected<std::optional<std::string>, ReadError> read() const;
+
+    // The running kernel release ("6.1.0-30-amd64"); none when it cannot be read.
+    static std::optional<std::string> currentBuild();
+
+    // Opens the desktop's updater on its updates page, detached from us; logs when there is none.
+    static void openSoftwareUpdateSettings();
+    static void openSoftwareUpdateSettings(const UpdaterLauncher& launcher);
+
+private:
+    std::string systemName() const;
+
+    FileSystemRoot m_root;
+    std::optional<std::string> m_currentBuild;
+};
+
+} // namespace tolvenmark

@@ -1,0 +1,39 @@
+#include "platform/desktop/SoftwareUpdater.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace tolvenmark {
+
+std::vector<UpdaterCommand> knownUpdaters() {
+    return {
+        {QStringLiteral("gnome-software"), {QStringLiteral("--mode=updates")}},
+        {QStringLiteral("plasma-discover"), {QStringLiteral("--mode"), QStringLiteral("update")}},
+        {QStringLiteral("update-manager"), {}},
+    };
+}
+
+UpdaterLauncher::UpdaterLauncher()
+    : UpdaterLauncher([](const QString& name) { return QStandardPaths::findExecutable(name); },
+                      [](const QString& program, const QStringList& arguments) {
+                          return QProcess::startDetached(program, arguments);
+                      }) {}
+
+UpdaterLauncher::UpdaterLauncher(std::function<QString(const QString&)> findProgram,
+                                 std::function<bool(const QString&, const QStringList&)> startDetached)
+    : findProgram(std::move(findProgram)), startDetached(std::move(startDetached)) {}
+
+UpdaterLaunch UpdaterLauncher::openUpdates() const {
+    for (const UpdaterCommand& updater : knownUpdaters()) {
+        const QString path = findProgram(updater.program);
+        if (path.isEmpty()) {
+            continue;
+        }
+        const bool started = startDetached(path, updater.arguments);
+        return UpdaterLaunch{started ? UpdaterLaunch::Outcome::started : UpdaterLaunch::Outcome::failedToStart,
+                             updater};
+    }
+    return UpdaterLaunch{UpdaterLaunch::Outcome::noneInstalled, {}};
+}
+
+} // namespace tolvenmark

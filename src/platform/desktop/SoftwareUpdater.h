@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace tolvenmark {
+
+// A desktop's graphical updater and the arguments that open it on its updates page.
+struct UpdaterCommand {
+    QString program;
+    QStringList arguments;
+
+    bool operator==(const UpdaterCommand&) const = default;
+};
+
+// GNOME Software, KDE Discover, then Ubuntu's Software Updater.
+std::vector<UpdaterCommand> knownUpdaters();
+
+struct UpdaterLaunch {
+    enum class Outcome { started, noneInstalled, failedToStart };
+    Outcome outcome;
+    UpdaterCommand command; // the updater tried; empty when none is installed
+};
+
+struct UpdaterLauncher {
+    // The full path of an installed program, empty when it is not installed.
+    std::function<QString(const QString&)> findProgram;
+    // Starts a program detached from us (no shell); false when it could not be started.
+    std::function<bool(const QString&, const QStringList&)> startDetached;
+
+    // Looks programs up on PATH and starts them with QProcess::startDetached.
+    UpdaterLauncher();
+    UpdaterLauncher(std::function<QString(const QString&)> findProgram,
+                    std::function<bool(const QString&, const QStringList&)> startDetached);
+
+    // Starts the first of knownUpdaters() that is installed.
+    UpdaterLaunch openUpdates() const;
+};
+
+} // namespace tolvenmark
