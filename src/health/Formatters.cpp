@@ -38,10 +38,17 @@ QString unitText(int unit, const QString& number) {
     }
 }
 
-int fractionDigits(int unit) { return unit <= 1 ? 0 : unit == 2 ? 1 : 2; }
+int fractionDigits(int unit) {
+    return unit <= 1 ? 0 : unit == 2 ? 1 : 2;
+}
 
+// ICU's data puts a no-break space into some of these texts and not others ("1\u00A0Byte" but "0 Byte" in
+// German); callers decide where spaces must not break, so every byte-count text comes with plain spaces.
 QString fromIcu(const icu::UnicodeString& text) {
-    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+    QString result(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+    result.replace(QChar(0x00A0), QLatin1Char(' '));
+    result.replace(QChar(0x202F), QLatin1Char(' '));
+    return result;
 }
 
 // "0 bytes", "1 byte", "1,023 bytes", with the locale's plural rules and digits.

@@ -14,7 +14,9 @@ std::string_view name(HealthLevel level) {
     return "unknown";
 }
 
-json::Json encodeHealthLevel(HealthLevel level) { return json::caseValue(name(level)); }
+json::Json encodeHealthLevel(HealthLevel level) {
+    return json::caseValue(name(level));
+}
 
 HealthLevel decodeHealthLevel(const json::Json& value) {
     const json::Case found = json::readCase(value, {"green", "yellow", "red"});

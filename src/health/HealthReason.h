@@ -43,14 +43,8 @@ struct HealthReason {
 
     bool operator==(const HealthReason&) const = default;
 
-    template <class Case>
-    bool is() const {
-        return std::holds_alternative<Case>(value);
-    }
-    template <class Case>
-    const Case* as() const {
-        return std::get_if<Case>(&value);
-    }
+    template <class Case> bool is() const { return std::holds_alternative<Case>(value); }
+    template <class Case> const Case* as() const { return std::get_if<Case>(&value); }
 
     // "criticalPressure", "heavySwap", …
     std::string_view name() const;

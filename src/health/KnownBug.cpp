@@ -17,7 +17,7 @@ std::vector<KnownBug> KnownBug::all() {
         KnownBug{
             ID::tcpClockWrap,
             MacOSVersionRange{MacOSVersion{26, 0, 0}, MacOSVersion{26, 4, 0}},
-            4294967.296, // 2^32 ms: a 32-bit millisecond clock wraps after about 49.7 days
+            4294967.296,            // 2^32 ms: a 32-bit millisecond clock wraps after about 49.7 days
             {3888000.0, 4147200.0}, // 45 and 48 days
             QUrl(QStringLiteral("https://en.wikipedia.org/wiki/Integer_overflow")),
         },

@@ -31,8 +31,7 @@ struct MacOSVersionRange {
 
 } // namespace tolvenmark
 
-template <>
-struct std::hash<tolvenmark::MacOSVersion> {
+template <> struct std::hash<tolvenmark::MacOSVersion> {
     std::size_t operator()(const tolvenmark::MacOSVersion& v) const noexcept {
         const std::hash<std::int64_t> h;
         return h(v.major) ^ (h(v.minor) * 31U) ^ (h(v.patch) * 961U);

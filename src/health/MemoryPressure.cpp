@@ -30,7 +30,9 @@ QString localizedName(MemoryPressure pressure) {
     return {};
 }
 
-json::Json encodeMemoryPressure(MemoryPressure pressure) { return rawValue(pressure); }
+json::Json encodeMemoryPressure(MemoryPressure pressure) {
+    return rawValue(pressure);
+}
 
 MemoryPressure decodeMemoryPressure(const json::Json& value) {
     const std::int32_t raw = json::toInt32(value);

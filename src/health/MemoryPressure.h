@@ -17,7 +17,9 @@ enum class MemoryPressure : std::int32_t { normal = 1, warning = 2, critical = 4
 inline constexpr std::array<MemoryPressure, 3> allMemoryPressures{MemoryPressure::normal, MemoryPressure::warning,
                                                                   MemoryPressure::critical};
 
-constexpr std::int32_t rawValue(MemoryPressure pressure) { return static_cast<std::int32_t>(pressure); }
+constexpr std::int32_t rawValue(MemoryPressure pressure) {
+    return static_cast<std::int32_t>(pressure);
+}
 
 // Exactly 1, 2 and 4 name a level.
 constexpr std::optional<MemoryPressure> memoryPressureFromRaw(std::int32_t raw) {

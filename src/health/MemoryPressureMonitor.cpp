@@ -33,7 +33,9 @@ MemoryPressureMonitor::MemoryPressureMonitor(Dependencies dependencies, QObject*
     }
 }
 
-MemoryPressureMonitor::~MemoryPressureMonitor() { m_recheck.cancel(); }
+MemoryPressureMonitor::~MemoryPressureMonitor() {
+    m_recheck.cancel();
+}
 
 void MemoryPressureMonitor::start() {
     // Guarded by its own flag: on a kernel that refuses triggers there is never a source.

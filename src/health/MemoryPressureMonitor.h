@@ -23,13 +23,14 @@ class MemoryPressureMonitor : public QObject {
 public:
     // Opens the kernel's event source, which calls `wake` when pressure may have changed; the monitor only
     // holds what it returns. Fails with a text for the log.
-    using TriggerOpener = std::function<std::expected<std::unique_ptr<QObject>, std::string>(std::function<void()> wake)>;
+    using TriggerOpener =
+        std::function<std::expected<std::unique_ptr<QObject>, std::string>(std::function<void()> wake)>;
 
     struct Dependencies {
-        MemoryPressureReader reader;                // the real kernel by default
-        TriggerOpener openTrigger;                  // PSI triggers by default
-        std::optional<TaskScheduling> scheduling;   // main-thread timers by default
-        double recheckInterval = 5;                 // seconds
+        MemoryPressureReader reader;              // the real kernel by default
+        TriggerOpener openTrigger;                // PSI triggers by default
+        std::optional<TaskScheduling> scheduling; // main-thread timers by default
+        double recheckInterval = 5;               // seconds
     };
 
     // Where a level came from, for the log.

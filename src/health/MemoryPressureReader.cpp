@@ -12,8 +12,8 @@ std::string MemoryPressureReader::ReadError::text() const {
 }
 
 MemoryPressureReader::MemoryPressureReader(FileSystemRoot root)
-    : m_query([reader = KernelPressureReader(std::move(root))](std::int32_t previousRaw)
-                  -> std::expected<std::int32_t, KernelPressureError> {
+    : m_query([reader = KernelPressureReader(std::move(root))](
+                  std::int32_t previousRaw) -> std::expected<std::int32_t, KernelPressureError> {
           const auto previous = memoryPressureFromRaw(previousRaw).value_or(MemoryPressure::normal);
           const auto level = reader.read(static_cast<PressureLevel>(rawValue(previous)));
           if (!level) {
@@ -24,8 +24,8 @@ MemoryPressureReader::MemoryPressureReader(FileSystemRoot root)
 
 MemoryPressureReader::MemoryPressureReader(Query query) : m_query(std::move(query)) {}
 
-std::expected<MemoryPressure, MemoryPressureReader::ReadError> MemoryPressureReader::read(
-    MemoryPressure previous) const {
+std::expected<MemoryPressure, MemoryPressureReader::ReadError>
+MemoryPressureReader::read(MemoryPressure previous) const {
     const auto raw = m_query(rawValue(previous));
     if (!raw) {
         return std::unexpected(ReadError{raw.error()});

@@ -27,11 +27,11 @@ struct PressureSample {
 // Where a level is entered and where it is left again. Stall shares in percent of wall time (avg10),
 // memory and swap shares in whole percent of MemTotal and SwapTotal.
 struct PressureLimits {
-    double someStall;            // warning while some avg10 ≥ this
-    double fullStall;            // critical while full avg10 ≥ this
-    unsigned availablePercent;   // warning while MemAvailable < this share of MemTotal
-    unsigned scarcePercent;      // critical while MemAvailable < this share …
-    unsigned swapFreePercent;    // … and SwapFree < this share of SwapTotal (or there is no swap)
+    double someStall;          // warning while some avg10 ≥ this
+    double fullStall;          // critical while full avg10 ≥ this
+    unsigned availablePercent; // warning while MemAvailable < this share of MemTotal
+    unsigned scarcePercent;    // critical while MemAvailable < this share …
+    unsigned swapFreePercent;  // … and SwapFree < this share of SwapTotal (or there is no swap)
 
     bool operator==(const PressureLimits&) const = default;
 };

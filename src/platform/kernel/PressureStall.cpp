@@ -2,18 +2,27 @@
 
 #include "platform/kernel/KernelText.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 namespace tolvenmark {
 
 namespace {
 
 using Parsed = std::expected<StallAverages, PressureStallParseError>;
 
-Parsed malformed(std::string reason) { return std::unexpected(PressureStallParseError{std::move(reason)}); }
+Parsed malformed(std::string reason) {
+    return std::unexpected(PressureStallParseError{std::move(reason)});
+}
 
-// The words after "some" or "full": avg10=… avg60=… avg300=… total=…, in any order.
+// The words after "some" or "full": avg10=… avg60=… avg300=… total=…, in any order; all four must be there.
 Parsed parseAverages(const std::vector<std::string_view>& words) {
+    constexpr std::array<std::pair<std::string_view, double StallAverages::*>, 3> averageFields{
+        {{"avg10", &StallAverages::avg10}, {"avg60", &StallAverages::avg60}, {"avg300", &StallAverages::avg300}}};
     StallAverages averages;
-    unsigned seen = 0;
+    std::array<bool, averageFields.size()> seen{};
+    bool hasTotal = false;
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string_view word = words[i];
         const auto equals = word.find('=');
@@ -28,22 +37,22 @@ Parsed parseAverages(const std::vector<std::string_view>& words) {
                 return malformed("bad total: " + std::string(value));
             }
             averages.total = *total;
-            seen |= 8U;
+            hasTotal = true;
             continue;
         }
-        double* target = key == "avg10" ? &averages.avg10 : key == "avg60" ? &averages.avg60
-                                                         : key == "avg300" ? &averages.avg300 : nullptr;
-        if (target == nullptr) {
+        const auto field =
+            std::find_if(averageFields.begin(), averageFields.end(), [&](const auto& f) { return f.first == key; });
+        if (field == averageFields.end()) {
             continue; // a field added by a later kernel
         }
         const auto percent = kerneltext::toDouble(value);
         if (!percent || *percent < 0 || *percent > 100) {
             return malformed("bad average: " + std::string(word));
         }
-        *target = *percent;
-        seen |= key == "avg10" ? 1U : key == "avg60" ? 2U : 4U;
+        averages.*(field->second) = *percent;
+        seen[static_cast<std::size_t>(field - averageFields.begin())] = true;
     }
-    if (seen != 15U) {
+    if (!hasTotal || std::find(seen.begin(), seen.end(), false) != seen.end()) {
         return malformed("missing field in: " + std::string(words.front()));
     }
     return averages;

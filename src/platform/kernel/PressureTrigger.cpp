@@ -12,8 +12,8 @@ std::string PressureTriggerError::text() const {
            ")";
 }
 
-std::expected<std::unique_ptr<PressureTrigger>, PressureTriggerError> PressureTrigger::open(const FileSystemRoot& root,
-                                                                                           std::string_view threshold) {
+std::expected<std::unique_ptr<PressureTrigger>, PressureTriggerError>
+PressureTrigger::open(const FileSystemRoot& root, std::string_view threshold) {
     const std::string path = root.path("/proc/pressure/memory");
     const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

@@ -1,5 +1,6 @@
-#include "fakes/TempDir.h"
 #include "platform/kernel/KernelPressureReader.h"
+
+#include "fakes/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,10 @@ struct MemInfoCase {
     std::optional<MemInfo> expected; // none: malformed
 };
 
+void PrintTo(const MemInfoCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ParseMemInfo : public ::testing::TestWithParam<MemInfoCase> {};
 
 TEST_P(ParseMemInfo, ReadsTheFourSizesInBytes) {
@@ -33,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "HugePages_Total:       0\n",
                     MemInfo{16710184960ULL, 8192000000ULL, 2147479552ULL, 1073741824ULL}},
         MemInfoCase{"NoSwapLines", "MemTotal: 1000 kB\nMemAvailable: 10 kB\n", MemInfo{1024000, 10240, 0, 0}},
-        MemInfoCase{"Empty", "", std::nullopt},
-        MemInfoCase{"Garbage", "\x7f\x45LF binary junk", std::nullopt},
+        MemInfoCase{"Empty", "", std::nullopt}, MemInfoCase{"Garbage", "\x7f\x45LF binary junk", std::nullopt},
         MemInfoCase{"NoMemAvailable", "MemTotal: 1000 kB\nMemFree: 10 kB\n", std::nullopt},
         MemInfoCase{"ZeroMemTotal", "MemTotal: 0 kB\nMemAvailable: 0 kB\n", std::nullopt},
         MemInfoCase{"NoUnit", "MemTotal: 1000\nMemAvailable: 10 kB\n", std::nullopt},

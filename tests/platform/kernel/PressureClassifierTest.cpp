@@ -36,6 +36,10 @@ PressureSample sampleFor(const ClassifyCase& c) {
     return sample;
 }
 
+void PrintTo(const ClassifyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ClassifyPressure : public ::testing::TestWithParam<ClassifyCase> {};
 
 TEST_P(ClassifyPressure, EntersAndLeavesAtItsOwnLimits) {
@@ -48,20 +52,19 @@ using L = PressureLevel;
 
 INSTANTIATE_TEST_SUITE_P(
     Stall, ClassifyPressure,
-    ::testing::Values(
-        ClassifyCase{"Quiet", L::normal, 0.0, 0.0, {}, L::normal},
-        ClassifyCase{"SomeBelowWarning", L::normal, 4.99, 0.0, {}, L::normal},
-        ClassifyCase{"SomeEntersWarning", L::normal, 5.0, 0.0, {}, L::warning},
-        ClassifyCase{"NormalIgnoresTheStayLimit", L::normal, 3.0, 0.0, {}, L::normal},
-        ClassifyCase{"WarningStaysAtTwo", L::warning, 2.0, 0.0, {}, L::warning},
-        ClassifyCase{"WarningLeavesBelowTwo", L::warning, 1.99, 0.0, {}, L::normal},
-        ClassifyCase{"FullBelowCritical", L::normal, 9.99, 9.99, {}, L::warning},
-        ClassifyCase{"FullEntersCritical", L::normal, 10.0, 10.0, {}, L::critical},
-        ClassifyCase{"WarningNeedsFullForCritical", L::warning, 60.0, 7.0, {}, L::warning},
-        ClassifyCase{"CriticalStaysAtFive", L::critical, 5.0, 5.0, {}, L::critical},
-        ClassifyCase{"CriticalLeavesToWarning", L::critical, 4.99, 4.99, {}, L::warning},
-        ClassifyCase{"CriticalLeavesToNormal", L::critical, 1.0, 0.5, {}, L::normal},
-        ClassifyCase{"NoFullLineNeverCriticalByStall", L::normal, 50.0, std::nullopt, {}, L::warning}),
+    ::testing::Values(ClassifyCase{"Quiet", L::normal, 0.0, 0.0, {}, L::normal},
+                      ClassifyCase{"SomeBelowWarning", L::normal, 4.99, 0.0, {}, L::normal},
+                      ClassifyCase{"SomeEntersWarning", L::normal, 5.0, 0.0, {}, L::warning},
+                      ClassifyCase{"NormalIgnoresTheStayLimit", L::normal, 3.0, 0.0, {}, L::normal},
+                      ClassifyCase{"WarningStaysAtTwo", L::warning, 2.0, 0.0, {}, L::warning},
+                      ClassifyCase{"WarningLeavesBelowTwo", L::warning, 1.99, 0.0, {}, L::normal},
+                      ClassifyCase{"FullBelowCritical", L::normal, 9.99, 9.99, {}, L::warning},
+                      ClassifyCase{"FullEntersCritical", L::normal, 10.0, 10.0, {}, L::critical},
+                      ClassifyCase{"WarningNeedsFullForCritical", L::warning, 60.0, 7.0, {}, L::warning},
+                      ClassifyCase{"CriticalStaysAtFive", L::critical, 5.0, 5.0, {}, L::critical},
+                      ClassifyCase{"CriticalLeavesToWarning", L::critical, 4.99, 4.99, {}, L::warning},
+                      ClassifyCase{"CriticalLeavesToNormal", L::critical, 1.0, 0.5, {}, L::normal},
+                      ClassifyCase{"NoFullLineNeverCriticalByStall", L::normal, 50.0, std::nullopt, {}, L::warning}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

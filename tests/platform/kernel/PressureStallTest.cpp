@@ -11,6 +11,10 @@ struct StallCase {
     std::optional<PressureStall> expected; // none: malformed
 };
 
+void PrintTo(const StallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ParsePressureStall : public ::testing::TestWithParam<StallCase> {};
 
 TEST_P(ParsePressureStall, ReadsBothLinesOrRejectsTheText) {
@@ -44,14 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         StallCase{"OnlyFull", "full avg10=0.00 avg60=0.00 avg300=0.00 total=0\n", std::nullopt},
         StallCase{"Garbage", "\x01\x02 not pressure at all\n", std::nullopt},
         StallCase{"MissingTotal", "some avg10=0.00 avg60=0.00 avg300=0.00\n", std::nullopt},
+        StallCase{"RepeatedFieldInPlaceOfAnother", "some avg10=1.00 avg10=1.00 avg60=0.00 total=0\n", std::nullopt},
         StallCase{"FieldWithoutValue", "some avg10 avg60=0.00 avg300=0.00 total=0\n", std::nullopt},
         StallCase{"NotANumber", "some avg10=abc avg60=0.00 avg300=0.00 total=0\n", std::nullopt},
         StallCase{"NegativeAverage", "some avg10=-1.00 avg60=0.00 avg300=0.00 total=0\n", std::nullopt},
         StallCase{"AboveHundred", "some avg10=100.01 avg60=0.00 avg300=0.00 total=0\n", std::nullopt},
         StallCase{"TotalOverflows", "some avg10=0.00 avg60=0.00 avg300=0.00 total=18446744073709551616\n",
                   std::nullopt},
-        StallCase{"BadFullLine",
-                  "some avg10=0.00 avg60=0.00 avg300=0.00 total=0\nfull avg10=0.00 avg60=0.00 total=0\n",
+        StallCase{"BadFullLine", "some avg10=0.00 avg60=0.00 avg300=0.00 total=0\nfull avg10=0.00 avg60=0.00 total=0\n",
                   std::nullopt},
         StallCase{"RepeatedSome",
                   "some avg10=0.00 avg60=0.00 avg300=0.00 total=0\nsome avg10=9.00 avg60=0.00 avg300=0.00 total=0\n",

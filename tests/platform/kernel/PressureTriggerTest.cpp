@@ -1,5 +1,6 @@
-#include "fakes/TempDir.h"
 #include "platform/kernel/PressureTrigger.h"
+
+#include "fakes/TempDir.h"
 
 #include <QSignalSpy>
 #include <arpa/inet.h>
