@@ -1,0 +1,133 @@
+#include "health/MemoryPressureMonitor.h"
+
+#include "platform/kernel/PressureTrigger.h"
+#include "support/Log.h"
+
+#include <QPointer>
+
+namespace tolvenmark {
+
+namespace {
+
+std::expected<std::unique_ptr<QObject>, std::string> openPressureTrigger(std::function<void()> wake) {
+    auto trigger = PressureTrigger::open();
+    if (!trigger) {
+        return std::unexpected(trigger.error().text());
+    }
+    PressureTrigger* source = trigger->get();
+    QObject::connect(source, &PressureTrigger::fired, source, std::move(wake));
+    return std::unique_ptr<QObject>(std::move(*trigger));
+}
+
+} // namespace
+
+MemoryPressureMonitor::MemoryPressureMonitor(QObject* parent) : MemoryPressureMonitor(Dependencies{}, parent) {}
+
+MemoryPressureMonitor::MemoryPressureMonitor(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_reader(std::move(dependencies.reader)),
+      m_openTrigger(dependencies.openTrigger ? std::move(dependencies.openTrigger) : openPressureTrigger),
+      m_scheduling(dependencies.scheduling ? std::move(*dependencies.scheduling) : TaskScheduling::mainThread(this)),
+      m_recheckInterval(dependencies.recheckInterval) {
+    if (const auto level = readNow()) {
+        m_pressure = *level;
+    }
+}
+
+MemoryPressureMonitor::~MemoryPressureMonitor() {
+    m_recheck.cancel();
+}
+
+void MemoryPressureMonitor::start() {
+    // Guarded by its own flag: on a kernel that refuses triggers there is never a source.
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    if (const auto level = readNow()) {
+        update(*level, viaQuery);
+    }
+    QPointer<MemoryPressureMonitor> self(this);
+    auto source = m_openTrigger([self] {
+        if (self && self->m_source) {
+            self->onTrigger();
+        }
+    });
+    if (source) {
+        m_source = std::move(*source);
+    } else {
+        qCInfo(logMemoryPressure, "No kernel pressure trigger (%s); re-reading every %g s", source.error().c_str(),
+               m_recheckInterval);
+    }
+    qCInfo(logMemoryPressure, "Watching memory pressure, currently %d (%s)", rawValue(m_pressure),
+           qUtf8Printable(localizedName(m_pressure)));
+    scheduleRecheckIfNeeded();
+}
+
+std::optional<MemoryPressure> MemoryPressureMonitor::readNow() {
+    const auto level = m_reader.read(m_pressure);
+    if (!level) {
+        qCCritical(logMemoryPressure, "Couldn't read memory pressure: %s", level.error().text().c_str());
+        return std::nullopt;
+    }
+    return *level;
+}
+
+void MemoryPressureMonitor::update(MemoryPressure pressure, std::string_view via) {
+    if (pressure == m_pressure) {
+        return;
+    }
+    qCInfo(logMemoryPressure, "Memory pressure %d → %d (%s, via %s)", rawValue(m_pressure), rawValue(pressure),
+           qUtf8Printable(localizedName(pressure)), qUtf8Printable(qstr(via)));
+    m_pressure = pressure;
+    Q_EMIT pressureChanged();
+    if (m_onChange) {
+        m_onChange(pressure);
+    }
+    scheduleRecheckIfNeeded();
+}
+
+void MemoryPressureMonitor::onTrigger() {
+    if (const auto level = readNow()) {
+        update(*level, viaTrigger);
+    }
+}
+
+// The timer's reading stays quiet while it keeps failing: it logs the first failure of a run and the
+// recovery, not every tick.
+void MemoryPressureMonitor::recheck() {
+    m_recheck = {};
+    const auto level = m_reader.read(m_pressure);
+    if (!level) {
+        if (!m_recheckFailing) {
+            m_recheckFailing = true;
+            qCCritical(logMemoryPressure, "Couldn't read memory pressure: %s", level.error().text().c_str());
+        }
+    } else {
+        if (m_recheckFailing) {
+            m_recheckFailing = false;
+            qCInfo(logMemoryPressure, "Memory pressure can be read again");
+        }
+        update(*level, viaRecheck);
+    }
+    scheduleRecheckIfNeeded();
+}
+
+void MemoryPressureMonitor::scheduleRecheckIfNeeded() {
+    const bool needed = m_started && (m_pressure != MemoryPressure::normal || !m_source);
+    if (!needed) {
+        m_recheck.cancel();
+        m_recheck = {};
+        return;
+    }
+    if (m_recheck.isActive()) {
+        return;
+    }
+    QPointer<MemoryPressureMonitor> self(this);
+    m_recheck = m_scheduling.after(m_recheckInterval, [self] {
+        if (self) {
+            self->recheck();
+        }
+    });
+}
+
+} // namespace tolvenmark

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "health/MemoryPressure.h"
+#include "platform/FileSystemRoot.h"
+#include "platform/kernel/KernelPressureReader.h"
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace tolvenmark {
+
+// Asks the kernel for the current memory-pressure level on demand.
+class MemoryPressureReader {
+public:
+    // The kernel answered a number that names no level.
+    struct UnknownLevel {
+        std::int32_t value = 0;
+        bool operator==(const UnknownLevel&) const = default;
+    };
+
+    // Why a read failed: the kernel's files could not be read or parsed (unreadable, malformed), or the
+    // level is unknown. Its log text is the case name with its payload: "unreadable(file: /proc/meminfo,
+    // errno: 2)", "unknownLevel(3)".
+    struct ReadError {
+        std::variant<KernelPressureError, UnknownLevel> value;
+
+        bool operator==(const ReadError&) const = default;
+        std::string text() const;
+    };
+
+    // The raw level (1, 2 or 4 when all is well) after the raw level of the previous reading.
+    using Query = std::function<std::expected<std::int32_t, KernelPressureError>(std::int32_t previousRaw)>;
+
+    // Reads the real kernel, or the files below a fixture root.
+    MemoryPressureReader() : MemoryPressureReader(FileSystemRoot{}) {}
+    explicit MemoryPressureReader(FileSystemRoot root);
+    explicit MemoryPressureReader(Query query);
+
+    // `previous` is the level of the last reading: the kernel's classes are sticky (entered at one limit,
+    // left at a lower one) so that a level does not flicker.
+    std::expected<MemoryPressure, ReadError> read(MemoryPressure previous) const;
+
+private:
+    Query m_query;
+};
+
+} // namespace tolvenmark

@@ -1,0 +1,66 @@
+#include "platform/kernel/KernelPressureReader.h"
+
+#include <cerrno>
+
+namespace tolvenmark {
+
+std::string KernelPressureError::text() const {
+    if (kind == Kind::unreadable) {
+        return "unreadable(file: " + file + ", errno: " + std::to_string(error) + ")";
+    }
+    return "malformed(file: " + file + ", reason: " + reason + ")";
+}
+
+namespace {
+
+KernelPressureError unreadable(const char* file, const ReadError& error) {
+    return KernelPressureError{KernelPressureError::Kind::unreadable, file, error.error, {}};
+}
+
+KernelPressureError malformed(const char* file, std::string reason) {
+    return KernelPressureError{KernelPressureError::Kind::malformed, file, 0, std::move(reason)};
+}
+
+// PSI compiled out leaves no file; booted with psi=0 the file exists but reading it fails with EOPNOTSUPP.
+bool meansNoStallData(const ReadError& error) {
+    return error.kind == ReadError::Kind::absent || error.error == EOPNOTSUPP;
+}
+
+} // namespace
+
+std::expected<PressureSample, KernelPressureError> KernelPressureReader::sample() const {
+    PressureSample sample;
+    const auto memText = m_root.read(memInfoFile);
+    if (!memText) {
+        return std::unexpected(unreadable(memInfoFile, memText.error()));
+    }
+    const auto memory = parseMemInfo(*memText);
+    if (!memory) {
+        return std::unexpected(malformed(memInfoFile, memory.error().reason));
+    }
+    sample.memory = *memory;
+
+    const auto stallText = m_root.read(pressureFile);
+    if (!stallText) {
+        if (meansNoStallData(stallText.error())) {
+            return sample;
+        }
+        return std::unexpected(unreadable(pressureFile, stallText.error()));
+    }
+    const auto stall = parsePressureStall(*stallText);
+    if (!stall) {
+        return std::unexpected(malformed(pressureFile, stall.error().reason));
+    }
+    sample.stall = *stall;
+    return sample;
+}
+
+std::expected<PressureLevel, KernelPressureError> KernelPressureReader::read(PressureLevel previous) const {
+    const auto taken = sample();
+    if (!taken) {
+        return std::unexpected(taken.error());
+    }
+    return classifyPressure(*taken, previous);
+}
+
+} // namespace tolvenmark

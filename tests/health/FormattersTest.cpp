@@ -1,0 +1,152 @@
+#include "health/Formatters.h"
+
+#include "health/StatusHeadline.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace tolvenmark {
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+const QLocale german(QLocale::German, QLocale::Germany);
+
+struct MemoryCase {
+    const char* name;
+    std::uint64_t bytes;
+    const char* english;
+    const char* german;
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FormatMemoryBytes : public ::testing::TestWithParam<MemoryCase> {};
+
+TEST_P(FormatMemoryBytes, UsesMultiplesOf1024) {
+    const MemoryCase& c = GetParam();
+    EXPECT_EQ(formatMemoryBytes(c.bytes, english).toStdString(), c.english);
+    EXPECT_EQ(formatMemoryBytes(c.bytes, german).toStdString(), c.german);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FormatMemoryBytes,
+    ::testing::Values(MemoryCase{"Zero", 0, "0 bytes", "0 Byte"}, MemoryCase{"One", 1, "1 byte", "1 Byte"},
+                      MemoryCase{"JustUnderAKilobyte", 1023, "1,023 bytes", "1.023 Byte"},
+                      MemoryCase{"Kilobyte", 1024, "1 KB", "1 KB"},
+                      MemoryCase{"RoundsUpIntoTheNextUnit", 1048575, "1 MB", "1 MB"},
+                      MemoryCase{"OneAndAHalfMegabytes", 1572864, "1.5 MB", "1,5 MB"},
+                      MemoryCase{"FiveBillion", 5000000000, "4.66 GB", "4,66 GB"},
+                      MemoryCase{"FiveGibibytes", 5368709120, "5 GB", "5 GB"},
+                      MemoryCase{"LargestSigned", 9223372036854775807ULL, "8 EB", "8 EB"},
+                      MemoryCase{"LargestUnsignedIsClamped", 18446744073709551615ULL, "8 EB", "8 EB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DiskCase {
+    const char* name;
+    std::int64_t bytes;
+    const char* english;
+    const char* german;
+};
+
+void PrintTo(const DiskCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FormatDiskBytes : public ::testing::TestWithParam<DiskCase> {};
+
+TEST_P(FormatDiskBytes, UsesMultiplesOf1000) {
+    const DiskCase& c = GetParam();
+    EXPECT_EQ(formatDiskBytes(c.bytes, english).toStdString(), c.english);
+    EXPECT_EQ(formatDiskBytes(c.bytes, german).toStdString(), c.german);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FormatDiskBytes,
+    ::testing::Values(DiskCase{"Zero", 0, "0 bytes", "0 Byte"}, DiskCase{"One", 1, "1 byte", "1 Byte"},
+                      DiskCase{"JustUnderAKilobyte", 999, "999 bytes", "999 Byte"},
+                      DiskCase{"Kilobyte", 1000, "1 KB", "1 KB"}, DiskCase{"Bytes1023", 1023, "1 KB", "1 KB"},
+                      DiskCase{"Bytes1024", 1024, "1 KB", "1 KB"},
+                      DiskCase{"RoundsUpIntoTheNextUnit", 999999, "1 MB", "1 MB"},
+                      DiskCase{"FiveBillion", 5000000000, "5 GB", "5 GB"},
+                      DiskCase{"TwoAndAQuarterTerabytes", 2250000000000, "2.25 TB", "2,25 TB"},
+                      DiskCase{"Negative", -5000000000, "-5 GB", "-5 GB"},
+                      DiskCase{"LargestSigned", std::numeric_limits<std::int64_t>::max(), "9.22 EB", "9,22 EB"},
+                      DiskCase{"SmallestSigned", std::numeric_limits<std::int64_t>::min(), "-9.22 EB", "-9,22 EB"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormatBytes, TheSameCountReadsLargerAsADiskSize) {
+    EXPECT_EQ(formatDiskBytes(5000000000, english), QStringLiteral("5 GB"));
+    EXPECT_EQ(formatMemoryBytes(5000000000, english), QStringLiteral("4.66 GB"));
+}
+
+struct UptimeCase {
+    const char* name;
+    double seconds;
+    const char* english;
+    const char* german;
+};
+
+void PrintTo(const UptimeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FormatUptime : public ::testing::TestWithParam<UptimeCase> {};
+
+TEST_P(FormatUptime, RoundsDownToWholeHoursOrDays) {
+    const UptimeCase& c = GetParam();
+    EXPECT_EQ(formatUptime(c.seconds, english).toStdString(), c.english);
+    EXPECT_EQ(formatUptime(c.seconds, german).toStdString(), c.german);
+}
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// No German translation is installed in the tests, so the one looked-up text stays English.
+INSTANTIATE_TEST_SUITE_P(
+    Durations, FormatUptime,
+    ::testing::Values(UptimeCase{"JustUnderAnHour", 3599.9, "less than an hour", "less than an hour"},
+                      UptimeCase{"Zero", 0, "less than an hour", "less than an hour"},
+                      UptimeCase{"Negative", -5, "less than an hour", "less than an hour"},
+                      UptimeCase{"NotANumber", std::nan(""), "less than an hour", "less than an hour"},
+                      UptimeCase{"MinusInfinity", -infinity, "less than an hour", "less than an hour"},
+                      UptimeCase{"AnHour", 3600, "1 hour", "1 Stunde"},
+                      UptimeCase{"AlmostTwoHours", 7199, "1 hour", "1 Stunde"},
+                      UptimeCase{"AlmostADay", 86399, "23 hours", "23 Stunden"},
+                      UptimeCase{"ADay", 86400, "1 day", "1 Tag"},
+                      UptimeCase{"AlmostTwoDays", 172799, "1 day", "1 Tag"},
+                      UptimeCase{"TenDaysNotEleven", 950000, "10 days", "10 Tage"},
+                      UptimeCase{"Huge", 1e300, "106,751,991,167,300 days", "106.751.991.167.300 Tage"},
+                      UptimeCase{"Infinity", infinity, "106,751,991,167,300 days", "106.751.991.167.300 Tage"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Headline, NamesEachReasonWithItsFormattedValue) {
+    using R = HealthReason;
+    const struct {
+        HealthReason reason;
+        const char* text;
+    } rows[] = {
+        {R{R::CriticalPressure{}}, "Memory pressure red"},
+        {R{R::HighPressure{}}, "Memory pressure yellow"},
+        {R{R::HeavySwap{5000000000}}, "Swap at 4.66 GB"},
+        {R{R::KnownBug{KnownBug::all().front(), 3888000}}, "Awake 45 days"},
+        {R{R::UpdateWaiting{QStringLiteral("macOS 27.1")}}, "macOS 27.1 waiting"},
+        {R{R::LongUptime{9 * 86400 + 3599}}, "Running 9 days"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.reason.headline(english).toStdString(), row.text);
+    }
+    EXPECT_EQ((R{R::HeavySwap{5000000000}}).headline(german), QStringLiteral("Swap at 4,66 GB"));
+}
+
+TEST(StatusHeadline, SaysCheckingUntilTheFirstReadingThenAllGoodOrTheReason) {
+    const HealthReason swap{HealthReason::HeavySwap{5368709120}};
+    EXPECT_EQ(statusHeadline(std::nullopt, std::nullopt, english), QStringLiteral("Checking…"));
+    EXPECT_EQ(statusHeadline(std::nullopt, swap, english), QStringLiteral("Checking…"));
+    EXPECT_EQ(statusHeadline(HealthSnapshot{}, std::nullopt, english), QStringLiteral("All good"));
+    EXPECT_EQ(statusHeadline(HealthSnapshot{}, swap, english), QStringLiteral("Swap at 5 GB"));
+}
+
+} // namespace
+} // namespace tolvenmark

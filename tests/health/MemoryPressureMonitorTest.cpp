@@ -1,0 +1,288 @@
+#include "health/MemoryPressureMonitor.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+// Collects the lines logged in the "MemoryPressure" category while it lives.
+class PressureLog {
+public:
+    PressureLog() : m_previous(qInstallMessageHandler(&PressureLog::handle)) { s_active = this; }
+    ~PressureLog() {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+    }
+    const QStringList& lines() const { return m_lines; }
+    qsizetype count(const QString& start) const {
+        return std::count_if(m_lines.begin(), m_lines.end(), [&](const QString& l) { return l.startsWith(start); });
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (s_active && context.category &&
+            QLatin1String(context.category) == QLatin1String("tolvenmark.memorypressure")) {
+            s_active->m_lines << message;
+        }
+    }
+    static inline PressureLog* s_active = nullptr;
+    QtMessageHandler m_previous;
+    QStringList m_lines;
+};
+
+// Kernel answers in order; once the script runs out, the last answer repeats. 0 stands for a failed read.
+struct FakeKernel {
+    std::deque<std::int32_t> answers{1};
+    std::vector<std::int32_t> previousSeen;
+
+    MemoryPressureReader reader() {
+        return MemoryPressureReader([this](std::int32_t previous) -> std::expected<std::int32_t, KernelPressureError> {
+            previousSeen.push_back(previous);
+            const std::int32_t answer = answers.front();
+            if (answers.size() > 1) {
+                answers.pop_front();
+            }
+            if (answer == 0) {
+                return std::unexpected(
+                    KernelPressureError{KernelPressureError::Kind::unreadable, "/proc/meminfo", 5, {}});
+            }
+            return answer;
+        });
+    }
+    void next(std::initializer_list<std::int32_t> script) { answers.assign(script); }
+};
+
+// Delayed tasks run only when the test says so.
+struct FakeTimers {
+    struct Pending {
+        double seconds;
+        Task task;
+        std::shared_ptr<bool> active;
+    };
+    std::vector<Pending> pending;
+
+    TaskScheduling scheduling() {
+        auto after = [this](double seconds, Task task) {
+            auto active = std::make_shared<bool>(true);
+            pending.push_back({seconds, std::move(task), active});
+            return TaskHandle([active] { *active = false; }, [active] { return *active; });
+        };
+        return TaskScheduling{after, after};
+    }
+    std::size_t activeCount() const {
+        return std::count_if(pending.begin(), pending.end(), [](const Pending& p) { return *p.active; });
+    }
+    // Runs the tasks that are due now, not those they schedule.
+    void fire() {
+        auto due = std::move(pending);
+        pending.clear();
+        for (auto& p : due) {
+            if (*p.active) {
+                *p.active = false;
+                p.task();
+            }
+        }
+    }
+};
+
+struct FakeTriggers {
+    bool refuse = false;
+    int opened = 0;
+    std::function<void()> wake;
+
+    MemoryPressureMonitor::TriggerOpener opener() {
+        return [this](std::function<void()> w) -> std::expected<std::unique_ptr<QObject>, std::string> {
+            ++opened;
+            if (refuse) {
+                return std::unexpected(std::string("refused(errno: 1)"));
+            }
+            wake = std::move(w);
+            return std::make_unique<QObject>();
+        };
+    }
+};
+
+class MemoryPressureMonitorTest : public ::testing::Test {
+protected:
+    std::unique_ptr<MemoryPressureMonitor> make() {
+        auto monitor = std::make_unique<MemoryPressureMonitor>(
+            MemoryPressureMonitor::Dependencies{kernel.reader(), triggers.opener(), timers.scheduling(), 5});
+        monitor->setOnChange([this](MemoryPressure p) { changes.push_back(p); });
+        return monitor;
+    }
+
+    FakeKernel kernel;
+    FakeTimers timers;
+    FakeTriggers triggers;
+    std::vector<MemoryPressure> changes;
+    PressureLog log;
+};
+
+TEST_F(MemoryPressureMonitorTest, ConstructionReadsOnceQuietly) {
+    kernel.next({2});
+    const auto monitor = make();
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::warning);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_TRUE(log.lines().isEmpty());
+    EXPECT_EQ(triggers.opened, 0);
+    EXPECT_EQ(timers.activeCount(), 0U);
+}
+
+TEST_F(MemoryPressureMonitorTest, FailedFirstReadingLeavesNormalAndIsLogged) {
+    kernel.next({0});
+    const auto monitor = make();
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::normal);
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Couldn't read memory pressure: "
+                                                      "unreadable(file: /proc/meminfo, errno: 5)")});
+}
+
+TEST_F(MemoryPressureMonitorTest, StartingTwiceOpensOneTriggerAndLogsOnce) {
+    const auto monitor = make();
+    monitor->start();
+    monitor->start();
+    EXPECT_EQ(triggers.opened, 1);
+    EXPECT_TRUE(monitor->hasTrigger());
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Watching memory pressure, currently 1 (Normal)")});
+    EXPECT_EQ(timers.activeCount(), 0U); // a trigger watches normal pressure; no timer needed
+}
+
+// Where the kernel refuses triggers there is never a source: the started flag alone keeps start() single.
+TEST_F(MemoryPressureMonitorTest, WithoutTriggersStartsOnceAndRechecksAlways) {
+    triggers.refuse = true;
+    const auto monitor = make();
+    monitor->start();
+    monitor->start();
+    EXPECT_EQ(triggers.opened, 1);
+    EXPECT_FALSE(monitor->hasTrigger());
+    EXPECT_TRUE(monitor->isStarted());
+    EXPECT_EQ(log.count(QStringLiteral("Watching memory pressure")), 1);
+    ASSERT_EQ(timers.activeCount(), 1U);
+    EXPECT_EQ(timers.pending.front().seconds, 5);
+
+    kernel.next({2});
+    timers.fire();
+    EXPECT_EQ(changes, std::vector<MemoryPressure>{MemoryPressure::warning});
+    kernel.next({1});
+    timers.fire();
+    EXPECT_EQ(changes, (std::vector<MemoryPressure>{MemoryPressure::warning, MemoryPressure::normal}));
+    EXPECT_EQ(timers.activeCount(), 1U); // still no trigger, so it keeps looking
+    EXPECT_EQ(log.count(QStringLiteral("Memory pressure 2 → 1 (Normal, via recheck)")), 1);
+}
+
+TEST_F(MemoryPressureMonitorTest, SameLevelTwiceGivesOneCallbackAndOneLogLine) {
+    const auto monitor = make();
+    monitor->start();
+    QSignalSpy notified(monitor.get(), &MemoryPressureMonitor::pressureChanged);
+    kernel.next({4});
+    triggers.wake();
+    triggers.wake();
+    EXPECT_EQ(changes, std::vector<MemoryPressure>{MemoryPressure::critical});
+    EXPECT_EQ(notified.count(), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Memory pressure 1 → 4 (Critical, via pressure trigger)")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Memory pressure")), 1);
+
+    // A poll that finds what the trigger already brought changes nothing.
+    const auto polled = monitor->readNow();
+    ASSERT_TRUE(polled.has_value());
+    monitor->update(*polled, MemoryPressureMonitor::viaQuery);
+    EXPECT_EQ(changes.size(), 1U);
+    EXPECT_EQ(notified.count(), 1);
+}
+
+TEST_F(MemoryPressureMonitorTest, ReadsWithTheLastLevelSoTheKernelCanHoldIt) {
+    const auto monitor = make();
+    monitor->start();
+    kernel.next({2});
+    triggers.wake();
+    kernel.previousSeen.clear();
+    monitor->readNow();
+    EXPECT_EQ(kernel.previousSeen, std::vector<std::int32_t>{2});
+}
+
+TEST_F(MemoryPressureMonitorTest, RechecksWhileRaisedUntilPressureEases) {
+    const auto monitor = make();
+    monitor->start();
+    EXPECT_EQ(timers.activeCount(), 0U);
+
+    kernel.next({4});
+    triggers.wake();
+    ASSERT_EQ(timers.activeCount(), 1U);
+    kernel.next({2});
+    timers.fire();
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::warning);
+    EXPECT_EQ(timers.activeCount(), 1U);
+
+    // An update from elsewhere while a recheck is pending does not add a second one.
+    monitor->update(MemoryPressure::critical, MemoryPressureMonitor::viaQuery);
+    EXPECT_EQ(timers.activeCount(), 1U);
+
+    kernel.next({1});
+    timers.fire();
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::normal);
+    EXPECT_EQ(timers.activeCount(), 0U);
+    EXPECT_EQ(changes, (std::vector<MemoryPressure>{MemoryPressure::critical, MemoryPressure::warning,
+                                                    MemoryPressure::critical, MemoryPressure::normal}));
+}
+
+TEST_F(MemoryPressureMonitorTest, RecheckLogsTheFirstFailureOfARunAndTheRecovery) {
+    const auto monitor = make();
+    monitor->start();
+    kernel.next({2});
+    triggers.wake();
+
+    kernel.next({0});
+    timers.fire();
+    timers.fire();
+    timers.fire();
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::warning); // the last level stays
+    EXPECT_EQ(log.count(QStringLiteral("Couldn't read memory pressure")), 1);
+
+    kernel.next({2});
+    timers.fire();
+    timers.fire();
+    EXPECT_EQ(log.count(QStringLiteral("Memory pressure can be read again")), 1);
+
+    kernel.next({0, 2});
+    timers.fire();
+    EXPECT_EQ(log.count(QStringLiteral("Couldn't read memory pressure")), 2); // a new run
+}
+
+TEST_F(MemoryPressureMonitorTest, EveryFailedReadNowIsLoggedAndKeepsTheLevel) {
+    kernel.next({2});
+    const auto monitor = make();
+    monitor->start();
+    kernel.next({0});
+    EXPECT_EQ(monitor->readNow(), std::nullopt);
+    EXPECT_EQ(monitor->readNow(), std::nullopt);
+    triggers.wake();
+    EXPECT_EQ(log.count(QStringLiteral("Couldn't read memory pressure: unreadable(file: /proc/meminfo, errno: 5)")), 3);
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::warning);
+    EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(MemoryPressureMonitorTest, AnUnknownLevelFailsTheReadAndKeepsTheLevel) {
+    const auto monitor = make();
+    monitor->start();
+    kernel.next({3});
+    triggers.wake();
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::normal);
+    EXPECT_EQ(log.count(QStringLiteral("Couldn't read memory pressure: unknownLevel(3)")), 1);
+}
+
+TEST_F(MemoryPressureMonitorTest, NothingRunsAfterTheMonitorIsGone) {
+    auto monitor = make();
+    monitor->start();
+    kernel.next({4});
+    triggers.wake();
+    ASSERT_EQ(timers.activeCount(), 1U);
+    monitor.reset();
+    EXPECT_EQ(timers.activeCount(), 0U);
+    timers.fire();
+    EXPECT_EQ(changes.size(), 1U);
+}
+
+} // namespace
+} // namespace tolvenmark

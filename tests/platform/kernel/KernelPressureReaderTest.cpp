@@ -1,0 +1,57 @@
+#include "platform/kernel/KernelPressureReader.h"
+
+#include "fakes/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+FileSystemRoot fixture(const char* name) {
+    return FileSystemRoot(std::string(TOLVENMARK_FIXTURES) + "/kernel-pressure/" + name);
+}
+
+TEST(KernelPressureReader, ReadsCapturedFiles) {
+    const auto idle = KernelPressureReader(fixture("idle")).sample();
+    ASSERT_TRUE(idle.has_value()) << idle.error().text();
+    EXPECT_EQ(idle->memory, (MemInfo{25274454016ULL, 24307732480ULL, 0, 0}));
+    ASSERT_TRUE(idle->stall.has_value());
+    EXPECT_EQ(idle->stall->some, (StallAverages{0, 0, 0, 0}));
+
+    EXPECT_EQ(KernelPressureReader(fixture("idle")).read(PressureLevel::warning), PressureLevel::normal);
+    EXPECT_EQ(KernelPressureReader(fixture("thrashing")).read(PressureLevel::normal), PressureLevel::critical);
+}
+
+TEST(KernelPressureReader, WithoutStallFileUsesMemoryAlone) {
+    const auto sample = KernelPressureReader(fixture("no-psi")).sample();
+    ASSERT_TRUE(sample.has_value()) << sample.error().text();
+    EXPECT_FALSE(sample->stall.has_value());
+    EXPECT_EQ(KernelPressureReader(fixture("no-psi")).read(PressureLevel::normal), PressureLevel::normal);
+}
+
+TEST(KernelPressureReader, ReportsWhichFileFailedAndHow) {
+    const auto noMemInfo = KernelPressureReader(fixture("no-meminfo")).read(PressureLevel::normal);
+    ASSERT_FALSE(noMemInfo.has_value());
+    EXPECT_EQ(noMemInfo.error().text(), "unreadable(file: /proc/meminfo, errno: 2)");
+
+    // A folder where the stall file should be: present, but it cannot be read.
+    const auto unreadable = KernelPressureReader(fixture("psi-unreadable")).read(PressureLevel::normal);
+    ASSERT_FALSE(unreadable.has_value());
+    EXPECT_EQ(unreadable.error().text(), "unreadable(file: /proc/pressure/memory, errno: 21)");
+
+    testing::TempDir root;
+    root.write("proc/meminfo", "MemTotal: 1000 kB\n");
+    const auto malformed = KernelPressureReader(FileSystemRoot(root.path().toStdString())).read(PressureLevel::normal);
+    ASSERT_FALSE(malformed.has_value());
+    EXPECT_EQ(malformed.error().text(), "malformed(file: /proc/meminfo, reason: no MemAvailable)");
+
+    root.write("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 900 kB\n");
+    root.write("proc/pressure/memory", "garbage\n");
+    const auto badStall = KernelPressureReader(FileSystemRoot(root.path().toStdString())).read(PressureLevel::normal);
+    ASSERT_FALSE(badStall.has_value());
+    EXPECT_EQ(badStall.error().kind, KernelPressureError::Kind::malformed);
+    EXPECT_EQ(badStall.error().file, "/proc/pressure/memory");
+}
+
+} // namespace
+} // namespace tolvenmark

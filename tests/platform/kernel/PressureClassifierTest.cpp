@@ -1,0 +1,93 @@
+#include "platform/kernel/PressureClassifier.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+// Sizes in KiB of a machine with 100000 KiB of RAM, so that whole percents are whole KiB.
+struct Memory {
+    std::uint64_t availableKiB = 50000;
+    std::uint64_t swapTotalKiB = 0;
+    std::uint64_t swapFreeKiB = 0;
+    std::uint64_t totalKiB = 100000;
+};
+
+struct ClassifyCase {
+    const char* name;
+    PressureLevel previous;
+    std::optional<double> some; // none: no PSI at all
+    std::optional<double> full; // none: no "full" line
+    Memory memory;
+    PressureLevel expected;
+};
+
+PressureSample sampleFor(const ClassifyCase& c) {
+    PressureSample sample;
+    if (c.some) {
+        PressureStall stall{StallAverages{*c.some, 0, 0, 0}, std::nullopt};
+        if (c.full) {
+            stall.full = StallAverages{*c.full, 0, 0, 0};
+        }
+        sample.stall = stall;
+    }
+    sample.memory = MemInfo{c.memory.totalKiB * 1024, c.memory.availableKiB * 1024, c.memory.swapTotalKiB * 1024,
+                            c.memory.swapFreeKiB * 1024};
+    return sample;
+}
+
+void PrintTo(const ClassifyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClassifyPressure : public ::testing::TestWithParam<ClassifyCase> {};
+
+TEST_P(ClassifyPressure, EntersAndLeavesAtItsOwnLimits) {
+    const ClassifyCase& c = GetParam();
+    EXPECT_EQ(classifyPressure(sampleFor(c), c.previous), c.expected)
+        << "got " << name(classifyPressure(sampleFor(c), c.previous));
+}
+
+using L = PressureLevel;
+
+INSTANTIATE_TEST_SUITE_P(
+    Stall, ClassifyPressure,
+    ::testing::Values(ClassifyCase{"Quiet", L::normal, 0.0, 0.0, {}, L::normal},
+                      ClassifyCase{"SomeBelowWarning", L::normal, 4.99, 0.0, {}, L::normal},
+                      ClassifyCase{"SomeEntersWarning", L::normal, 5.0, 0.0, {}, L::warning},
+                      ClassifyCase{"NormalIgnoresTheStayLimit", L::normal, 3.0, 0.0, {}, L::normal},
+                      ClassifyCase{"WarningStaysAtTwo", L::warning, 2.0, 0.0, {}, L::warning},
+                      ClassifyCase{"WarningLeavesBelowTwo", L::warning, 1.99, 0.0, {}, L::normal},
+                      ClassifyCase{"FullBelowCritical", L::normal, 9.99, 9.99, {}, L::warning},
+                      ClassifyCase{"FullEntersCritical", L::normal, 10.0, 10.0, {}, L::critical},
+                      ClassifyCase{"WarningNeedsFullForCritical", L::warning, 60.0, 7.0, {}, L::warning},
+                      ClassifyCase{"CriticalStaysAtFive", L::critical, 5.0, 5.0, {}, L::critical},
+                      ClassifyCase{"CriticalLeavesToWarning", L::critical, 4.99, 4.99, {}, L::warning},
+                      ClassifyCase{"CriticalLeavesToNormal", L::critical, 1.0, 0.5, {}, L::normal},
+                      ClassifyCase{"NoFullLineNeverCriticalByStall", L::normal, 50.0, std::nullopt, {}, L::warning}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Memory, ClassifyPressure,
+    ::testing::Values(
+        ClassifyCase{"AvailableAtFivePercent", L::normal, 0.0, 0.0, {5000}, L::normal},
+        ClassifyCase{"AvailableBelowFivePercent", L::normal, 0.0, 0.0, {4999}, L::warning},
+        ClassifyCase{"WarningStaysBelowEightPercent", L::warning, 0.0, 0.0, {7999}, L::warning},
+        ClassifyCase{"WarningLeavesAtEightPercent", L::warning, 0.0, 0.0, {8000}, L::normal},
+        ClassifyCase{"ScarceWithoutSwap", L::normal, 0.0, 0.0, {1999}, L::critical},
+        ClassifyCase{"TwoPercentWithoutSwap", L::normal, 0.0, 0.0, {2000}, L::warning},
+        ClassifyCase{"ScarceWithSwapLeft", L::normal, 0.0, 0.0, {1999, 100000, 5000}, L::warning},
+        ClassifyCase{"ScarceWithSwapExhausted", L::normal, 0.0, 0.0, {1999, 100000, 4999}, L::critical},
+        ClassifyCase{"CriticalStaysBelowThreePercent", L::critical, 0.0, 0.0, {2999, 100000, 9999}, L::critical},
+        ClassifyCase{"CriticalLeavesAtThreePercent", L::critical, 0.0, 0.0, {3000}, L::warning},
+        ClassifyCase{"CriticalLeavesWhenSwapFrees", L::critical, 0.0, 0.0, {2999, 100000, 10000}, L::warning},
+        // 5 % of 1234567 KiB is 61728.35 KiB: the share is compared exactly, not in whole KiB.
+        ClassifyCase{"UnevenTotalJustBelow", L::normal, 0.0, 0.0, {61728, 0, 0, 1234567}, L::warning},
+        ClassifyCase{"UnevenTotalJustAbove", L::normal, 0.0, 0.0, {61729, 0, 0, 1234567}, L::normal},
+        ClassifyCase{"WithoutStallMemoryDecides", L::normal, std::nullopt, std::nullopt, {4999}, L::warning},
+        ClassifyCase{"WithoutStallPlenty", L::warning, std::nullopt, std::nullopt, {8000}, L::normal},
+        ClassifyCase{"WithoutStallCritical", L::normal, std::nullopt, std::nullopt, {1999}, L::critical}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tolvenmark
