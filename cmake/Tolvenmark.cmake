@@ -20,8 +20,10 @@ function(tolvenmark_area name)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.h)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-    list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    if(sources)
+    # Headers stay in the list so that AUTOMOC sees every Q_OBJECT header as soon as it is added.
+    set(cpp_sources ${sources})
+    list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+    if(cpp_sources)
         add_library(tolvenmark_${name} STATIC ${sources})
         set(scope PUBLIC)
     else()
