@@ -34,7 +34,10 @@ TaskHandle handleFor(Timer* timer) {
                 guard->deleteLater();
             }
         },
-        [guard] { return guard && guard->isActive(); });
+        [guard] {
+            const Timer* timer = guard.data();
+            return timer != nullptr && timer->isActive();
+        });
 }
 
 int toMilliseconds(double seconds) {

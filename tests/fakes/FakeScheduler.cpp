@@ -61,6 +61,7 @@ struct FakeScheduler::State {
     }
 
     void runUntil(double target) {
+        std::erase_if(entries, [](const auto& e) { return !e->active; });
         for (auto next = nextPending(); next && next->dueAt <= target; next = nextPending()) {
             moveTo(next->dueAt);
             next->active = false;
