@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -129,15 +130,30 @@ TEST_P(EveryVariant, ATaskMayDestroyItsOwnContext) {
     EXPECT_FALSE(handle.isActive());
 }
 
-TEST(MainThreadTask, ShorterDelaysRunFirst) {
-    QObject context;
-    std::vector<std::string> order;
-    runAfter(&context, 0.08, [&] { order.push_back("0.08 s"); });
-    runAfterThroughSuspend(&context, 0.04, [&] { order.push_back("0.04 s through suspend"); });
-    runAfter(&context, 0.02, [&] { order.push_back("0.02 s"); });
-    runSoon(&context, [&] { order.push_back("soon"); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 4; }, waitMs));
-    EXPECT_EQ(order, (std::vector<std::string>{"soon", "0.02 s", "0.04 s through suspend", "0.08 s"}));
+TEST(MainThreadTask, ArmsAOneShotQtTimerWithTheDelayRoundedUpToMilliseconds) {
+    struct Row {
+        const char* name;
+        double seconds;
+        int milliseconds;
+    };
+    const Row rows[] = {
+        {"ordinary", 0.02, 20},
+        {"fractionOfAMillisecond", 0.0101, 11},
+        {"zero", 0, 0},
+        {"negative", -5, 0},
+        {"notANumber", std::numeric_limits<double>::quiet_NaN(), 0},
+        {"beyondTheTimersRange", 1e12, std::numeric_limits<int>::max()},
+        {"infinite", std::numeric_limits<double>::infinity(), std::numeric_limits<int>::max()},
+    };
+    for (const Row& row : rows) {
+        QObject context;
+        runAfter(&context, row.seconds, [] {});
+        const auto* timer = context.findChild<QTimer*>();
+        ASSERT_NE(timer, nullptr) << row.name;
+        EXPECT_EQ(timer->interval(), row.milliseconds) << row.name;
+        EXPECT_TRUE(timer->isSingleShot()) << row.name;
+        EXPECT_TRUE(timer->isActive()) << row.name;
+    }
 }
 
 TEST(MainThreadTask, ADefaultHandleIsInactiveAndCancelsNothing) {

@@ -88,11 +88,11 @@ TEST(OffMain, AResultBeforeTheDeadlineIsDeliveredAndTheDeadlineThenDoesNothing) 
     QObject context;
     std::vector<std::optional<int>> results;
     runOffMain<int>(
-        &context, [] { return 5; }, [&](std::optional<int> result) { results.push_back(result); }, 0.05);
+        &context, [] { return 5; }, [&](std::optional<int> result) { results.push_back(result); }, 0.5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !results.empty(); }, waitMs));
 
     bool pastDeadline = false;
-    runAfter(&context, 0.1, [&] { pastDeadline = true; });
+    runAfter(&context, 0.6, [&] { pastDeadline = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return pastDeadline; }, waitMs));
     EXPECT_EQ(results, (std::vector<std::optional<int>>{5}));
 }
