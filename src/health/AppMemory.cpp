@@ -75,8 +75,7 @@ std::vector<AppMemory> AppMemory::group(const std::vector<ProcessSample>& sample
             key = "pid:" + std::to_string(owner->pid);
             const bool isOwnProcess = owner == &sample;
             const bool isSystem = sample.path && policy.isSystemPath && policy.isSystemPath(*sample.path);
-            const bool isOwnersOwn =
-                sample.path && owner->path && policy.isInsideBundleOf(*owner->path, *sample.path);
+            const bool isOwnersOwn = sample.path && owner->path && policy.isInsideBundleOf(*owner->path, *sample.path);
             if (!isOwnProcess && sample.path && !isSystem && !isOwnersOwn) {
                 started = sample.footprint;
             }

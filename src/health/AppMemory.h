@@ -15,10 +15,10 @@ namespace tolvenmark {
 // One app's memory in one scan.
 struct AppMemory {
     QString name;
-    pid_t pid = 0;                       // the process that stands for the app
-    std::uint64_t footprint = 0;         // bytes, all its processes
+    pid_t pid = 0;               // the process that stands for the app
+    std::uint64_t footprint = 0; // bytes, all its processes
     std::int64_t processCount = 0;
-    std::uint64_t startedFootprint = 0;  // the part in processes it started outside its own folder and the system's
+    std::uint64_t startedFootprint = 0; // the part in processes it started outside its own folder and the system's
     std::optional<std::int64_t> windowCount;
     std::optional<Date> inBackgroundSince;
 

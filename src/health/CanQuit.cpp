@@ -28,9 +28,12 @@ bool canQuit(ActivationPolicy policy, std::optional<std::string_view> appID, std
         return false;
     }
     switch (policy) {
-    case ActivationPolicy::regular: return true;
-    case ActivationPolicy::accessory: return path && !(paths.isSystemPath && paths.isSystemPath(*path));
-    case ActivationPolicy::prohibited: return false;
+    case ActivationPolicy::regular:
+        return true;
+    case ActivationPolicy::accessory:
+        return path && !(paths.isSystemPath && paths.isSystemPath(*path));
+    case ActivationPolicy::prohibited:
+        return false;
     }
     return false;
 }

@@ -16,7 +16,8 @@ public:
     // Windows are not known: every count is unavailable.
     WindowCounter() = default;
     // `listWindows` gives the counts, or none when the window list cannot be read.
-    explicit WindowCounter(std::function<std::optional<Counts>()> listWindows) : m_listWindows(std::move(listWindows)) {}
+    explicit WindowCounter(std::function<std::optional<Counts>()> listWindows)
+        : m_listWindows(std::move(listWindows)) {}
 
     // Absent on failure (and on a desktop whose windows cannot be listed, as under Wayland).
     std::optional<Counts> count() const { return m_listWindows ? m_listWindows() : std::nullopt; }

@@ -14,16 +14,24 @@ namespace {
 
 std::optional<int> unitShift(char unit) {
     switch (unit) {
-    case 'B': return 0;
-    case 'K': return 10;
-    case 'M': return 20;
-    case 'G': return 30;
-    case 'T': return 40;
-    default: return std::nullopt;
+    case 'B':
+        return 0;
+    case 'K':
+        return 10;
+    case 'M':
+        return 20;
+    case 'G':
+        return 30;
+    case 'T':
+        return 40;
+    default:
+        return std::nullopt;
     }
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // floor(0.<digits> × 2^shift), exactly: only the first `shift` digits can matter, since every multiple of
 // 2^-shift has at most `shift` decimal places.

@@ -9,15 +9,23 @@ namespace tolvenmark::testing {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 } // namespace
 
-FakeProcTree::FakeProcTree() { m_dir.makeFolder(QStringLiteral("proc")); }
+FakeProcTree::FakeProcTree() {
+    m_dir.makeFolder(QStringLiteral("proc"));
+}
 
-FileSystemRoot FakeProcTree::root() const { return FileSystemRoot(rootPath()); }
+FileSystemRoot FakeProcTree::root() const {
+    return FileSystemRoot(rootPath());
+}
 
-std::string FakeProcTree::rootPath() const { return m_dir.path().toStdString(); }
+std::string FakeProcTree::rootPath() const {
+    return m_dir.path().toStdString();
+}
 
 std::string FakeProcTree::statLine(const FakeProcess& p) {
     const pid_t session = p.session ? p.session : p.pid;
@@ -65,7 +73,9 @@ void FakeProcTree::add(const std::vector<FakeProcess>& processes) const {
     }
 }
 
-void FakeProcTree::remove(pid_t pid) const { QDir(m_dir.file(QStringLiteral("proc/%1").arg(pid))).removeRecursively(); }
+void FakeProcTree::remove(pid_t pid) const {
+    QDir(m_dir.file(QStringLiteral("proc/%1").arg(pid))).removeRecursively();
+}
 
 void FakeProcTree::removeFile(pid_t pid, const std::string& file) const {
     QFile::remove(m_dir.file(QStringLiteral("proc/%1/").arg(pid) + q(file)));

@@ -15,10 +15,10 @@ namespace tolvenmark::testing {
 struct FakeProcess {
     pid_t pid = 0;
     pid_t ppid = 1;
-    std::string comm;
-    std::uint64_t startTime = 100; // clock ticks after boot
-    std::optional<std::string> exe; // the exe link's target; none: no link
-    std::string cgroup = "/";       // the unified hierarchy's path
+    std::string comm{};
+    std::uint64_t startTime = 100;    // clock ticks after boot
+    std::optional<std::string> exe{}; // the exe link's target; none: no link
+    std::string cgroup = "/";         // the unified hierarchy's path
     std::optional<std::uint64_t> rssAnonKB = 1024;
     std::uint64_t swapKB = 0;
     pid_t session = 0; // 0: its own pid

@@ -29,11 +29,21 @@ std::string unescapedValue(std::string_view value) {
             continue;
         }
         switch (value[++i]) {
-        case 's': out += ' '; break;
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '\\': out += '\\'; break;
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
         default:
             out += '\\';
             out += value[i];
@@ -42,7 +52,9 @@ std::string unescapedValue(std::string_view value) {
     return out;
 }
 
-bool isTrue(std::string_view value) { return trimmed(value) == "true"; }
+bool isTrue(std::string_view value) {
+    return trimmed(value) == "true";
+}
 
 std::vector<std::string> listValue(std::string_view value) {
     std::vector<std::string> items;
@@ -104,9 +116,12 @@ bool DesktopEntry::opens(std::string_view mimeType) const {
 
 const char* name(DesktopEntryParseError error) {
     switch (error) {
-    case DesktopEntryParseError::noDesktopEntryGroup: return "noDesktopEntryGroup";
-    case DesktopEntryParseError::notAnApplication: return "notAnApplication";
-    case DesktopEntryParseError::noName: return "noName";
+    case DesktopEntryParseError::noDesktopEntryGroup:
+        return "noDesktopEntryGroup";
+    case DesktopEntryParseError::notAnApplication:
+        return "notAnApplication";
+    case DesktopEntryParseError::noName:
+        return "noName";
     }
     return "";
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <dirent.h>
 #include <ctime>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace tolvenmark {
@@ -27,9 +27,10 @@ constexpr std::size_t largestEntry = 1 << 20;
 
 // Programs that run something else: a process of theirs says nothing about which app it is.
 bool isLauncherOrInterpreter(std::string_view program) {
-    constexpr std::string_view names[] = {"sh",   "bash", "dash", "zsh",     "env",     "perl",    "ruby",   "node",
-                                          "java", "gjs",  "mono", "wine",    "flatpak", "snap",    "sudo",   "pkexec",
-                                          "bwrap", "gio", "xdg-open", "gtk-launch", "gtk4-launch", "kioclient5"};
+    constexpr std::string_view names[] = {"sh",       "bash",       "dash",        "zsh",       "env",   "perl",
+                                          "ruby",     "node",       "java",        "gjs",       "mono",  "wine",
+                                          "flatpak",  "snap",       "sudo",        "pkexec",    "bwrap", "gio",
+                                          "xdg-open", "gtk-launch", "gtk4-launch", "kioclient5"};
     for (const auto name : names) {
         if (program == name) {
             return true;
@@ -44,8 +45,7 @@ constexpr std::int64_t recentSeconds = 2;
 
 } // namespace
 
-DesktopEntries::DesktopEntries(std::vector<DesktopEntry> entries, std::uint64_t generation)
-    : m_generation(generation) {
+DesktopEntries::DesktopEntries(std::vector<DesktopEntry> entries, std::uint64_t generation) : m_generation(generation) {
     std::erase_if(entries, [](const DesktopEntry& entry) { return entry.hidden; });
     m_entries = std::move(entries);
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
@@ -79,7 +79,9 @@ const DesktopEntry* DesktopEntries::find(const Map& map, std::string_view key) c
     return found == map.end() ? nullptr : &m_entries[found->second];
 }
 
-const DesktopEntry* DesktopEntries::byID(std::string_view id) const { return find(m_byID, id); }
+const DesktopEntry* DesktopEntries::byID(std::string_view id) const {
+    return find(m_byID, id);
+}
 
 const DesktopEntry* DesktopEntries::byWindowClass(std::string_view windowClass) const {
     if (windowClass.empty()) {
@@ -154,8 +156,7 @@ DesktopEntryIndex::FolderStamp DesktopEntryIndex::stamp(std::string path) {
 }
 
 bool DesktopEntryIndex::changed() const {
-    return std::ranges::any_of(m_stamps,
-                               [](const FolderStamp& old) { return old.recent || stamp(old.path) != old; });
+    return std::ranges::any_of(m_stamps, [](const FolderStamp& old) { return old.recent || stamp(old.path) != old; });
 }
 
 void DesktopEntryIndex::rebuild() const {
@@ -174,8 +175,7 @@ void DesktopEntryIndex::rebuild() const {
 }
 
 void DesktopEntryIndex::readFolder(const std::string& folder, const std::string& idPrefix, int depth,
-                                   std::vector<DesktopEntry>& entries,
-                                   std::unordered_set<std::string>& seen) const {
+                                   std::vector<DesktopEntry>& entries, std::unordered_set<std::string>& seen) const {
     m_stamps.push_back(stamp(folder));
     if (!m_stamps.back().exists) {
         return;

@@ -14,9 +14,12 @@ AppIdentity identityOf(const DesktopEntry& entry) {
 
 const char* name(ActivationPolicy policy) {
     switch (policy) {
-    case ActivationPolicy::regular: return "regular";
-    case ActivationPolicy::accessory: return "accessory";
-    case ActivationPolicy::prohibited: return "prohibited";
+    case ActivationPolicy::regular:
+        return "regular";
+    case ActivationPolicy::accessory:
+        return "accessory";
+    case ActivationPolicy::prohibited:
+        return "prohibited";
     }
     return "";
 }

@@ -19,7 +19,9 @@ std::optional<std::string> folderAfter(std::string_view path, std::string_view p
     return std::string(path.substr(0, slash + 1));
 }
 
-bool isMultiarchTriplet(std::string_view component) { return component.find("-linux-") != std::string_view::npos; }
+bool isMultiarchTriplet(std::string_view component) {
+    return component.find("-linux-") != std::string_view::npos;
+}
 
 // The folder name that starts at `start` in a folder path ending in "/".
 std::string_view componentOf(std::string_view folder, std::size_t start) {
@@ -39,7 +41,9 @@ bool AppPathPolicy::isInsideBundleOf(std::string_view ownerPath, std::string_vie
     return folder && path.starts_with(*folder);
 }
 
-AppPathPolicy AppPathPolicy::linuxDefault() { return AppPathPolicy{linuxInstallFolder, isLinuxSystemPath}; }
+AppPathPolicy AppPathPolicy::linuxDefault() {
+    return AppPathPolicy{linuxInstallFolder, isLinuxSystemPath};
+}
 
 std::optional<std::string> linuxInstallFolder(std::string_view executable) {
     if (executable.empty() || executable.front() != '/') {

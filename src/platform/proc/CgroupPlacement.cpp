@@ -32,7 +32,9 @@ bool isAppUnit(std::string_view unit) {
     return unit.starts_with("app-") && (unit.ends_with(".scope") || unit.ends_with(".service"));
 }
 
-bool isAppSlice(std::string_view unit) { return unit.starts_with("app-") && unit.ends_with(".slice"); }
+bool isAppSlice(std::string_view unit) {
+    return unit.starts_with("app-") && unit.ends_with(".slice");
+}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -59,10 +61,14 @@ std::optional<std::string_view> linePath(std::string_view line, std::string_view
 
 const char* name(PlacementKind kind) {
     switch (kind) {
-    case PlacementKind::appUnit: return "appUnit";
-    case PlacementKind::terminalTab: return "terminalTab";
-    case PlacementKind::loginSession: return "loginSession";
-    case PlacementKind::other: return "other";
+    case PlacementKind::appUnit:
+        return "appUnit";
+    case PlacementKind::terminalTab:
+        return "terminalTab";
+    case PlacementKind::loginSession:
+        return "loginSession";
+    case PlacementKind::other:
+        return "other";
     }
     return "";
 }

@@ -96,7 +96,7 @@ std::expected<std::vector<pid_t>, int> ProcDirectory::listPIDs() const {
 }
 
 std::expected<std::string_view, ReadError> ProcDirectory::read(pid_t pid, std::string_view file,
-                                                                ReadBuffer& buffer) const {
+                                                               ReadBuffer& buffer) const {
     const RelativePath path(pid, file);
     const int fd = ::openat(m_fd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
@@ -108,9 +108,15 @@ std::expected<std::string_view, ReadError> ProcDirectory::read(pid_t pid, std::s
         if (size == bytes.size()) {
             bytes.resize(bytes.size() * 2);
         }
-        const ssize_t count = ::read(fd, bytes.data() + size, bytes.size() - size);
+        const std::size_t room = bytes.size() - size;
+        const ssize_t count = ::read(fd, bytes.data() + size, room);
         if (count > 0) {
             size += static_cast<std::size_t>(count);
+            // A /proc file is produced whole and handed out in one read when it fits, and a regular file
+            // returns less than asked only at its end: a short read saves a second call.
+            if (static_cast<std::size_t>(count) < room) {
+                break;
+            }
             continue;
         }
         if (count == 0) {

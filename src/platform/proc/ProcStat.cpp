@@ -7,8 +7,7 @@ namespace tolvenmark {
 
 namespace {
 
-template <class T>
-bool parseNumber(std::string_view text, T& value) {
+template <class T> bool parseNumber(std::string_view text, T& value) {
     const auto* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     return result.ec == std::errc() && result.ptr == end;
@@ -44,7 +43,8 @@ std::optional<std::uint64_t> kilobytes(std::string_view value) {
 
 const char* name(ProcParseError error) {
     switch (error) {
-    case ProcParseError::malformed: return "malformed";
+    case ProcParseError::malformed:
+        return "malformed";
     }
     return "";
 }
@@ -87,11 +87,20 @@ std::expected<ProcStat, ProcParseError> parseProcStat(std::string_view text) {
             ok = value.size() == 1;
             stat.state = value.front();
             break;
-        case 4: ok = parseNumber(value, stat.ppid); break;
-        case 6: ok = parseNumber(value, stat.session); break;
-        case 9: ok = parseNumber(value, stat.flags); break;
-        case 22: ok = parseNumber(value, stat.startTime); break;
-        default: break;
+        case 4:
+            ok = parseNumber(value, stat.ppid);
+            break;
+        case 6:
+            ok = parseNumber(value, stat.session);
+            break;
+        case 9:
+            ok = parseNumber(value, stat.flags);
+            break;
+        case 22:
+            ok = parseNumber(value, stat.startTime);
+            break;
+        default:
+            break;
         }
         if (!ok) {
             return std::unexpected(ProcParseError::malformed);

@@ -64,8 +64,8 @@ pid_t Responsibility::owner(const ProcessNode& process) {
                 break;
             }
             top = parent;
-            if (const auto known = m_owners.find(top->pid); known != m_owners.end() ||
-                                                            top->placement == PlacementKind::appUnit) {
+            if (const auto known = m_owners.find(top->pid);
+                known != m_owners.end() || top->placement == PlacementKind::appUnit) {
                 break;
             }
             climbed.push_back(top->pid);

@@ -26,7 +26,8 @@ protected:
 };
 
 TEST_F(DesktopEntryIndexTest, UserEntriesHideAndOverrideSystemOnes) {
-    dir.write("usr/share/applications/org.gnome.gedit.desktop", app("Text Editor", "gedit %U", "Name[de]=Texteditor\n"));
+    dir.write("usr/share/applications/org.gnome.gedit.desktop",
+              app("Text Editor", "gedit %U", "Name[de]=Texteditor\n"));
     dir.write("usr/share/applications/firefox.desktop", app("Firefox", "firefox %u"));
     dir.write("usr/share/applications/unwanted.desktop", app("Unwanted", "unwanted"));
     dir.write("home/u/.local/share/applications/firefox.desktop", app("My Firefox", "/opt/ff/firefox %u"));

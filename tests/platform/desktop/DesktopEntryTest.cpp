@@ -30,9 +30,12 @@ TEST(DesktopEntryTest, PicksTheNameForTheLocale) {
         std::string name;
     };
     const Row rows[] = {
-        {"de_DE.UTF-8", "Firefox-Webbrowser"},        {"de", "Firefox-Webbrowser"},
-        {"pt_BR.UTF-8", "Navegador Firefox"},         {"pt_PT.UTF-8", "Firefox Web Browser"},
-        {"sr_RS.UTF-8@latin", "Firefox veb pregledač"}, {"C.UTF-8", "Firefox Web Browser"},
+        {"de_DE.UTF-8", "Firefox-Webbrowser"},
+        {"de", "Firefox-Webbrowser"},
+        {"pt_BR.UTF-8", "Navegador Firefox"},
+        {"pt_PT.UTF-8", "Firefox Web Browser"},
+        {"sr_RS.UTF-8@latin", "Firefox veb pregledač"},
+        {"C.UTF-8", "Firefox Web Browser"},
         {"", "Firefox Web Browser"},
     };
     for (const auto& row : rows) {
