@@ -28,8 +28,26 @@ std::string joined(const std::vector<std::string_view>& parts, std::size_t count
     return path.empty() ? "/" : path;
 }
 
+bool isSnapScope(std::string_view unit) {
+    return unit.starts_with("snap.") && unit.ends_with(".scope");
+}
+
 bool isAppUnit(std::string_view unit) {
-    return unit.starts_with("app-") && (unit.ends_with(".scope") || unit.ends_with(".service"));
+    return (unit.starts_with("app-") && (unit.ends_with(".scope") || unit.ends_with(".service"))) || isSnapScope(unit);
+}
+
+// snapd runs an app in snap.<snap>.<app>-<random>.scope; its desktop ID is <snap>_<app>.
+std::vector<std::string> desktopIDsFromSnapScope(std::string_view unit) {
+    unit.remove_prefix(5);
+    unit.remove_suffix(6);
+    const auto dash = unit.rfind('-');
+    const auto dot = unit.find('.');
+    if (dash == std::string_view::npos || dot == std::string_view::npos || dot == 0 || dot + 1 >= dash) {
+        return {};
+    }
+    std::string id = unescapeUnitName(unit.substr(0, dash));
+    id[dot] = '_';
+    return {id};
 }
 
 bool isAppSlice(std::string_view unit) {
@@ -173,7 +191,8 @@ CgroupPlacement parseCgroupPlacement(std::string_view text) {
     if (appUnit) {
         placement.kind = PlacementKind::appUnit;
         placement.unitPath = joined(parts, *appUnit + 1);
-        placement.appIDs = desktopIDsFromUnit(parts[*appUnit]);
+        placement.appIDs = isSnapScope(parts[*appUnit]) ? desktopIDsFromSnapScope(parts[*appUnit])
+                                                        : desktopIDsFromUnit(parts[*appUnit]);
     } else if (session) {
         placement.kind = PlacementKind::loginSession;
         placement.unitPath = joined(parts, *session + 1);

@@ -8,7 +8,8 @@ namespace tolvenmark {
 
 // Where systemd put a process, as far as telling its app goes (freedesktop "Desktop Environments -
 // systemd integration": apps run in app-[<launcher>-]<ID>-<random>.scope or
-// app-[<launcher>-]<ID>[@<random>].service, optionally inside app-<ID>.slice).
+// app-[<launcher>-]<ID>[@<random>].service, optionally inside app-<ID>.slice; snapd's apps in
+// snap.<snap>.<app>-<random>.scope).
 enum class PlacementKind {
     appUnit,      // an app's own scope or service: its oldest process is responsible for the rest
     terminalTab,  // a terminal's tab scope (vte-spawn-*.scope, any scope in an app's slice)

@@ -74,6 +74,11 @@ TEST(CgroupPlacementTest, TellsAppUnitsTabsAndSessions) {
          PlacementKind::appUnit,
          user + "/app.slice/app-gnome-gedit-4.scope",
          {"gedit", "gnome-gedit"}},
+        {"snap",
+         "0::" + user + "/app.slice/snap.firefox.firefox-0b1c2d3e.scope\n",
+         PlacementKind::appUnit,
+         user + "/app.slice/snap.firefox.firefox-0b1c2d3e.scope",
+         {"firefox_firefox"}},
         {"empty file", "", PlacementKind::other, "/", {}},
     };
     for (const auto& row : rows) {
