@@ -123,6 +123,14 @@ void reportPerProcess(benchmark::State& state, std::size_t processes) {
         static_cast<double>(processes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Kernel threads are listed and their stat read, then left out: the cost per listed pid shows it.
+void reportPerListedPID(benchmark::State& state, const ProcessMemoryReader& reader) {
+    const auto listed = static_cast<double>(reader.listPIDs()->size());
+    state.counters["listed"] = listed;
+    state.counters["per_listed_pid"] =
+        benchmark::Counter(listed, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_ScanThisMachineWarm(benchmark::State& state) {
     const ProcessMemoryReader reader;
     std::size_t processes = reader.read()->size();
@@ -132,6 +140,7 @@ void BM_ScanThisMachineWarm(benchmark::State& state) {
         benchmark::DoNotOptimize(samples);
     }
     reportPerProcess(state, processes);
+    reportPerListedPID(state, reader);
 }
 BENCHMARK(BM_ScanThisMachineWarm)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -144,6 +153,7 @@ void BM_ScanAndGroupThisMachineCold(benchmark::State& state) {
         benchmark::DoNotOptimize(AppMemory::group(*samples, false));
     }
     reportPerProcess(state, processes);
+    reportPerListedPID(state, ProcessMemoryReader());
 }
 BENCHMARK(BM_ScanAndGroupThisMachineCold)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
