@@ -18,8 +18,8 @@ class RunningApps;
 bool defaultCanQuit(pid_t pid, const RunningApps& apps, pid_t ownPID = ::getpid());
 
 // The rule on an app's facts: an app in the menus may be quit; an agent whose entry is hidden from the
-// menus only when it is not a system program; a background process never. Desktop shells, and the
-// file manager that is the desktop on the original platform, never.
+// menus only when it is not a system program; a background process never. The apps listed as never to
+// be quit (desktop shells among them), never.
 bool canQuit(ActivationPolicy policy, std::optional<std::string_view> appID, std::optional<std::string_view> path,
              const AppPathPolicy& paths = AppPathPolicy::linuxDefault());
 
