@@ -1,0 +1,145 @@
+#include "platform/x11/X11Connection.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <poll.h>
+#include <thread>
+#include <utility>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+namespace tolvenmark {
+
+namespace {
+
+std::uint32_t rootOf(xcb_connection_t* connection, int screen) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (!setup) {
+        return 0;
+    }
+    auto screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; screens.rem > 0; ++i, xcb_screen_next(&screens)) {
+        if (i == screen) {
+            return screens.data->root;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+X11Connection::X11Connection(xcb_connection_t* connection, int screen)
+    : m_connection(connection), m_root(rootOf(connection, screen)) {}
+
+X11Connection::~X11Connection() {
+    xcb_disconnect(m_connection);
+}
+
+int X11Connection::fileDescriptor() const {
+    return xcb_get_file_descriptor(m_connection);
+}
+
+bool X11Connection::isBroken() const {
+    return xcb_connection_has_error(m_connection) != 0;
+}
+
+std::expected<XcbReply<void>, X11Error> X11Connection::awaitReply(unsigned int sequence, X11Deadline deadline) {
+    xcb_flush(m_connection);
+    for (;;) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        // Reads what the socket holds without blocking, then looks for this reply.
+        if (xcb_poll_for_reply(m_connection, sequence, &reply, &error)) {
+            if (error) {
+                const int code = error->error_code;
+                std::free(error);
+                std::free(reply);
+                return std::unexpected(X11Error{X11Error::Kind::requestFailed, code});
+            }
+            if (!reply) {
+                return std::unexpected(X11Error{X11Error::Kind::requestFailed, 0});
+            }
+            return XcbReply<void>(reply);
+        }
+        if (const int broken = xcb_connection_has_error(m_connection)) {
+            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, broken});
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            discard(sequence);
+            return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
+        }
+        pollfd socket{fileDescriptor(), POLLIN, 0};
+        if (::poll(&socket, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1000))) < 0 && errno != EINTR) {
+            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, errno});
+        }
+    }
+}
+
+void X11Connection::discard(unsigned int sequence) {
+    xcb_discard_reply(m_connection, sequence);
+}
+
+struct X11ConnectAttempt::State {
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool hasEnded = false;
+    bool taken = false;
+    xcb_connection_t* connection = nullptr;
+    int screen = 0;
+
+    ~State() {
+        if (connection) {
+            xcb_disconnect(connection);
+        }
+    }
+};
+
+std::shared_ptr<X11ConnectAttempt> X11ConnectAttempt::start(const std::string& display) {
+    auto state = std::make_shared<State>();
+    // xcb_connect has no timeout of its own; the thread owns its share of the state, so a connection that
+    // comes too late is closed with the last owner.
+    std::thread([state, display] {
+        int screen = 0;
+        xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
+        const std::lock_guard guard(state->mutex);
+        state->connection = connection;
+        state->screen = screen;
+        state->hasEnded = true;
+        state->ended.notify_all();
+    }).detach();
+    return std::shared_ptr<X11ConnectAttempt>(new X11ConnectAttempt(std::move(state)));
+}
+
+bool X11ConnectAttempt::hasEnded() const {
+    const std::lock_guard guard(m_state->mutex);
+    return m_state->hasEnded;
+}
+
+std::optional<std::expected<std::unique_ptr<X11Connection>, X11Error>> X11ConnectAttempt::wait(X11Deadline deadline) {
+    std::unique_lock lock(m_state->mutex);
+    if (!m_state->ended.wait_until(lock, deadline, [&] { return m_state->hasEnded; }) || m_state->taken) {
+        return std::nullopt;
+    }
+    m_state->taken = true;
+    xcb_connection_t* connection = std::exchange(m_state->connection, nullptr);
+    if (const int error = xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return std::unexpected(X11Error{X11Error::Kind::connectionFailed, error});
+    }
+    auto made = std::make_unique<X11Connection>(connection, m_state->screen);
+    if (made->root() == 0) {
+        return std::unexpected(X11Error{X11Error::Kind::connectionFailed, 0});
+    }
+    return made;
+}
+
+std::expected<std::unique_ptr<X11Connection>, X11Error> X11Connection::open(const std::string& display,
+                                                                            X11Deadline deadline) {
+    if (auto outcome = X11ConnectAttempt::start(display)->wait(deadline)) {
+        return std::move(*outcome);
+    }
+    return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
+}
+
+} // namespace tolvenmark

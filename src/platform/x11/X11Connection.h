@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/x11/X11Atoms.h"
+#include "platform/x11/X11Error.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+struct xcb_connection_t;
+
+namespace tolvenmark {
+
+using X11Deadline = std::chrono::steady_clock::time_point;
+
+struct FreeDeleter {
+    void operator()(void* memory) const noexcept { std::free(memory); }
+};
+template <class T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+// One connection of our own to an X display (never the GUI toolkit's). xcb connections are thread-safe;
+// a reader that waits for replies takes the connection with lockUntil() so that no other thread reads its
+// replies off the socket while it polls.
+class X11Connection {
+public:
+    // Connects, giving up at the deadline: an X server that accepts but never answers holds no caller
+    // longer than that (the attempt goes on in the background and is dropped when it ends).
+    static std::expected<std::unique_ptr<X11Connection>, X11Error> open(const std::string& display,
+                                                                        X11Deadline deadline);
+
+    X11Connection(xcb_connection_t* connection, int screen);
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    xcb_connection_t* get() const { return m_connection; }
+    std::uint32_t root() const { return m_root; }
+    int fileDescriptor() const;
+    bool isBroken() const;
+
+    std::unique_lock<std::timed_mutex> lockUntil(X11Deadline deadline) { return std::unique_lock(m_readers, deadline); }
+
+    // The reply to a request with a reply (sent checked, the default), once it arrived; fails at the
+    // deadline (the late reply is then dropped), on an X error and when the connection broke.
+    std::expected<XcbReply<void>, X11Error> awaitReply(unsigned int sequence, X11Deadline deadline);
+    template <class T> std::expected<XcbReply<T>, X11Error> await(unsigned int sequence, X11Deadline deadline) {
+        auto reply = awaitReply(sequence, deadline);
+        if (!reply) {
+            return std::unexpected(reply.error());
+        }
+        return XcbReply<T>(static_cast<T*>(reply->release()));
+    }
+    // Drops a reply that will not be read.
+    void discard(unsigned int sequence);
+
+    // Interned once per connection, by the first reader; guarded by lockUntil().
+    std::optional<X11Atoms> atoms;
+
+private:
+    xcb_connection_t* m_connection;
+    std::uint32_t m_root = 0;
+    std::timed_mutex m_readers;
+};
+
+// A connection being made in the background; several waiters may share it.
+class X11ConnectAttempt {
+public:
+    static std::shared_ptr<X11ConnectAttempt> start(const std::string& display);
+
+    // The outcome once the attempt ended, taken by the first waiter that sees it; none at the deadline
+    // while the attempt still runs, and for a waiter that comes after the outcome was taken.
+    std::optional<std::expected<std::unique_ptr<X11Connection>, X11Error>> wait(X11Deadline deadline);
+    bool hasEnded() const;
+
+private:
+    struct State;
+    explicit X11ConnectAttempt(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace tolvenmark

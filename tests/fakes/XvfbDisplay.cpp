@@ -1,0 +1,169 @@
+#include "fakes/XvfbDisplay.h"
+
+#include "fakes/ProcessGroup.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <xcb/xcb.h>
+
+namespace tolvenmark::testing {
+
+namespace {
+
+constexpr int startupLimitMs = 15000;
+
+} // namespace
+
+XvfbDisplay::XvfbDisplay() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        return;
+    }
+    m_process = std::make_unique<QProcess>();
+    runInOwnProcessGroup(*m_process);
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    // -displayfd: the server picks a free display and writes its number once it accepts connections.
+    m_process->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                            QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("1280x800x24")});
+    const QDeadlineTimer deadline(startupLimitMs);
+    QByteArray out;
+    while (!out.contains('\n') && !deadline.hasExpired() && m_process->state() != QProcess::NotRunning) {
+        m_process->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        out += m_process->readAllStandardOutput();
+    }
+    if (out.contains('\n')) {
+        m_name = ":" + out.trimmed().toStdString();
+    }
+}
+
+XvfbDisplay::~XvfbDisplay() {
+    if (m_process) {
+        thaw();
+        endProcessGroup(*m_process);
+    }
+}
+
+void XvfbDisplay::freeze() const {
+    if (m_process && m_process->processId() > 1) {
+        ::kill(static_cast<pid_t>(m_process->processId()), SIGSTOP);
+    }
+}
+
+void XvfbDisplay::thaw() const {
+    if (m_process && m_process->processId() > 1) {
+        ::kill(static_cast<pid_t>(m_process->processId()), SIGCONT);
+    }
+}
+
+FakeWindowManager::FakeWindowManager(const std::string& display) {
+    int screen = 0;
+    m_connection = xcb_connect(display.c_str(), &screen);
+    if (xcb_connection_has_error(m_connection)) {
+        throw std::runtime_error("cannot reach the test display " + display);
+    }
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int i = 0; i < screen; ++i) {
+        xcb_screen_next(&roots);
+    }
+    m_root = roots.data->root;
+}
+
+FakeWindowManager::~FakeWindowManager() {
+    xcb_disconnect(m_connection);
+}
+
+std::uint32_t FakeWindowManager::atom(const std::string& name) {
+    auto* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
+    const std::uint32_t value = reply ? reply->atom : 0;
+    std::free(reply);
+    return value;
+}
+
+void FakeWindowManager::setCardinals(std::uint32_t window, const std::string& property, std::uint32_t type,
+                                     const std::vector<std::uint32_t>& values) {
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, atom(property), type, 32,
+                        static_cast<std::uint32_t>(values.size()), values.data());
+}
+
+void FakeWindowManager::sync() {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+std::uint32_t FakeWindowManager::create(const Window& spec) {
+    const std::uint32_t id = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, id, m_root, static_cast<std::int16_t>(spec.geometry.x()),
+                      static_cast<std::int16_t>(spec.geometry.y()), static_cast<std::uint16_t>(spec.geometry.width()),
+                      static_cast<std::uint16_t>(spec.geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    if (spec.pid) {
+        setCardinals(id, "_NET_WM_PID", XCB_ATOM_CARDINAL, {static_cast<std::uint32_t>(*spec.pid)});
+    }
+    if (spec.desktop) {
+        setCardinals(id, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, {*spec.desktop});
+    }
+    if (!spec.types.empty()) {
+        std::vector<std::uint32_t> types;
+        for (const auto& type : spec.types) {
+            types.push_back(atom(type));
+        }
+        setCardinals(id, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, types);
+    }
+    if (spec.transientFor) {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                            &*spec.transientFor);
+    }
+    if (spec.frameExtents) {
+        setCardinals(id, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL,
+                     std::vector<std::uint32_t>(spec.frameExtents->begin(), spec.frameExtents->end()));
+    }
+    if (spec.windowClass) {
+        const std::string value = "instance" + std::string(1, '\0') + *spec.windowClass + std::string(1, '\0');
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(value.size()), value.data());
+    }
+    if (spec.hidden) {
+        setCardinals(id, "_NET_WM_STATE", XCB_ATOM_ATOM, {atom("_NET_WM_STATE_HIDDEN")});
+    }
+    if (spec.mapped) {
+        xcb_map_window(m_connection, id);
+    }
+    sync();
+    return id;
+}
+
+void FakeWindowManager::destroy(std::uint32_t window) {
+    xcb_destroy_window(m_connection, window);
+    sync();
+}
+
+void FakeWindowManager::setClients(const std::vector<std::uint32_t>& clients,
+                                   const std::vector<std::uint32_t>& stacking) {
+    setCardinals(m_root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, clients);
+    setCardinals(m_root, "_NET_CLIENT_LIST_STACKING", XCB_ATOM_WINDOW, stacking);
+    sync();
+}
+
+void FakeWindowManager::setCurrentDesktop(std::uint32_t desktop) {
+    setCardinals(m_root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL, {desktop});
+    sync();
+}
+
+void FakeWindowManager::setActiveWindow(std::uint32_t window) {
+    setCardinals(m_root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {window});
+    sync();
+}
+
+void FakeWindowManager::setPid(std::uint32_t window, pid_t pid) {
+    setCardinals(window, "_NET_WM_PID", XCB_ATOM_CARDINAL, {static_cast<std::uint32_t>(pid)});
+    sync();
+}
+
+} // namespace tolvenmark::testing

@@ -1,0 +1,106 @@
+#include "platform/x11/FrontmostAppWatcher.h"
+
+#include "fakes/SampleDesktop.h"
+#include "fakes/WaitUntil.h"
+#include "fakes/XvfbDisplay.h"
+#include "platform/desktop/DesktopEntryIndex.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+using testing::FakeWindowManager;
+using testing::waitUntil;
+namespace sample = testing::sample;
+
+using Reports = std::vector<std::optional<pid_t>>;
+
+class FrontmostAppWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_xvfb = std::make_unique<testing::XvfbDisplay>();
+        if (!m_xvfb->isRunning()) {
+            GTEST_SKIP() << "Xvfb is not available";
+        }
+        testing::addSampleDesktop(m_tree);
+        m_wm = std::make_unique<FakeWindowManager>(m_xvfb->name());
+    }
+
+    std::unique_ptr<FrontmostAppWatcher> watcher(std::optional<std::string> display) {
+        auto made = std::make_unique<FrontmostAppWatcher>(FrontmostAppWatcher::Sources{
+            std::move(display),
+            RunningApps(m_tree.root(),
+                        std::make_shared<DesktopEntryIndex>(m_tree.root(), std::vector<std::string>{"/usr/share"}, "")),
+            std::chrono::milliseconds(1000)});
+        QObject::connect(made.get(), &FrontmostAppWatcher::frontmostChanged,
+                         [this](std::optional<pid_t> app) { m_reports.push_back(app); });
+        QObject::connect(made.get(), &FrontmostAppWatcher::becameUnavailable, [this] { ++m_unavailable; });
+        return made;
+    }
+
+    std::unique_ptr<testing::XvfbDisplay> m_xvfb;
+    testing::FakeProcTree m_tree;
+    std::unique_ptr<FakeWindowManager> m_wm;
+    Reports m_reports;
+    int m_unavailable = 0;
+};
+
+TEST_F(FrontmostAppWatcherTest, ReportsTheAppInFrontAtStartAndAtEachChange) {
+    const auto browser = m_wm->create({.pid = sample::browser});
+    const auto helper = m_wm->create({.pid = sample::browserHelper});
+    const auto terminal = m_wm->create({.pid = sample::terminal});
+    m_wm->setActiveWindow(browser);
+
+    const auto watching = watcher(m_xvfb->name());
+    EXPECT_TRUE(watching->isAvailable());
+    watching->start();
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 1; }));
+    EXPECT_EQ(watching->frontmost(), sample::browser);
+
+    m_wm->setActiveWindow(terminal);
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 2; }));
+    m_wm->setActiveWindow(helper); // the browser's again
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 3; }));
+    m_wm->setActiveWindow(browser); // the same app: no report
+    m_wm->setActiveWindow(0);
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 4; }));
+    m_wm->setPid(terminal, sample::tabScript);
+    m_wm->setActiveWindow(terminal);
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 5; }));
+
+    EXPECT_EQ(m_reports,
+              (Reports{sample::browser, sample::terminal, sample::browser, std::nullopt, sample::tabScript}));
+    EXPECT_TRUE(watching->isAvailable());
+    EXPECT_EQ(m_unavailable, 0);
+}
+
+TEST_F(FrontmostAppWatcherTest, ABrokenConnectionMakesItUnavailable) {
+    m_wm->setActiveWindow(m_wm->create({.pid = sample::terminal}));
+    const auto watching = watcher(m_xvfb->name());
+    watching->start();
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 1; }));
+
+    m_wm.reset();
+    m_xvfb.reset();
+    ASSERT_TRUE(waitUntil([&] { return m_unavailable == 1; }));
+    EXPECT_FALSE(watching->isAvailable());
+}
+
+TEST_F(FrontmostAppWatcherTest, WithoutADisplayItNeverReports) {
+    const auto none = watcher(std::nullopt);
+    EXPECT_FALSE(none->isAvailable());
+    none->start();
+
+    const auto unreachable = watcher(":65532");
+    EXPECT_TRUE(unreachable->isAvailable()); // until it tried
+    unreachable->start();
+    ASSERT_TRUE(waitUntil([&] { return m_unavailable == 1; }));
+    EXPECT_FALSE(unreachable->isAvailable());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_reports.empty());
+}
+
+} // namespace
+} // namespace tolvenmark

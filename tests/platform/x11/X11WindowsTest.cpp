@@ -1,0 +1,224 @@
+#include "platform/x11/X11Windows.h"
+
+#include "fakes/SampleDesktop.h"
+#include "fakes/XvfbDisplay.h"
+#include "platform/desktop/DesktopEntryIndex.h"
+#include "platform/x11/X11Session.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeWindowManager;
+namespace sample = testing::sample;
+
+constexpr std::uint32_t sticky = X11Window::allDesktops;
+
+RunningApps appsIn(const testing::FakeProcTree& tree) {
+    return RunningApps(tree.root(),
+                       std::make_shared<DesktopEntryIndex>(tree.root(), std::vector<std::string>{"/usr/share"}, ""));
+}
+
+// A desktop on its second workspace, as a window manager would describe it.
+struct Scene {
+    std::uint32_t background, browserMain, otherDesktop, minimized, hidden, panel, dialog, gone, noPid, script, agent;
+};
+
+class X11WindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_xvfb.isRunning()) {
+            GTEST_SKIP() << "Xvfb is not available";
+        }
+        testing::addSampleDesktop(m_tree);
+        m_wm = std::make_unique<FakeWindowManager>(m_xvfb.name());
+    }
+
+    X11Windows windows(std::chrono::milliseconds timeout = 5000ms, std::shared_ptr<X11Session> session = {}) const {
+        return X11Windows({session ? session : std::make_shared<X11Session>(m_xvfb.name()), appsIn(m_tree), timeout});
+    }
+
+    Scene buildScene() {
+        Scene s{};
+        s.background = m_wm->create({.geometry = {0, 0, 1280, 800},
+                                     .pid = sample::shell,
+                                     .desktop = sticky,
+                                     .types = {"_NET_WM_WINDOW_TYPE_DESKTOP"}});
+        s.browserMain = m_wm->create({.geometry = {100, 100, 800, 600},
+                                      .pid = sample::browser,
+                                      .desktop = 1,
+                                      .types = {"_NET_WM_WINDOW_TYPE_NORMAL"},
+                                      .frameExtents = std::array<std::uint32_t, 4>{2, 2, 30, 2},
+                                      .windowClass = "firefox"});
+        s.otherDesktop = m_wm->create({.geometry = {0, 40, 600, 400}, .pid = sample::terminal, .desktop = 0});
+        s.minimized = m_wm->create({.pid = sample::browserHelper, .desktop = 1, .mapped = false});
+        s.hidden = m_wm->create({.pid = sample::startxTerm, .desktop = 1, .hidden = true});
+        s.panel = m_wm->create({.geometry = {0, 0, 1280, 32},
+                                .pid = sample::shell,
+                                .desktop = sticky,
+                                .types = {"_NET_WM_WINDOW_TYPE_DOCK"}});
+        s.dialog = m_wm->create({.geometry = {300, 300, 200, 100},
+                                 .pid = sample::browser,
+                                 .desktop = 1,
+                                 .transientFor = s.browserMain,
+                                 .frameExtents = std::array<std::uint32_t, 4>{1, 1, 20, 1}});
+        s.gone = m_wm->create({.pid = sample::agent, .desktop = 1});
+        s.noPid = m_wm->create({.geometry = {10, 10, 50, 50}, .desktop = 1});
+        // A program started in a terminal's tab that opened a window: an app of its own.
+        s.script = m_wm->create(
+            {.geometry = {400, 200, 300, 300}, .pid = sample::tabScript, .desktop = 2, .windowClass = "Matplotlib"});
+        s.agent = m_wm->create({.geometry = {1000, 500, 100, 80},
+                                .pid = sample::agent,
+                                .desktop = sticky,
+                                .types = {"_NET_WM_WINDOW_TYPE_UNKNOWN_TO_US", "_NET_WM_WINDOW_TYPE_UTILITY"}});
+        const std::vector<std::uint32_t> bottomToTop{s.background, s.browserMain, s.otherDesktop, s.minimized,
+                                                     s.hidden,     s.panel,       s.dialog,       s.gone,
+                                                     s.noPid,      s.script,      s.agent};
+        // The client list in mapping order, which is not the stacking order.
+        const std::vector<std::uint32_t> mappingOrder(bottomToTop.rbegin(), bottomToTop.rend());
+        m_wm->setClients(mappingOrder, bottomToTop);
+        m_wm->setCurrentDesktop(1);
+        m_wm->destroy(s.gone);
+        return s;
+    }
+
+    testing::XvfbDisplay m_xvfb;
+    testing::FakeProcTree m_tree;
+    std::unique_ptr<FakeWindowManager> m_wm;
+};
+
+TEST_F(X11WindowsTest, ListsTheWindowsShownOnTheCurrentDesktopFrontToBack) {
+    const Scene s = buildScene();
+    const auto shown = windows().onScreen();
+    ASSERT_TRUE(shown.has_value()) << shown.error().text();
+
+    std::vector<std::uint32_t> ids;
+    for (const auto& window : *shown) {
+        ids.push_back(window.id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{s.agent, s.noPid, s.dialog, s.panel, s.browserMain}));
+
+    X11Window browser;
+    browser.id = s.browserMain;
+    browser.pid = sample::browser;
+    browser.owner = sample::browser;
+    browser.type = X11WindowType::normal;
+    browser.windowClass = "firefox";
+    browser.frame = QRect(98, 70, 804, 632); // the client area grown by the frame extents
+    browser.desktop = 1;
+    browser.mapped = true;
+    EXPECT_EQ(shown->at(4), browser);
+
+    EXPECT_EQ(shown->at(0).type, X11WindowType::utility); // the first type it knows
+    EXPECT_EQ(shown->at(0).desktop, sticky);
+    EXPECT_EQ(shown->at(0).frame, QRect(1000, 500, 100, 80));
+    EXPECT_EQ(shown->at(1).pid, std::nullopt);
+    EXPECT_EQ(shown->at(1).owner, std::nullopt);
+    EXPECT_EQ(shown->at(2).type, X11WindowType::dialog); // transient, without a type
+    EXPECT_EQ(shown->at(2).frame, QRect(299, 280, 202, 121));
+    EXPECT_EQ(shown->at(3).type, X11WindowType::dock);
+}
+
+TEST_F(X11WindowsTest, CountsEveryNormalWindowOfEachAppOnEveryDesktop) {
+    buildScene();
+    const auto counts = windows().normalWindowCounts();
+    ASSERT_TRUE(counts.has_value()) << counts.error().text();
+    // The browser: its main window and its helper's minimized one; its dialog is not a normal window.
+    // The terminal's window is on another desktop, the X terminal's is hidden: both count. Panels,
+    // backgrounds, utilities and windows that name no process do not.
+    const std::unordered_map<pid_t, std::int64_t> expected{
+        {sample::browser, 2}, {sample::terminal, 1}, {sample::startxTerm, 1}, {sample::tabScript, 1}};
+    EXPECT_EQ(*counts, expected);
+
+    const auto clients = windows().clients();
+    ASSERT_TRUE(clients.has_value());
+    EXPECT_EQ(clients->size(), 10u); // every listed window that still exists
+}
+
+TEST_F(X11WindowsTest, TellsTheWindowClassOfEachProcessWithAWindow) {
+    buildScene();
+    const auto classes = windows().windowClasses();
+    ASSERT_TRUE(classes.has_value()) << classes.error().text();
+    const std::unordered_map<pid_t, std::string> expected{
+        {sample::browser, "firefox"}, {sample::tabScript, "Matplotlib"}, {sample::terminal, ""},
+        {sample::browserHelper, ""},  {sample::startxTerm, ""},          {sample::shell, ""},
+        {sample::agent, ""}};
+    EXPECT_EQ(*classes, expected);
+}
+
+TEST_F(X11WindowsTest, TheFrontmostAppOwnsTheActiveWindow) {
+    const Scene s = buildScene();
+    struct Row {
+        const char* name;
+        std::uint32_t active;
+        std::optional<pid_t> expected;
+    };
+    const Row rows[] = {
+        {"the browser's window", s.browserMain, sample::browser},
+        {"its helper's window belongs to the browser", s.minimized, sample::browser},
+        {"a windowed program in a terminal tab", s.script, sample::tabScript},
+        {"a window that names no process", s.noPid, std::nullopt},
+        {"no active window", 0, std::nullopt},
+        {"a window that is gone", s.gone, std::nullopt},
+    };
+    const X11Windows reader = windows();
+    for (const Row& row : rows) {
+        m_wm->setActiveWindow(row.active);
+        const auto front = reader.frontmostApp();
+        ASSERT_TRUE(front.has_value()) << row.name << ": " << front.error().text();
+        EXPECT_EQ(*front, row.expected) << row.name;
+    }
+}
+
+TEST_F(X11WindowsTest, ADisplayWithoutWindowManagerListsNothing) {
+    const auto counts = windows().normalWindowCounts();
+    ASSERT_FALSE(counts.has_value());
+    EXPECT_EQ(counts.error().text(), "noWindowManager");
+}
+
+TEST_F(X11WindowsTest, AServerThatStopsAnsweringCostsOnlyTheDeadline) {
+    buildScene();
+    const auto connected = std::make_shared<X11Session>(m_xvfb.name());
+    const auto before = windows(5000ms, connected).normalWindowCounts();
+    ASSERT_TRUE(before.has_value());
+
+    const auto unconnected = std::make_shared<X11Session>(m_xvfb.name());
+    m_xvfb.freeze();
+    const auto frozen = windows(300ms, connected).normalWindowCounts();
+    const auto neverConnected = windows(300ms, unconnected).onScreen();
+    m_xvfb.thaw();
+    ASSERT_FALSE(frozen.has_value());
+    EXPECT_EQ(frozen.error().text(), "timedOut");
+    ASSERT_FALSE(neverConnected.has_value());
+    EXPECT_EQ(neverConnected.error().text(), "timedOut");
+
+    // The late replies of the abandoned listing are dropped, not taken for the next one's.
+    const auto after = windows(5000ms, connected).normalWindowCounts();
+    ASSERT_TRUE(after.has_value()) << after.error().text();
+    EXPECT_EQ(*after, *before);
+    // The connection that was still being made is taken up.
+    const auto shown = windows(5000ms, unconnected).onScreen();
+    ASSERT_TRUE(shown.has_value()) << shown.error().text();
+    EXPECT_EQ(shown->size(), 5u);
+}
+
+TEST(X11WindowsUnavailableTest, WithoutAnX11DesktopEveryReaderSaysSo) {
+    const X11Windows none({std::make_shared<X11Session>(std::nullopt), RunningApps(), 1000ms});
+    EXPECT_EQ(none.onScreen().error().text(), "unavailable");
+    EXPECT_EQ(none.clients().error().text(), "unavailable");
+    EXPECT_EQ(none.normalWindowCounts().error().text(), "unavailable");
+    EXPECT_EQ(none.windowClasses().error().text(), "unavailable");
+    EXPECT_EQ(none.frontmostApp().error().text(), "unavailable");
+}
+
+TEST(X11WindowsUnavailableTest, ADisplayNobodyServesFailsToConnect) {
+    const X11Windows absent({std::make_shared<X11Session>(":65531"), RunningApps(), 1000ms});
+    const auto counts = absent.normalWindowCounts();
+    ASSERT_FALSE(counts.has_value());
+    EXPECT_EQ(counts.error().kind, X11Error::Kind::connectionFailed);
+}
+
+} // namespace
+} // namespace tolvenmark
