@@ -1,5 +1,6 @@
 #include "health/HealthMonitor.h"
 
+#include "health/AppScanReaders.h"
 #include "health/PollTimer.h"
 #include "health/RunningSystem.h"
 #include "platform/session/SessionEvents.h"
@@ -52,6 +53,29 @@ HealthMonitor::HealthMonitor(double interval, HealthThresholds thresholds, Depen
       m_scheduling(dependencies.scheduling ? std::move(*dependencies.scheduling) : TaskScheduling::mainThread(this)),
       m_appScan(std::move(dependencies.appScan)), m_runScanOffMain(std::move(dependencies.runScanOffMain)) {
     m_swapHistory.window = swapWindow(interval);
+    if (!dependencies.scanApps) {
+        m_appScan = nullptr;
+    } else if (!m_appScan) {
+        // The real desktop's readers are made only for what the caller left empty.
+        std::optional<AppScanReaders> desktop;
+        const auto onDesktop = [&desktop]() -> AppScanReaders& {
+            if (!desktop) {
+                desktop = AppScanReaders::forThisDesktop();
+            }
+            return *desktop;
+        };
+        m_appScan = scanOfReaders(
+            dependencies.processReader ? std::move(*dependencies.processReader) : onDesktop().processReader,
+            dependencies.windowCounter ? std::move(*dependencies.windowCounter) : onDesktop().windowCounter);
+        m_canQuit = dependencies.canQuit ? std::move(dependencies.canQuit) : onDesktop().canQuit;
+        m_browserAppPaths =
+            dependencies.browserAppPaths ? std::move(dependencies.browserAppPaths) : onDesktop().browserAppPaths;
+        m_isBrowser = dependencies.isBrowser ? std::move(dependencies.isBrowser) : onDesktop().isBrowser;
+        m_frontmost = dependencies.frontmost;
+        if (!m_frontmost) {
+            m_frontmostSources = onDesktop().frontmost;
+        }
+    }
     if (!m_runScanOffMain) {
         m_runScanOffMain = [this](std::function<ScanRecord()> scan, std::function<void(ScanRecord)> done) {
             runOffMain<ScanRecord>(this, std::move(scan), [done = std::move(done)](std::optional<ScanRecord> record) {
@@ -80,7 +104,7 @@ void HealthMonitor::start() {
     });
     m_memoryPressure->start();
     observeWorkspace();
-    // Focus tracking for the per-app scan starts here.
+    startFocusTracking();
     startPolling(QStringLiteral("start"));
 }
 

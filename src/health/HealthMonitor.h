@@ -1,6 +1,9 @@
 #pragma once
 
 #include "health/AfterSleep.h"
+#include "health/AppFocus.h"
+#include "health/AppMemory.h"
+#include "health/AppMemoryHistory.h"
 #include "health/HealthLevel.h"
 #include "health/HealthSnapshot.h"
 #include "health/HealthThresholds.h"
@@ -8,9 +11,12 @@
 #include "health/MemoryPressureMonitor.h"
 #include "health/PendingUpdateReader.h"
 #include "health/PressureHistory.h"
+#include "health/ProcessMemoryReader.h"
 #include "health/SwapHistory.h"
 #include "health/SwapReader.h"
 #include "health/UptimeReader.h"
+#include "health/WindowCounter.h"
+#include "platform/x11/FrontmostAppWatcher.h"
 #include "support/Date.h"
 #include "support/Log.h"
 #include "support/MainThreadTask.h"
@@ -23,7 +29,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/types.h>
 
 namespace tolvenmark {
 
@@ -58,9 +66,19 @@ public:
         // Sleep, wake, display and launch events; not owned, and its owner starts it. Without one the monitor
         // makes its own on the system and session buses at start().
         SessionEvents* sessionEvents = nullptr;
-        // No scan: every reading skips it.
+        // The per-app scan. With `scanApps` false every reading skips it; an `appScan` takes the place of the
+        // scan of the readers below, each of which left empty is the real desktop's.
+        bool scanApps = true;
         AppScan appScan;
         ScanRunner runScanOffMain; // the global thread pool
+        std::optional<ProcessMemoryReader> processReader;
+        std::optional<WindowCounter> windowCounter;
+        std::function<bool(pid_t)> canQuit; // whether an app may be offered for quitting
+        std::function<std::set<std::string>()> browserAppPaths;
+        std::function<bool(pid_t, const std::set<std::string>&)> isBrowser;
+        // The app in front, for the scan of the readers; not owned, and its owner starts it. Without one the
+        // monitor makes its own for the desktop at start().
+        FrontmostAppWatcher* frontmost = nullptr;
     };
 
     // Seconds asleep from which a wake is compared with the sleep, and the delay of the second look.
@@ -85,6 +103,10 @@ public:
     // Readings are always taken; views ask.
     static constexpr bool takesReadings() { return true; }
     const std::optional<KnownBug>& knownBug() const { return m_knownBug; }
+    // The per-app memory of the last day.
+    const AppMemoryHistory& appMemory() const { return m_appMemory; }
+    // Which app is in front; absent before start() and where the app in front cannot be known.
+    const std::optional<AppFocus>& focus() const { return m_focus; }
 
     // A new period restarts the timer with a reading at once; the swap window follows it.
     void setInterval(double interval);
@@ -99,6 +121,9 @@ public:
     // the timer passes true, which lets a due per-app scan run off the main thread. Runs also while paused.
     void poll(const QString& reason, bool offMain = false);
 
+    // Drops an app that quit from the per-app history, and its memory from the total.
+    void forgetApp(pid_t pid);
+
     // The kernel pressure source the monitor owns.
     MemoryPressureMonitor& memoryPressure() { return *m_memoryPressure; }
 
@@ -109,6 +134,7 @@ Q_SIGNALS:
     void pressureHistoryChanged(); // at every record, changed or not
     void isPollingChanged();
     void afterSleepChanged();
+    void appMemoryChanged(); // at every record and every forget, changed or not
     void intervalChanged();
     void thresholdsChanged();
 
@@ -132,6 +158,13 @@ private:
     void pausePolling(const QString& reason);
     void setIsPolling(bool isPolling);
     void observeWorkspace();
+
+    AppScan scanOfReaders(ProcessMemoryReader reader, WindowCounter windowCounter);
+    void applyAppMemory(const std::expected<std::vector<AppMemory>, ProcessMemoryReader::ReadError>& result, Date at,
+                        MemoryPressure pressureAtStart);
+    void startFocusTracking();
+    void frontmostChanged(std::optional<pid_t> pid);
+    void frontmostLost();
 
     bool scanIsDue(Date at) const;
     void scanOffMain(ReadingInFlight reading, MemoryPressure pressureAtStart);
@@ -159,16 +192,18 @@ private:
     std::optional<AfterSleep> m_afterSleep;
     double m_interval;
     HealthThresholds m_thresholds;
-    // Per-app memory history (`appMemory`): kept here by the per-app scan.
+    AppMemoryHistory m_appMemory;
 
     // Readers and clocks.
     std::function<std::expected<Date, UptimeReader::ReadError>()> m_bootTime;
     std::function<std::expected<SwapUsage, SwapReader::ReadError>()> m_readSwap;
     std::unique_ptr<MemoryPressureMonitor> m_memoryPressure;
-    // The scan's readers (process memory, window counter) join here with the per-app scan.
+    // The process reader and the window counter live in m_appScan, which runs off the main thread.
     std::function<std::expected<std::optional<std::string>, PendingUpdateReader::ReadError>()> m_readPendingUpdate;
     std::optional<KnownBug> m_knownBug;
-    // `canQuit`, which apps may be offered for quitting, joins here with the per-app scan.
+    std::function<bool(pid_t)> m_canQuit;
+    std::function<std::set<std::string>()> m_browserAppPaths;
+    std::function<bool(pid_t, const std::set<std::string>&)> m_isBrowser;
     QPointer<SessionEvents> m_sessionEvents;
     bool m_makesOwnSessionEvents;
     std::unique_ptr<SessionEvents> m_ownSessionEvents;
@@ -191,7 +226,12 @@ private:
     TaskHandle m_laterCheck;
 
     TaskHandle m_heldCheck;
-    // `focus`, which app is in front and since when the others are not, joins here with the per-app scan.
+
+    // Which app is in front, and since when the others are not.
+    std::optional<AppFocus> m_focus;
+    QPointer<FrontmostAppWatcher> m_frontmost;
+    std::unique_ptr<FrontmostAppWatcher> m_ownFrontmost;
+    std::optional<FrontmostAppWatcher::Sources> m_frontmostSources; // for the one it makes
 };
 
 } // namespace tolvenmark

@@ -1,8 +1,87 @@
+#include "health/AppMemoryRead.h"
 #include "health/HealthMonitor.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace tolvenmark {
+
+// The scan itself touches nothing of the monitor; the record it returns runs on the main thread, and only
+// from the monitor's own reading, so it may reach the monitor.
+HealthMonitor::AppScan HealthMonitor::scanOfReaders(ProcessMemoryReader reader, WindowCounter windowCounter) {
+    return [this, reader = std::move(reader),
+            windowCounter = std::move(windowCounter)](Date at, MemoryPressure pressureAtStart) -> ScanRecord {
+        auto result = AppMemoryRead{reader, windowCounter, pressureAtStart}.read();
+        return [this, result = std::move(result), at, pressureAtStart] { applyAppMemory(result, at, pressureAtStart); };
+    };
+}
+
+void HealthMonitor::applyAppMemory(const std::expected<std::vector<AppMemory>, ProcessMemoryReader::ReadError>& result,
+                                   Date at, MemoryPressure pressureAtStart) {
+    if (!result) {
+        qCCritical(logHealth, "Couldn't read app memory: %s", result.error().text().c_str());
+        return;
+    }
+    std::vector<AppMemory> apps = *result;
+    for (AppMemory& app : apps) {
+        app.inBackgroundSince = m_focus ? m_focus->inBackgroundSince(app.pid) : std::nullopt;
+    }
+    if (m_focus) {
+        // Apps that quit leave the table.
+        std::erase_if(m_focus->leftFrontAt, [&apps](const auto& entry) {
+            return std::ranges::none_of(apps, [&entry](const AppMemory& app) { return app.pid == entry.first; });
+        });
+    }
+    // Asking for the browsers reads every desktop entry: at most once per scan, and only when a new app asks.
+    std::optional<std::set<std::string>> browsers;
+    const auto isBrowser = [this, &browsers](pid_t pid) {
+        if (!browsers) {
+            browsers = m_browserAppPaths();
+        }
+        return m_isBrowser(pid, *browsers);
+    };
+    m_appMemory.record(apps, at, pressureAtStart != MemoryPressure::normal, m_canQuit, isBrowser);
+    Q_EMIT appMemoryChanged();
+}
+
+void HealthMonitor::forgetApp(pid_t pid) {
+    m_appMemory.forget(pid);
+    Q_EMIT appMemoryChanged();
+}
+
+// Where the app in front cannot be known (no X11 desktop), focus stays absent: otherwise every app would
+// count as in the background since tracking began.
+void HealthMonitor::startFocusTracking() {
+    if (!m_frontmost && m_frontmostSources) {
+        m_ownFrontmost = std::make_unique<FrontmostAppWatcher>(std::move(*m_frontmostSources));
+        m_frontmostSources.reset();
+        m_frontmost = m_ownFrontmost.get();
+    }
+    if (!m_frontmost || !m_frontmost->isAvailable()) {
+        return;
+    }
+    m_focus = AppFocus{m_frontmost->frontmost(), m_now(), {}};
+    connect(m_frontmost, &FrontmostAppWatcher::frontmostChanged, this,
+            [this](std::optional<pid_t> pid) { frontmostChanged(pid); });
+    connect(m_frontmost, &FrontmostAppWatcher::becameUnavailable, this, [this] { frontmostLost(); });
+    if (m_ownFrontmost) {
+        m_ownFrontmost->start();
+    }
+}
+
+void HealthMonitor::frontmostChanged(std::optional<pid_t> pid) {
+    if (!pid || !m_focus) {
+        return;
+    }
+    m_focus->frontmostChanged(*pid, m_now());
+}
+
+void HealthMonitor::frontmostLost() {
+    if (m_focus) {
+        qCInfo(logHealth, "The app in front is no longer known: apps are no longer marked as in the background");
+        m_focus.reset();
+    }
+}
 
 // The scan runs off the main thread and touches nothing of the monitor; the reading stays in progress
 // (pressure events are dropped) until the completion has applied it.

@@ -3,9 +3,13 @@
 #include "fakes/PrivateBus.h"
 #include "fakes/WaitUntil.h"
 #include "health/HealthMonitor.h"
+#include "platform/x11/FrontmostAppWatcher.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace tolvenmark {
 namespace {
@@ -40,6 +44,56 @@ TEST(HealthMonitorOnThisMachine, PollsTheRealReadingsOnItsTimer) {
         EXPECT_EQ(s.knownBug, std::nullopt);
     }
     EXPECT_EQ(monitor.swapHistory().samples.size(), snapshots.size());
+}
+
+// The real process table: scanned inline for a reading asked for, and on the thread pool for a timer
+// reading, whose completion records it on the main thread.
+TEST(HealthMonitorOnThisMachine, ScansTheRealProcessesInlineAndOffTheMainThread) {
+    SessionEvents events(QDBusConnection(QStringLiteral("tolvenmark-no-bus")),
+                         QDBusConnection(QStringLiteral("tolvenmark-no-bus")));
+    FrontmostAppWatcher nobodyInFront({std::nullopt, RunningApps(), std::chrono::milliseconds(1000)});
+    std::mutex mutex;
+    std::vector<bool> scannedOnMainThread;
+    ProcessMemoryReader::Sources sources;
+    // Asked once per scan, on the scan's thread.
+    sources.windowClasses = [&] {
+        const std::lock_guard guard(mutex);
+        scannedOnMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+        return ProcessMemoryReader::WindowClasses();
+    };
+    HealthMonitor::Dependencies dependencies;
+    dependencies.sessionEvents = &events;
+    dependencies.processReader = ProcessMemoryReader(sources);
+    dependencies.windowCounter = WindowCounter();
+    dependencies.frontmost = &nobodyInFront;
+    HealthMonitor monitor(1800, testing::lenientThresholds, std::move(dependencies)); // every reading scans
+    int records = 0;
+    QObject::connect(&monitor, &HealthMonitor::appMemoryChanged, &monitor, [&] { ++records; });
+
+    monitor.start();
+    ASSERT_EQ(records, 1);
+    const AppMemoryHistory& history = monitor.appMemory();
+    ASSERT_FALSE(history.apps.empty());
+    EXPECT_LE(history.apps.size(), 10U);
+    std::uint64_t followed = 0;
+    for (std::size_t i = 0; i < history.apps.size(); ++i) {
+        EXPECT_EQ(history.apps[i].samples.size(), 1U);
+        EXPECT_EQ(history.apps[i].samples.back().date, monitor.snapshot()->sampledAt);
+        EXPECT_EQ(history.apps[i].windowCount, std::nullopt);
+        if (i > 0) {
+            EXPECT_GE(history.apps[i - 1].latestFootprint(), history.apps[i].latestFootprint());
+        }
+        followed += history.apps[i].latestFootprint();
+    }
+    EXPECT_GT(followed, 0U);
+    EXPECT_GE(history.totalFootprint, followed);
+
+    monitor.poll(QStringLiteral("poll"), true);
+    EXPECT_EQ(records, 1); // not before the completion
+    ASSERT_TRUE(waitUntil([&] { return records == 2; }, std::chrono::seconds(20)));
+    EXPECT_EQ(history.apps.front().samples.back().date, monitor.snapshot()->sampledAt);
+    const std::lock_guard guard(mutex);
+    EXPECT_EQ(scannedOnMainThread, (std::vector<bool>{true, false}));
 }
 
 // Sleep and wake as logind announces them on a bus: polling pauses while logind still waits on the delay

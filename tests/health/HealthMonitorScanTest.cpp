@@ -20,6 +20,7 @@ class HealthMonitorScan : public MonitorTest {
 protected:
     HealthMonitor& makeScanning(double interval = 300) {
         HealthMonitor::Dependencies d = dependencies();
+        d.scanApps = true;
         d.appScan = [this](Date at, MemoryPressure) {
             scansStarted.push_back(at);
             return HealthMonitor::ScanRecord([this, at] { recorded.push_back(at); });
@@ -149,6 +150,37 @@ TEST_F(HealthMonitorScan, TheDueRuleFollowsTheInterval) {
         clock.advance(row.after);
         m.poll(QStringLiteral("check now"));
         EXPECT_EQ(scansStarted.size(), row.scans ? 2U : 1U) << row.interval << " s after " << row.after << " s";
+        monitor.reset();
+    }
+}
+
+// Timer readings at 60 s scan about every fifth time, at 300 s every time, at 900 s every time too.
+TEST_F(HealthMonitorScan, TimerReadingsScanWhenDue) {
+    struct Row {
+        double interval;
+        int readings;
+        std::vector<double> scansAt;
+    };
+    const Row rows[] = {
+        {60, 11, {0, 300, 600}},
+        {300, 3, {0, 300, 600, 900}},
+        {900, 2, {0, 900, 1800}},
+    };
+    for (const Row& row : rows) {
+        scansStarted.clear();
+        clock.set(start);
+        HealthMonitor& m = makeScanning(row.interval);
+        m.start();
+        for (int reading = 0; reading < row.readings; ++reading) {
+            clock.advance(row.interval);
+            m.poll(QStringLiteral("poll"), true);
+            finishBackground();
+        }
+        std::vector<double> offsets;
+        for (const Date at : scansStarted) {
+            offsets.push_back(at.since(start));
+        }
+        EXPECT_EQ(offsets, row.scansAt) << "every " << row.interval << " s";
         monitor.reset();
     }
 }

@@ -101,6 +101,7 @@ protected:
         d.scheduling = scheduler.scheduling();
         d.runningMacOSVersion = [this] { return machine.version; };
         d.sessionEvents = &events;
+        d.scanApps = false; // tests of the scan ask for it
         return d;
     }
 
