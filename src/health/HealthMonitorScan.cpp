@@ -57,13 +57,15 @@ void HealthMonitor::startFocusTracking() {
         m_frontmostSources.reset();
         m_frontmost = m_ownFrontmost.get();
     }
-    if (!m_frontmost || !m_frontmost->isAvailable()) {
+    // Through a raw pointer: g++ 12 sees a null dereference in repeated QPointer loads.
+    FrontmostAppWatcher* watcher = m_frontmost.data();
+    if (watcher == nullptr || !watcher->isAvailable()) {
         return;
     }
-    m_focus = AppFocus{m_frontmost->frontmost(), m_now(), {}};
-    connect(m_frontmost, &FrontmostAppWatcher::frontmostChanged, this,
+    m_focus = AppFocus{watcher->frontmost(), m_now(), {}};
+    connect(watcher, &FrontmostAppWatcher::frontmostChanged, this,
             [this](std::optional<pid_t> pid) { frontmostChanged(pid); });
-    connect(m_frontmost, &FrontmostAppWatcher::becameUnavailable, this, [this] { frontmostLost(); });
+    connect(watcher, &FrontmostAppWatcher::becameUnavailable, this, [this] { frontmostLost(); });
     if (m_ownFrontmost) {
         m_ownFrontmost->start();
     }
