@@ -12,14 +12,22 @@ std::expected<void, QString> writeFileAtomically(const QString& path, const QByt
     if (!QDir().mkpath(info.absolutePath())) {
         return std::unexpected(QStringLiteral("Could not create the folder %1").arg(info.absolutePath()));
     }
+    // Unbuffered, and every short write checked here: QSaveFile::commit() ignores an error of the flush it
+    // does while closing, and would then put a truncated file in place of the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return std::unexpected(file.errorString());
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return std::unexpected(error);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+        if (count <= 0) {
+            // Dropping the unfinished QSaveFile removes its temporary file; the old file is untouched.
+            const QString error = file.errorString();
+            file.cancelWriting();
+            return std::unexpected(error);
+        }
+        written += count;
     }
     if (!file.commit()) {
         return std::unexpected(file.errorString());

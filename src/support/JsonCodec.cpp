@@ -26,7 +26,7 @@ bool isWholeFloat(const Json& value) {
 
 } // namespace
 
-std::string encodeText(const Json& value) { return value.dump(); }
+std::string encodeText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 const Json& requireObject(const Json& value) {
     if (!value.is_object()) {

@@ -31,13 +31,14 @@ template <class Decode>
 auto decodeText(std::string_view text, Decode decode) -> std::expected<decltype(decode(Json{})), std::string> {
     try {
         return decode(Json::parse(text));
-    } catch (const Json::exception& error) {
-        return std::unexpected(std::string(error.what()));
-    } catch (const DecodingError& error) {
+    } catch (const std::exception& error) {
+        // Parse errors, DecodingError and whatever a decoder's own checks throw: the value is rejected whole.
         return std::unexpected(std::string(error.what()));
     }
 }
 
+// Compact UTF-8. Text that is not valid UTF-8 (a process name, say) is written with U+FFFD in place of the
+// bad bytes rather than failing the whole save.
 std::string encodeText(const Json& value);
 
 const Json& requireObject(const Json& value);

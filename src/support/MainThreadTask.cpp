@@ -34,7 +34,10 @@ TaskHandle handleFor(Timer* timer) {
                 guard->deleteLater();
             }
         },
-        [guard] { return guard && guard->isActive(); });
+        [guard] {
+            const Timer* timer = guard.data();
+            return timer != nullptr && timer->isActive();
+        });
 }
 
 int toMilliseconds(double seconds) {
@@ -62,15 +65,17 @@ TaskHandle runAfter(QObject* context, double seconds, Task task) {
 
 TaskHandle runAfterThroughSuspend(QObject* context, double seconds, Task task) {
     auto* timer = new BootClockTimer(context);
-    QObject::connect(timer, &BootClockTimer::fired, timer, [timer, task = std::move(task)] {
-        timer->deleteLater();
-        task();
-    });
+    // Arm before the task is handed over, so the fallback still owns it. The expiry is only seen by the event
+    // loop, so connecting afterwards loses nothing.
     if (!timer->start(seconds)) {
         // No timerfd: fall back to Qt's timer rather than never running.
         delete timer;
         return runAfter(context, seconds, std::move(task));
     }
+    QObject::connect(timer, &BootClockTimer::fired, timer, [timer, task = std::move(task)] {
+        timer->deleteLater();
+        task();
+    });
     return handleFor(timer);
 }
 

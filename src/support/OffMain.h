@@ -41,10 +41,13 @@ void runOffMain(QObject* context, std::function<T()> work, std::function<void(st
         QTimer::singleShot(static_cast<int>(std::min(ms, 2.0e9)), context,
                            [deliver] { deliver(std::nullopt); });
     }
+    // The worker passes its reference on to the queued call, so `done` and what it captures are released on
+    // the main thread, never on a pool thread.
     QThreadPool::globalInstance()->start([work = std::move(work), deliver]() mutable {
         std::optional<T> result(work());
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [deliver, result = std::move(result)]() mutable { deliver(std::move(result)); },
+            QCoreApplication::instance(),
+            [deliver = std::move(deliver), result = std::move(result)]() mutable { deliver(std::move(result)); },
             Qt::QueuedConnection);
     });
 }

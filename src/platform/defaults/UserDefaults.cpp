@@ -147,7 +147,8 @@ void UserDefaults::store(const std::string& key, nlohmann::json value) {
 }
 
 void UserDefaults::save() {
-    const std::string text = m_values.dump(2);
+    // Invalid UTF-8 in a stored string is written as U+FFFD instead of throwing out of a setter.
+    const std::string text = m_values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     const auto written = writeFileAtomically(m_path, QByteArray::fromStdString(text));
     m_lastSaveSucceeded = written.has_value();
     if (!written) {

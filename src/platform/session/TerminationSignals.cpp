@@ -1,6 +1,7 @@
 #include "platform/session/TerminationSignals.h"
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,8 +13,11 @@ namespace {
 int signalSockets[2] = {-1, -1};
 
 void onSignal(int number) {
+    // The handler may interrupt code that is about to read errno.
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
     [[maybe_unused]] const auto written = ::write(signalSockets[0], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace

@@ -1,0 +1,165 @@
+#include "platform/defaults/UserDefaults.h"
+
+#include "fakes/LogCapture.h"
+#include "fakes/TempDir.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvenmark {
+namespace {
+
+using testing::LogCapture;
+using testing::TempDir;
+
+using Strings = std::vector<std::string>;
+
+const QByteArray storedFile = R"({
+  "flag": true, "count": 5, "negative": -7, "big": 18446744073709551615, "ratio": 2.5, "whole": 2.0,
+  "name": "x", "list": ["a", "b"], "mixed": ["a", 1], "bytes": {"data": "AP8="}, "badBytes": {"data": "!!"},
+  "object": {"k": 1}, "nothing": null
+})";
+
+struct TypedCase {
+    const char* key;
+    std::optional<bool> boolean;
+    std::optional<std::int64_t> integer;
+    std::optional<double> number;
+    std::optional<std::string> text;
+    std::optional<Strings> list;
+    std::optional<QByteArray> data;
+};
+
+class UserDefaultsTyped : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(UserDefaultsTyped, AValueOfAnotherTypeReadsAsAbsent) {
+    const TypedCase& c = GetParam();
+    const TempDir temp;
+    const UserDefaults defaults(temp.write(QStringLiteral("Defaults.json"), storedFile));
+    EXPECT_EQ(defaults.boolValue(c.key), c.boolean);
+    EXPECT_EQ(defaults.integerValue(c.key), c.integer);
+    EXPECT_EQ(defaults.doubleValue(c.key), c.number);
+    EXPECT_EQ(defaults.stringValue(c.key), c.text);
+    EXPECT_EQ(defaults.stringListValue(c.key), c.list);
+    EXPECT_EQ(defaults.dataValue(c.key), c.data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UserDefaults, UserDefaultsTyped,
+    ::testing::Values(
+        TypedCase{"flag", true, {}, {}, {}, {}, {}}, TypedCase{"count", {}, 5, 5.0, {}, {}, {}},
+        TypedCase{"negative", {}, -7, -7.0, {}, {}, {}}, TypedCase{"big", {}, {}, 18446744073709551615.0, {}, {}, {}},
+        TypedCase{"ratio", {}, {}, 2.5, {}, {}, {}}, TypedCase{"whole", {}, {}, 2.0, {}, {}, {}},
+        TypedCase{"name", {}, {}, {}, "x", {}, {}}, TypedCase{"list", {}, {}, {}, {}, Strings{"a", "b"}, {}},
+        TypedCase{"mixed", {}, {}, {}, {}, {}, {}}, TypedCase{"bytes", {}, {}, {}, {}, {}, QByteArray("\x00\xff", 2)},
+        TypedCase{"badBytes", {}, {}, {}, {}, {}, {}}, TypedCase{"object", {}, {}, {}, {}, {}, {}},
+        TypedCase{"nothing", {}, {}, {}, {}, {}, {}}, TypedCase{"absent", {}, {}, {}, {}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.key); });
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    TempDir temp;
+    LogCapture log;
+    QString path = temp.file(QStringLiteral("config/Tolvenmark/Defaults.json"));
+
+    std::vector<QString> errors() const { return log.texts(QStringLiteral("tolvenmark.app"), QtCriticalMsg); }
+    QStringList folderEntries() const {
+        return QDir(temp.file(QStringLiteral("config/Tolvenmark")))
+            .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+};
+
+TEST_F(UserDefaultsTest, TheFileFollowsXdgConfigHome) {
+    qputenv("XDG_CONFIG_HOME", temp.path().toUtf8());
+    EXPECT_EQ(UserDefaults::defaultPath(), temp.path() + QStringLiteral("/Tolvenmark/Defaults.json"));
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserDefaults::defaultPath(), QDir::homePath() + QStringLiteral("/.config/Tolvenmark/Defaults.json"));
+}
+
+TEST_F(UserDefaultsTest, EveryWriteAndRemovalIsSavedAtOnce) {
+    UserDefaults defaults(path);
+    EXPECT_FALSE(temp.exists(QStringLiteral("config/Tolvenmark/Defaults.json")));
+    defaults.setBool("Flag", true);
+    defaults.setInteger("Count", -9007199254740993); // beyond a double's exact range
+    defaults.setDouble("Ratio", 0.1);
+    defaults.setString("Name", "Zoë");
+    defaults.setStringList("Apps", {"a.desktop", "b.desktop"});
+    defaults.setData("State", QByteArray("\x00{\"k\":1}\xff", 10));
+    defaults.setJson("Raw", {{"k", 1}});
+    defaults.setString("Gone", "soon");
+    defaults.remove("Gone");
+    EXPECT_TRUE(defaults.lastSaveSucceeded());
+
+    const UserDefaults reread(path);
+    EXPECT_EQ(reread.boolValue("Flag"), true);
+    EXPECT_EQ(reread.integerValue("Count"), -9007199254740993);
+    EXPECT_EQ(reread.doubleValue("Ratio"), 0.1);
+    EXPECT_EQ(reread.stringValue("Name"), "Zoë");
+    EXPECT_EQ(reread.stringListValue("Apps"), (Strings{"a.desktop", "b.desktop"}));
+    EXPECT_EQ(reread.dataValue("State"), QByteArray("\x00{\"k\":1}\xff", 10));
+    EXPECT_EQ(reread.jsonValue("Raw"), nlohmann::json({{"k", 1}}));
+    EXPECT_FALSE(reread.contains("Gone"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Defaults.json")}); // no temporary file left
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(UserDefaultsTest, ReplacingAValueChangesItsType) {
+    UserDefaults defaults(path);
+    defaults.setString("CheckInterval", "300");
+    defaults.setInteger("CheckInterval", 300);
+    EXPECT_EQ(UserDefaults(path).stringValue("CheckInterval"), std::nullopt);
+    EXPECT_EQ(UserDefaults(path).integerValue("CheckInterval"), 300);
+}
+
+// A string with bytes that are not UTF-8 must not make the save throw.
+TEST_F(UserDefaultsTest, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
+    UserDefaults defaults(path);
+    defaults.setString("Name", "ab\xff");
+    EXPECT_TRUE(defaults.lastSaveSucceeded());
+    EXPECT_EQ(UserDefaults(path).stringValue("Name"), "ab\xEF\xBF\xBD");
+}
+
+TEST_F(UserDefaultsTest, AFailedSaveIsLoggedAndTheValueKeptInMemory) {
+    temp.makeFolder(QStringLiteral("config/Tolvenmark/Defaults.json"));
+    UserDefaults defaults(path);
+    defaults.setBool("Flag", true);
+    EXPECT_FALSE(defaults.lastSaveSucceeded());
+    EXPECT_EQ(defaults.boolValue("Flag"), true);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_TRUE(errors()[0].endsWith(QStringLiteral("Defaults.json: Filename refers to a directory")))
+        << errors()[0].toStdString();
+}
+
+struct CorruptCase {
+    const char* name;
+    const char* contents;
+};
+
+class UserDefaultsCorrupt : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(UserDefaultsCorrupt, RunsOnDefaultsAndKeepsTheBadFileAside) {
+    const TempDir temp;
+    LogCapture log;
+    const QString path = temp.write(QStringLiteral("Defaults.json"), GetParam().contents);
+    UserDefaults defaults(path);
+    EXPECT_FALSE(defaults.contains("Flag"));
+    EXPECT_EQ(defaults.boolValue("Flag"), std::nullopt);
+    EXPECT_EQ(temp.read(QStringLiteral("Defaults.json.unreadable")), GetParam().contents);
+    EXPECT_EQ(log.texts(QStringLiteral("tolvenmark.app"), QtCriticalMsg).size(), 1u);
+
+    defaults.setBool("Other", true);
+    EXPECT_EQ(UserDefaults(path).boolValue("Other"), true);
+    EXPECT_EQ(temp.read(QStringLiteral("Defaults.json.unreadable")), GetParam().contents);
+}
+
+INSTANTIATE_TEST_SUITE_P(UserDefaults, UserDefaultsCorrupt,
+                         ::testing::Values(CorruptCase{"NotJson", "{\"Flag\": tru"},
+                                           CorruptCase{"NotAnObject", "[true]"},
+                                           CorruptCase{"NotUtf8", "{\"Name\": \"\xff\"}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tolvenmark

@@ -1,0 +1,123 @@
+#include "support/OffMain.h"
+
+#include "support/MainThreadTask.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tolvenmark {
+namespace {
+
+constexpr int waitMs = 5000;
+
+// Lets the pool finish, then delivers what it queued for the main thread.
+void settle() {
+    QThreadPool::globalInstance()->waitForDone(waitMs);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+TEST(OffMain, RunsTheWorkOffTheMainThreadAndDeliversOnIt) {
+    QObject context;
+    QThread* workThread = nullptr;
+    QThread* doneThread = nullptr;
+    std::vector<std::optional<int>> results;
+    runOffMain<int>(
+        &context,
+        [&] {
+            workThread = QThread::currentThread();
+            return 42;
+        },
+        [&](std::optional<int> result) {
+            doneThread = QThread::currentThread();
+            results.push_back(result);
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.empty(); }, waitMs));
+    EXPECT_NE(workThread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(doneThread, QCoreApplication::instance()->thread());
+    settle();
+    EXPECT_EQ(results, (std::vector<std::optional<int>>{42}));
+}
+
+TEST(OffMain, DropsTheResultWhenTheContextDied) {
+    auto context = std::make_unique<QObject>();
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    int calls = 0;
+    runOffMain<int>(
+        context.get(),
+        [released] {
+            released.wait();
+            return 1;
+        },
+        [&](std::optional<int>) { ++calls; });
+    context.reset();
+    release.set_value();
+    settle();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(OffMain, AfterTheDeadlineDeliversNoneOnceAndDropsTheLateResult) {
+    QObject context;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::vector<std::optional<int>> results;
+    runOffMain<int>(
+        &context,
+        [released] {
+            released.wait();
+            return 7;
+        },
+        [&](std::optional<int> result) { results.push_back(result); }, 0.02);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.empty(); }, waitMs));
+    EXPECT_EQ(results, (std::vector<std::optional<int>>{std::nullopt}));
+
+    release.set_value();
+    settle();
+    EXPECT_EQ(results, (std::vector<std::optional<int>>{std::nullopt}));
+}
+
+TEST(OffMain, AResultBeforeTheDeadlineIsDeliveredAndTheDeadlineThenDoesNothing) {
+    QObject context;
+    std::vector<std::optional<int>> results;
+    runOffMain<int>(
+        &context, [] { return 5; }, [&](std::optional<int> result) { results.push_back(result); }, 0.5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.empty(); }, waitMs));
+
+    bool pastDeadline = false;
+    runAfter(&context, 0.6, [&] { pastDeadline = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pastDeadline; }, waitMs));
+    EXPECT_EQ(results, (std::vector<std::optional<int>>{5}));
+}
+
+TEST(OffMain, WithoutADeadlineSlowWorkStillDelivers) {
+    QObject context;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::vector<std::optional<int>> results;
+    runOffMain<int>(
+        &context,
+        [released] {
+            released.wait();
+            return 9;
+        },
+        [&](std::optional<int> result) { results.push_back(result); });
+    bool later = false;
+    runAfter(&context, 0.05, [&] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later; }, waitMs));
+    EXPECT_TRUE(results.empty());
+
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.empty(); }, waitMs));
+    EXPECT_EQ(results, (std::vector<std::optional<int>>{9}));
+}
+
+} // namespace
+} // namespace tolvenmark

@@ -1,0 +1,76 @@
+#include "support/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+TEST(Text, NonBreakingReplacesEveryOrdinarySpace) {
+    EXPECT_EQ(nonBreaking(QStringLiteral("1 hour 5 min")), QStringLiteral("1\u00A0hour\u00A05\u00A0min"));
+    EXPECT_EQ(nonBreaking(QStringLiteral("a\tb\nc")), QStringLiteral("a\tb\nc"));
+}
+
+struct DurationCase {
+    const char* name;
+    const char* locale;
+    long long amount;
+    DurationUnit unit;
+    UnitWidth width;
+    const char* expected;
+};
+
+class FormatDuration : public ::testing::TestWithParam<DurationCase> {};
+
+TEST_P(FormatDuration, UsesTheLocalesWordsAndPlurals) {
+    const DurationCase& c = GetParam();
+    EXPECT_EQ(formatDuration(c.amount, c.unit, QLocale(QString::fromLatin1(c.locale)), c.width).toStdString(),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, FormatDuration,
+    ::testing::Values(DurationCase{"EnglishOneHour", "en_US", 1, DurationUnit::hour, UnitWidth::wide, "1 hour"},
+                      DurationCase{"EnglishTwoDays", "en_US", 2, DurationUnit::day, UnitWidth::wide, "2 days"},
+                      DurationCase{"EnglishOneDay", "en_US", 1, DurationUnit::day, UnitWidth::wide, "1 day"},
+                      DurationCase{"EnglishMinutes", "en_US", 3, DurationUnit::minute, UnitWidth::wide, "3 minutes"},
+                      DurationCase{"EnglishShortMinutes", "en_US", 15, DurationUnit::minute, UnitWidth::shortForm,
+                                   "15 min"},
+                      DurationCase{"EnglishGrouping", "en_US", 1200, DurationUnit::day, UnitWidth::wide, "1,200 days"},
+                      DurationCase{"GermanOneHour", "de_DE", 1, DurationUnit::hour, UnitWidth::wide, "1 Stunde"},
+                      DurationCase{"GermanTwoHours", "de_DE", 2, DurationUnit::hour, UnitWidth::wide, "2 Stunden"},
+                      DurationCase{"GermanOneDay", "de_DE", 1, DurationUnit::day, UnitWidth::wide, "1 Tag"},
+                      DurationCase{"GermanTwoDays", "de_DE", 2, DurationUnit::day, UnitWidth::wide, "2 Tage"},
+                      DurationCase{"GermanGrouping", "de_DE", 1200, DurationUnit::day, UnitWidth::wide, "1.200 Tage"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NumberCase {
+    const char* name;
+    const char* locale;
+    double value;
+    int maxFractionDigits;
+    const char* expected;
+};
+
+class FormatNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(FormatNumber, DropsTrailingZerosOfTheFractionOnly) {
+    const NumberCase& c = GetParam();
+    EXPECT_EQ(formatNumber(c.value, c.maxFractionDigits, QLocale(QString::fromLatin1(c.locale))).toStdString(),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Text, FormatNumber,
+                         ::testing::Values(NumberCase{"EnglishGrouped", "en_US", 1234.5, 1, "1,234.5"},
+                                           NumberCase{"EnglishTrailingZero", "en_US", 2.5, 2, "2.5"},
+                                           NumberCase{"EnglishWhole", "en_US", 3.0, 2, "3"},
+                                           NumberCase{"EnglishZerosBeforeThePoint", "en_US", 100.0, 2, "100"},
+                                           NumberCase{"EnglishRounded", "en_US", 0.126, 2, "0.13"},
+                                           NumberCase{"EnglishNoFraction", "en_US", 1000.4, 0, "1,000"},
+                                           NumberCase{"EnglishZero", "en_US", 0.0, 1, "0"},
+                                           NumberCase{"GermanGrouped", "de_DE", 1234.5, 1, "1.234,5"},
+                                           NumberCase{"GermanTrailingZero", "de_DE", 2.5, 2, "2,5"},
+                                           NumberCase{"GermanZerosBeforeTheComma", "de_DE", 10.0, 1, "10"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tolvenmark
