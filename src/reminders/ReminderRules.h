@@ -29,11 +29,11 @@ struct ReminderRules {
     double cacheGiveBack = 0.25;           // share of its rise given back that makes an app settled
     double levelOff = 3600;                // how far back the level-off test looks
     double quitShareOfMemory = 0.375;      // share of physical memory that makes an app large
-    double quitWatch = 900;                // how long a quit of the suggested app is watched
-    std::optional<double> schedule;        // period of scheduled reminders in uptime; none: no schedule
-    double afterSleepWindow = 3600;        // how long after waking an after-sleep reminder may come
     // Bytes installed; 0 when the kernel did not say.
     std::uint64_t physicalMemory = physicalMemoryBytes();
+    double quitWatch = 900;         // how long a quit of the suggested app is watched
+    std::optional<double> schedule; // period of scheduled reminders in uptime; none: no schedule
+    double afterSleepWindow = 3600; // how long after waking an after-sleep reminder may come
 
     bool operator==(const ReminderRules&) const = default;
 };
