@@ -48,8 +48,10 @@ void MemoryPressureMonitor::start() {
     }
     QPointer<MemoryPressureMonitor> self(this);
     auto source = m_openTrigger([self] {
-        if (self && self->m_source) {
-            self->onTrigger();
+        // Through a raw pointer: g++ 12 sees a null dereference in a second QPointer load.
+        MemoryPressureMonitor* monitor = self.data();
+        if (monitor != nullptr && monitor->m_source) {
+            monitor->onTrigger();
         }
     });
     if (source) {

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "health/AfterSleep.h"
+#include "health/HealthLevel.h"
+#include "health/HealthSnapshot.h"
+#include "health/HealthThresholds.h"
+#include "health/KnownBug.h"
+#include "health/MemoryPressureMonitor.h"
+#include "health/PendingUpdateReader.h"
+#include "health/PressureHistory.h"
+#include "health/SwapHistory.h"
+#include "health/SwapReader.h"
+#include "health/UptimeReader.h"
+#include "support/Date.h"
+#include "support/Log.h"
+#include "support/MainThreadTask.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tolvenmark {
+
+class SessionEvents;
+
+// The polling engine and the one owner of the current reading. It reads every health signal on a repeating
+// main-thread timer and whenever another part asks, re-applies its last reading when the kernel reports a
+// new pressure level, and publishes the result as observable state. It pauses while the machine or its
+// displays sleep, and compares memory before and after a long sleep. Main thread only.
+class HealthMonitor : public QObject {
+    Q_OBJECT
+
+public:
+    // The per-app memory scan a due reading runs. A scan begun at a reading's time under the pressure then
+    // may run on any thread; it returns the step that records what it found, which runs on the main thread.
+    using ScanRecord = std::function<void()>;
+    using AppScan = std::function<ScanRecord(Date at, MemoryPressure pressureAtStart)>;
+    // Runs a timer reading's scan off the main thread and hands the record back to `done` on the main thread.
+    using ScanRunner = std::function<void(std::function<ScanRecord()> scan, std::function<void(ScanRecord)> done)>;
+
+    // Everything the monitor reads, with the real machine as the default for each member left empty.
+    struct Dependencies {
+        Clock now;                             // the wall clock of every date the monitor makes
+        std::function<double()> awake;         // seconds awake since boot, standing still in sleep
+        std::function<double()> durationClock; // seconds on a clock that keeps running in sleep
+        std::function<std::expected<Date, UptimeReader::ReadError>()> bootTime;
+        std::function<std::expected<SwapUsage, SwapReader::ReadError>()> readSwap;
+        std::function<std::expected<std::optional<std::string>, PendingUpdateReader::ReadError>()> readPendingUpdate;
+        std::optional<MemoryPressureMonitor::Dependencies> memoryPressure; // the kernel's, owned by the monitor
+        std::optional<TaskScheduling> scheduling;                          // the held and the later check
+        std::function<std::optional<MacOSVersion>()> runningMacOSVersion;  // read once, at construction
+        // Sleep, wake, display and launch events; not owned, and its owner starts it. Without one the monitor
+        // makes its own on the system and session buses at start().
+        SessionEvents* sessionEvents = nullptr;
+        // No scan: every reading skips it.
+        AppScan appScan;
+        ScanRunner runScanOffMain; // the global thread pool
+    };
+
+    // Seconds asleep from which a wake is compared with the sleep, and the delay of the second look.
+    static constexpr double longSleep = 14400;
+    static constexpr double laterCheckDelay = 300;
+    // Seconds warning-or-worse pressure must last to count as held.
+    static constexpr double heldPressure = 600;
+
+    // Starts nothing: reads only the running system's version and the kernel's pressure level.
+    HealthMonitor(double interval, HealthThresholds thresholds, QObject* parent = nullptr);
+    HealthMonitor(double interval, HealthThresholds thresholds, Dependencies dependencies, QObject* parent = nullptr);
+    ~HealthMonitor() override;
+
+    const std::optional<HealthSnapshot>& snapshot() const { return m_snapshot; }
+    HealthLevel level() const { return m_level; }
+    const SwapHistory& swapHistory() const { return m_swapHistory; }
+    const PressureHistory& pressureHistory() const { return m_pressureHistory; }
+    bool isPolling() const { return m_isPolling; }
+    const std::optional<AfterSleep>& afterSleep() const { return m_afterSleep; }
+    double interval() const { return m_interval; }
+    const HealthThresholds& thresholds() const { return m_thresholds; }
+    // Readings are always taken; views ask.
+    static constexpr bool takesReadings() { return true; }
+    const std::optional<KnownBug>& knownBug() const { return m_knownBug; }
+
+    // A new period restarts the timer with a reading at once; the swap window follows it.
+    void setInterval(double interval);
+    // Re-levels the current snapshot without touching it.
+    void setThresholds(const HealthThresholds& thresholds);
+
+    // Once: follows the kernel's pressure and the session's events and takes the first reading at once, so a
+    // snapshot exists when it returns (unless boot time or swap could not be read).
+    void start();
+
+    // One reading. `reason` only labels the log. With `offMain` false the snapshot is applied on return; only
+    // the timer passes true, which lets a due per-app scan run off the main thread. Runs also while paused.
+    void poll(const QString& reason, bool offMain = false);
+
+    // The kernel pressure source the monitor owns.
+    MemoryPressureMonitor& memoryPressure() { return *m_memoryPressure; }
+
+Q_SIGNALS:
+    void snapshotChanged();
+    void levelChanged();
+    void swapHistoryChanged();     // at every record, changed or not
+    void pressureHistoryChanged(); // at every record, changed or not
+    void isPollingChanged();
+    void afterSleepChanged();
+    void intervalChanged();
+    void thresholdsChanged();
+
+private:
+    // A timer reading whose scan runs off the main thread; carried to the completion.
+    struct ReadingInFlight {
+        QString reason;
+        Date sampledAt;
+        double uptime = 0;
+        SwapUsage swap;
+        std::shared_ptr<LogInterval> interval;
+        double mainThreadSeconds = 0;
+    };
+    struct AsleepSince {
+        Date date;
+        MemoryPressure pressure = MemoryPressure::normal;
+        std::uint64_t swap = 0;
+    };
+
+    void startPolling(const QString& reason);
+    void pausePolling(const QString& reason);
+    void setIsPolling(bool isPolling);
+    void observeWorkspace();
+
+    bool scanIsDue(Date at) const;
+    void scanOffMain(ReadingInFlight reading, MemoryPressure pressureAtStart);
+    void finishOffMainRead(ReadingInFlight reading, const ScanRecord& record, double backgroundSeconds);
+    HealthSnapshot buildSnapshot(Date sampledAt, double uptime, SwapUsage swap);
+    void finishPoll(const QString& reason, LogInterval& interval, double startedAt, bool scanned);
+    std::optional<QString> readPendingUpdate();
+
+    void apply(HealthSnapshot snapshot, const QString& reason);
+    void setLevel(HealthLevel level);
+    void pressureChanged(MemoryPressure pressure);
+    void scheduleHeldCheck();
+    void heldPressureCheck();
+
+    void noteSleep();
+    void checkAfterWake();
+    void checkLater();
+
+    // Observable state.
+    std::optional<HealthSnapshot> m_snapshot;
+    HealthLevel m_level = HealthLevel::green;
+    SwapHistory m_swapHistory;
+    PressureHistory m_pressureHistory;
+    bool m_isPolling = false;
+    std::optional<AfterSleep> m_afterSleep;
+    double m_interval;
+    HealthThresholds m_thresholds;
+    // Per-app memory history (`appMemory`): kept here by the per-app scan.
+
+    // Readers and clocks.
+    std::function<std::expected<Date, UptimeReader::ReadError>()> m_bootTime;
+    std::function<std::expected<SwapUsage, SwapReader::ReadError>()> m_readSwap;
+    std::unique_ptr<MemoryPressureMonitor> m_memoryPressure;
+    // The scan's readers (process memory, window counter) join here with the per-app scan.
+    std::function<std::expected<std::optional<std::string>, PendingUpdateReader::ReadError>()> m_readPendingUpdate;
+    std::optional<KnownBug> m_knownBug;
+    // `canQuit`, which apps may be offered for quitting, joins here with the per-app scan.
+    QPointer<SessionEvents> m_sessionEvents;
+    bool m_makesOwnSessionEvents;
+    std::unique_ptr<SessionEvents> m_ownSessionEvents;
+    Clock m_now;
+    std::function<double()> m_awake;
+    std::function<double()> m_durationClock;
+    TaskScheduling m_scheduling;
+    AppScan m_appScan;
+    ScanRunner m_runScanOffMain;
+
+    // Reading state.
+    QTimer m_timer;
+    bool m_isStarted = false;
+    bool m_isSampling = false;
+    std::optional<Date> m_appMemoryReadAt; // the reading time of the last scan started
+
+    // Sleep and wake.
+    std::optional<AsleepSince> m_asleepSince;
+    bool m_appOpenedSinceWake = false;
+    TaskHandle m_laterCheck;
+
+    TaskHandle m_heldCheck;
+    // `focus`, which app is in front and since when the others are not, joins here with the per-app scan.
+};
+
+} // namespace tolvenmark

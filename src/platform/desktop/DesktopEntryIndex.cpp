@@ -1,0 +1,233 @@
+#include "platform/desktop/DesktopEntryIndex.h"
+
+#include "support/Log.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace tolvenmark {
+
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+std::string_view fileName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+constexpr std::size_t largestEntry = 1 << 20;
+
+// Programs that run something else: a process of theirs says nothing about which app it is.
+bool isLauncherOrInterpreter(std::string_view program) {
+    constexpr std::string_view names[] = {"sh",       "bash",       "dash",        "zsh",       "env",   "perl",
+                                          "ruby",     "node",       "java",        "gjs",       "mono",  "wine",
+                                          "flatpak",  "snap",       "sudo",        "pkexec",    "bwrap", "gio",
+                                          "xdg-open", "gtk-launch", "gtk4-launch", "kioclient5"};
+    for (const auto name : names) {
+        if (program == name) {
+            return true;
+        }
+    }
+    return program.starts_with("python");
+}
+constexpr int deepestFolder = 4;
+// Folder times are kept in coarse ticks, and network file systems' clocks drift: a folder changed this
+// recently may change again without its time moving.
+constexpr std::int64_t recentSeconds = 2;
+
+} // namespace
+
+DesktopEntries::DesktopEntries(std::vector<DesktopEntry> entries, std::uint64_t generation) : m_generation(generation) {
+    std::erase_if(entries, [](const DesktopEntry& entry) { return entry.hidden; });
+    m_entries = std::move(entries);
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const auto& entry = m_entries[i];
+        // emplace keeps the first, so the more important folder wins.
+        m_byID.emplace(entry.id, i);
+        m_byLowerID.emplace(lowered(entry.id), i);
+        if (const auto dot = entry.id.rfind('.'); dot != std::string::npos) {
+            m_byLowerID.emplace(lowered(std::string_view(entry.id).substr(dot + 1)), i);
+        }
+        if (!entry.startupWMClass.empty()) {
+            m_byWindowClass.emplace(entry.startupWMClass, i);
+        }
+        if (entry.terminal) {
+            continue;
+        }
+        for (const auto* program : {&entry.execProgram, &entry.tryExec}) {
+            if (program->empty() || isLauncherOrInterpreter(fileName(*program))) {
+                continue;
+            }
+            if (program->front() == '/') {
+                m_byExecPath.emplace(*program, i);
+            }
+            m_byExecName.emplace(std::string(fileName(*program)), i);
+        }
+    }
+}
+
+const DesktopEntry* DesktopEntries::find(const Map& map, std::string_view key) const {
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : &m_entries[found->second];
+}
+
+const DesktopEntry* DesktopEntries::byID(std::string_view id) const {
+    return find(m_byID, id);
+}
+
+const DesktopEntry* DesktopEntries::byWindowClass(std::string_view windowClass) const {
+    if (windowClass.empty()) {
+        return nullptr;
+    }
+    if (const auto* entry = find(m_byWindowClass, windowClass)) {
+        return entry;
+    }
+    return find(m_byLowerID, lowered(windowClass));
+}
+
+const DesktopEntry* DesktopEntries::byExecutable(std::string_view path) const {
+    if (path.empty()) {
+        return nullptr;
+    }
+    if (const auto* entry = find(m_byExecPath, path)) {
+        return entry;
+    }
+    return find(m_byExecName, fileName(path));
+}
+
+DesktopEntryIndex::DesktopEntryIndex() : DesktopEntryIndex(FileSystemRoot(), xdgDataDirs(), messagesLocale()) {}
+
+DesktopEntryIndex::DesktopEntryIndex(FileSystemRoot root, std::vector<std::string> dataDirs, std::string locale)
+    : m_root(std::move(root)), m_dataDirs(std::move(dataDirs)), m_locale(std::move(locale)) {}
+
+std::vector<std::string> DesktopEntryIndex::xdgDataDirs() {
+    // XDG Base Directory Specification: $XDG_DATA_HOME (default ~/.local/share), then $XDG_DATA_DIRS
+    // (default /usr/local/share:/usr/share).
+    std::vector<std::string> dirs;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && *dataHome == '/') {
+        dirs.emplace_back(dataHome);
+    } else if (home && *home == '/') {
+        dirs.push_back(std::string(home) + "/.local/share");
+    }
+    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
+    std::string_view list = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
+    while (!list.empty()) {
+        const auto colon = list.find(':');
+        const auto dir = list.substr(0, colon);
+        if (!dir.empty() && dir.front() == '/' && std::ranges::find(dirs, dir) == dirs.end()) {
+            dirs.emplace_back(dir);
+        }
+        list.remove_prefix(colon == std::string_view::npos ? list.size() : colon + 1);
+    }
+    return dirs;
+}
+
+std::shared_ptr<const DesktopEntries> DesktopEntryIndex::entries() const {
+    std::lock_guard lock(m_mutex);
+    if (!m_entries || changed()) {
+        rebuild();
+    }
+    return m_entries;
+}
+
+DesktopEntryIndex::FolderStamp DesktopEntryIndex::stamp(std::string path) {
+    FolderStamp stamp;
+    stamp.path = std::move(path);
+    struct stat info {};
+    if (::stat(stamp.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        stamp.exists = true;
+        stamp.seconds = info.st_mtim.tv_sec;
+        stamp.nanoseconds = info.st_mtim.tv_nsec;
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        stamp.recent = info.st_mtim.tv_sec >= now.tv_sec - recentSeconds;
+    }
+    return stamp;
+}
+
+bool DesktopEntryIndex::changed() const {
+    return std::ranges::any_of(m_stamps, [](const FolderStamp& old) { return old.recent || stamp(old.path) != old; });
+}
+
+void DesktopEntryIndex::rebuild() const {
+    m_stamps.clear();
+    std::vector<DesktopEntry> entries;
+    std::unordered_set<std::string> seen;
+    for (const auto& dir : m_dataDirs) {
+        readFolder(m_root.path(dir + "/applications"), {}, 0, entries, seen);
+    }
+    std::erase_if(entries, [](const DesktopEntry& entry) { return entry.hidden; });
+    if (m_entries && entries == m_entries->all()) {
+        return; // the same entries: keep the snapshot, so that answers cached from it stay current
+    }
+    m_entries = std::make_shared<const DesktopEntries>(std::move(entries), ++m_generation);
+    qCDebug(logHealth) << "Read" << m_entries->all().size() << "desktop entries";
+}
+
+void DesktopEntryIndex::readFolder(const std::string& folder, const std::string& idPrefix, int depth,
+                                   std::vector<DesktopEntry>& entries, std::unordered_set<std::string>& seen) const {
+    m_stamps.push_back(stamp(folder));
+    if (!m_stamps.back().exists) {
+        return;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) {
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* item = ::readdir(dir.get())) {
+        const std::string_view name = item->d_name;
+        if (!name.starts_with('.')) {
+            names.emplace_back(name);
+        }
+    }
+    // Directory order is arbitrary; sorting keeps the pick among duplicates stable.
+    std::ranges::sort(names);
+    for (const auto& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            if (depth < deepestFolder) {
+                // Desktop file IDs of entries in subfolders join the folder names with "-".
+                readFolder(path, idPrefix + name + "-", depth + 1, entries, seen);
+            }
+            continue;
+        }
+        // Only regular files: a FIFO named like an entry would block the read.
+        if (!S_ISREG(info.st_mode) || !name.ends_with(".desktop") || info.st_size > off_t(largestEntry)) {
+            continue;
+        }
+        std::string id = idPrefix + name.substr(0, name.size() - 8);
+        if (seen.contains(id)) {
+            continue; // a more important folder has this ID
+        }
+        const auto text = readSmallFile(path);
+        if (!text) {
+            continue;
+        }
+        // The most important file of an ID decides, even when it is no usable application.
+        seen.insert(id);
+        auto entry = parseDesktopEntry(*text, m_locale);
+        if (!entry) {
+            continue;
+        }
+        entry->id = std::move(id);
+        entry->file = m_root.isReal() ? path : path.substr(m_root.root().size());
+        entries.push_back(std::move(*entry));
+    }
+}
+
+} // namespace tolvenmark

@@ -1,0 +1,165 @@
+#include "MonitorHarness.h"
+#include "health/HealthMonitor.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::MonitorTest;
+
+constexpr Date start{800107200.0};
+
+// The per-app scan's place in a reading, with a scan that notes when it ran and a background that runs
+// only when the test says so.
+class HealthMonitorScan : public MonitorTest {
+protected:
+    HealthMonitor& makeScanning(double interval = 300) {
+        HealthMonitor::Dependencies d = dependencies();
+        d.appScan = [this](Date at, MemoryPressure) {
+            scansStarted.push_back(at);
+            return HealthMonitor::ScanRecord([this, at] { recorded.push_back(at); });
+        };
+        d.runScanOffMain = [this](std::function<HealthMonitor::ScanRecord()> scan,
+                                  std::function<void(HealthMonitor::ScanRecord)> done) {
+            inBackground.push_back([scan, done] { done(scan()); });
+        };
+        monitor = std::make_unique<HealthMonitor>(interval, testing::lenientThresholds, std::move(d));
+        return *monitor;
+    }
+    void finishBackground() {
+        auto running = std::move(inBackground);
+        inBackground.clear();
+        for (const auto& work : running) {
+            work();
+        }
+    }
+
+    std::vector<Date> scansStarted;
+    std::vector<Date> recorded;
+    std::vector<std::function<void()>> inBackground;
+};
+
+TEST_F(HealthMonitorScan, RequestedReadingsScanInlineAndTimerReadingsInTheBackground) {
+    HealthMonitor& m = makeScanning();
+    m.start();
+    EXPECT_THAT(recorded, ElementsAre(start));
+    EXPECT_THAT(debugLines(), Contains(QStringLiteral("Poll (start) took 0.00 ms, apps read")));
+
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+    EXPECT_EQ(m.snapshot()->sampledAt, start); // not yet: the scan runs
+    ASSERT_EQ(inBackground.size(), 1U);
+
+    finishBackground();
+    EXPECT_THAT(recorded, ElementsAre(start, start + 300));
+    EXPECT_EQ(m.snapshot()->sampledAt, start + 300);
+    EXPECT_THAT(debugLines(),
+                Contains(QStringLiteral("Poll (poll) took 0.00 ms on main, apps read in 0.00 ms off main")));
+}
+
+// A "check now" that lands while a timer reading's scan runs applies a later snapshot; the scan's completion
+// must record its apps but not put its older snapshot back.
+TEST_F(HealthMonitorScan, AScanCompletionNeverAppliesAnOlderSnapshot) {
+    HealthMonitor& m = makeScanning();
+    m.start();
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+    clock.advance(60);
+    machine.swap.used = 2'000'000'000;
+    m.poll(QStringLiteral("check now")); // 60 s after the scan began: no scan of its own
+    ASSERT_EQ(m.snapshot()->sampledAt, start + 360);
+
+    finishBackground();
+
+    EXPECT_THAT(recorded, ElementsAre(start, start + 300));
+    EXPECT_EQ(m.snapshot()->sampledAt, start + 360);
+    EXPECT_EQ(m.snapshot()->swapUsed, 2'000'000'000U);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Poll (poll) took ")), 1);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (poll)")), 0);
+}
+
+TEST_F(HealthMonitorScan, PressureEventsWhileTheScanRunsAreDroppedAndItsCompletionTakesTheLevel) {
+    HealthMonitor& m = makeScanning();
+    m.start();
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+
+    kernelReports(MemoryPressure::critical);
+    EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::normal);
+    EXPECT_EQ(m.level(), HealthLevel::green);
+
+    finishBackground();
+    EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::critical);
+    EXPECT_EQ(m.level(), HealthLevel::red);
+
+    // The reading is over: events count again.
+    kernelReports(MemoryPressure::warning);
+    EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::warning);
+}
+
+TEST_F(HealthMonitorScan, AScanFinishingAfterPollingPausedIsDroppedWhole) {
+    HealthMonitor& m = makeScanning();
+    m.start();
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+    Q_EMIT events.screensDidSleep();
+
+    finishBackground();
+
+    EXPECT_THAT(recorded, ElementsAre(start));
+    EXPECT_EQ(m.snapshot()->sampledAt, start);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Poll (poll) took ")), 1);
+    kernelReports(MemoryPressure::warning);
+    EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::warning);
+}
+
+TEST_F(HealthMonitorScan, AnOlderScanIsDroppedWhenANewerOneStarted) {
+    HealthMonitor& m = makeScanning();
+    m.start();
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+    clock.advance(150);
+    m.poll(QStringLiteral("check now")); // due again: scans inline
+
+    finishBackground();
+
+    EXPECT_THAT(recorded, ElementsAre(start, start + 450));
+    EXPECT_EQ(m.snapshot()->sampledAt, start + 450);
+}
+
+// Due 300 s less half the interval after the last scan began.
+TEST_F(HealthMonitorScan, TheDueRuleFollowsTheInterval) {
+    struct Row {
+        double interval;
+        double after;
+        bool scans;
+    };
+    const Row rows[] = {
+        {60, 269, false}, {60, 270, true}, {300, 149, false}, {300, 150, true}, {900, 1, true}, {1800, 1, true},
+    };
+    for (const Row& row : rows) {
+        scansStarted.clear();
+        HealthMonitor& m = makeScanning(row.interval);
+        m.start();
+        clock.advance(row.after);
+        m.poll(QStringLiteral("check now"));
+        EXPECT_EQ(scansStarted.size(), row.scans ? 2U : 1U) << row.interval << " s after " << row.after << " s";
+        monitor.reset();
+    }
+}
+
+TEST_F(HealthMonitorScan, WithoutAScanEveryReadingSkipsIt) {
+    HealthMonitor& m = make(1800);
+    m.start();
+    m.poll(QStringLiteral("poll"), true);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Poll (poll) took 0.00 ms, apps skipped")), 1);
+    EXPECT_THAT(inBackground, IsEmpty());
+}
+
+} // namespace
+} // namespace tolvenmark
