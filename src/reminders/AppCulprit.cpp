@@ -24,14 +24,16 @@ bool risesBy(std::uint64_t from, std::uint64_t to, std::uint64_t amount) {
 std::optional<Quiet> grewThrough(std::span<const Sample> samples, std::uint64_t threshold) {
     bool windowsClosed = false;
     bool inBackground = false;
-    std::optional<std::uint64_t> stretchLow;
+    bool inStretch = false;
+    std::uint64_t stretchLow = 0;
     for (const Sample& sample : samples) {
         if (!sample.quiet) {
-            stretchLow.reset();
+            inStretch = false;
             continue;
         }
-        stretchLow = stretchLow ? std::min(*stretchLow, sample.footprint) : sample.footprint;
-        if (risesBy(*stretchLow, sample.footprint, threshold)) {
+        stretchLow = inStretch ? std::min(stretchLow, sample.footprint) : sample.footprint;
+        inStretch = true;
+        if (risesBy(stretchLow, sample.footprint, threshold)) {
             (*sample.quiet == Quiet::windowsClosed ? windowsClosed : inBackground) = true;
         }
     }
