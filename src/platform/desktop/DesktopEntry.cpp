@@ -19,7 +19,7 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The Desktop Entry Specification's escapes of string values: \s \n \t \r \\.
+// The freedesktop desktop-entry format's escapes of string values: \s \n \t \r \\.
 std::string unescapedValue(std::string_view value) {
     std::string out;
     out.reserve(value.size());

@@ -7,7 +7,7 @@
 
 namespace tolvenmark {
 
-// One application's desktop entry (freedesktop Desktop Entry Specification 1.5), reduced to what the
+// One application's desktop entry (freedesktop desktop-entry format 1.5), reduced to what the
 // system asks of an app: who it is, what it is called, how it is started and what it opens.
 struct DesktopEntry {
     std::string id;             // desktop file ID without ".desktop": "org.gnome.Terminal", "kde-dolphin"

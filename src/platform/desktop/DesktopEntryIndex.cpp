@@ -109,7 +109,7 @@ DesktopEntryIndex::DesktopEntryIndex(FileSystemRoot root, std::vector<std::strin
     : m_root(std::move(root)), m_dataDirs(std::move(dataDirs)), m_locale(std::move(locale)) {}
 
 std::vector<std::string> DesktopEntryIndex::xdgDataDirs() {
-    // XDG Base Directory Specification: $XDG_DATA_HOME (default ~/.local/share), then $XDG_DATA_DIRS
+    // The XDG base-directory rules: $XDG_DATA_HOME (default ~/.local/share), then $XDG_DATA_DIRS
     // (default /usr/local/share:/usr/share).
     std::vector<std::string> dirs;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
