@@ -51,10 +51,7 @@ void AppLaunchEvents::start() {
     // QDBusObjectPath parameter here.
     m_bus.connect(service, path, interface, QStringLiteral("UnitNew"), QStringLiteral("so"), this,
                   SLOT(onUnitNew(QDBusMessage)));
-    m_watcher.setConnection(m_bus);
-    m_watcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
-    m_watcher.addWatchedService(service);
-    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &AppLaunchEvents::onOwnerChanged);
+    watchOwner(m_watcher, m_bus, service, this, &AppLaunchEvents::onOwnerChanged);
     subscribe();
 }
 
@@ -71,7 +68,7 @@ void AppLaunchEvents::onSubscribeReply(QDBusPendingCallWatcher* watcher) {
     watcher->deleteLater();
     if (reply.isError() && reply.error().name() != QLatin1String("org.freedesktop.systemd1.AlreadySubscribed")) {
         // Unsubscribed, the manager sends no UnitNew, whatever the reason.
-        setState(SourceState::unavailable, reply.error().name() + QStringLiteral(": ") + reply.error().message());
+        setState(SourceState::unavailable, describe(reply.error()));
         return;
     }
     setState(SourceState::available, {});

@@ -39,10 +39,7 @@ void LogindEvents::start() {
                   SLOT(onPrepareForSleep(bool)));
     m_bus.connect(service, path, interface, QStringLiteral("PrepareForShutdown"), QStringLiteral("b"), this,
                   SLOT(onPrepareForShutdown(bool)));
-    m_watcher.setConnection(m_bus);
-    m_watcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
-    m_watcher.addWatchedService(service);
-    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &LogindEvents::onOwnerChanged);
+    watchOwner(m_watcher, m_bus, service, this, &LogindEvents::onOwnerChanged);
     // The first answer also tells whether logind is there at all.
     m_sleepLock.take();
     m_shutdownLock.take();
@@ -114,7 +111,7 @@ void LogindEvents::onLockAnswered(const QDBusError& error) {
         return;
     }
     if (meansServiceAbsent(error)) {
-        setState(SourceState::unavailable, error.name() + QStringLiteral(": ") + error.message());
+        setState(SourceState::unavailable, describe(error));
         return;
     }
     // logind is there and its signals still come, but it would not wait for us.

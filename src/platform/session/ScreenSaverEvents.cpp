@@ -36,10 +36,7 @@ void ScreenSaverEvents::start() {
     m_bus.connect(service, path, interface, QStringLiteral("ActiveChanged"), QStringLiteral("b"), this,
                   SLOT(onActiveChanged(bool)));
     // A screen saver that starts after us (or again) is picked up when it claims its name.
-    m_watcher.setConnection(m_bus);
-    m_watcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
-    m_watcher.addWatchedService(service);
-    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &ScreenSaverEvents::onOwnerChanged);
+    watchOwner(m_watcher, m_bus, service, this, &ScreenSaverEvents::onOwnerChanged);
     askActive();
 }
 
@@ -58,7 +55,7 @@ void ScreenSaverEvents::onActiveReply(QDBusPendingCallWatcher* watcher) {
         const QDBusError error = reply.error();
         // A service that is there but slow may still send its signal; one without GetActive has none.
         setState(meansServiceAbsent(error) ? SourceState::unavailable : SourceState::available,
-                 error.name() + QStringLiteral(": ") + error.message());
+                 describe(error));
         return;
     }
     setState(SourceState::available, {});

@@ -34,4 +34,8 @@ bool meansServiceAbsent(const QDBusError& error) {
            errorName.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
 }
 
+QString describe(const QDBusError& error) {
+    return error.name() + QStringLiteral(": ") + error.message();
+}
+
 } // namespace tolvenmark
