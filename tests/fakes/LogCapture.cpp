@@ -34,6 +34,24 @@ std::vector<QString> LogCapture::texts(const QString& category, QtMsgType type) 
     return found;
 }
 
+std::vector<QString> LogCapture::lines(const QString& category) const {
+    std::vector<QString> found;
+    for (const Message& m : m_messages) {
+        if (m.category == category) {
+            found.push_back(m.text);
+        }
+    }
+    return found;
+}
+
+long LogCapture::count(const QString& category, const QString& prefix) const {
+    long n = 0;
+    for (const Message& m : m_messages) {
+        n += m.category == category && m.text.startsWith(prefix) ? 1 : 0;
+    }
+    return n;
+}
+
 void LogCapture::handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (active != nullptr) {
         const std::lock_guard lock(active->m_mutex);

@@ -25,6 +25,10 @@ public:
     const std::vector<Message>& messages() const { return m_messages; }
     // The messages of one category ("tolvenmark.app") at one level.
     std::vector<QString> texts(const QString& category, QtMsgType type) const;
+    // The messages of one category at every level, in order.
+    std::vector<QString> lines(const QString& category) const;
+    // How many messages of one category start with `prefix`.
+    long count(const QString& category, const QString& prefix) const;
     void clear() { m_messages.clear(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "health/MemoryPressureMonitor.h"
 
+#include "fakes/LogCapture.h"
+
 #include <QSignalSpy>
 #include <QStringList>
 #include <deque>
@@ -8,29 +10,16 @@
 namespace tolvenmark {
 namespace {
 
-// Collects the lines logged in the "MemoryPressure" category while it lives.
-class PressureLog {
-public:
-    PressureLog() : m_previous(qInstallMessageHandler(&PressureLog::handle)) { s_active = this; }
-    ~PressureLog() {
-        qInstallMessageHandler(m_previous);
-        s_active = nullptr;
+// The lines logged in the "MemoryPressure" category while it lives.
+struct PressureLog {
+    QStringList lines() const {
+        const auto found = capture.lines(category);
+        return QStringList(found.begin(), found.end());
     }
-    const QStringList& lines() const { return m_lines; }
-    qsizetype count(const QString& start) const {
-        return std::count_if(m_lines.begin(), m_lines.end(), [&](const QString& l) { return l.startsWith(start); });
-    }
+    long count(const QString& start) const { return capture.count(category, start); }
 
-private:
-    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (s_active && context.category &&
-            QLatin1String(context.category) == QLatin1String("tolvenmark.memorypressure")) {
-            s_active->m_lines << message;
-        }
-    }
-    static inline PressureLog* s_active = nullptr;
-    QtMessageHandler m_previous;
-    QStringList m_lines;
+    const QString category = QStringLiteral("tolvenmark.memorypressure");
+    testing::LogCapture capture;
 };
 
 // Kernel answers in order; once the script runs out, the last answer repeats. 0 stands for a failed read.

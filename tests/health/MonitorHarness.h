@@ -120,11 +120,7 @@ protected:
     std::vector<QString> debugLines() const { return log.texts(QStringLiteral("tolvenmark.health"), QtDebugMsg); }
     std::vector<QString> errorLines() const { return log.texts(QStringLiteral("tolvenmark.health"), QtCriticalMsg); }
     // How many health lines at any level start with `start`.
-    long linesStartingWith(const QString& start) const {
-        return std::ranges::count_if(log.messages(), [&](const LogCapture::Message& m) {
-            return m.category == QStringLiteral("tolvenmark.health") && m.text.startsWith(start);
-        });
-    }
+    long linesStartingWith(const QString& start) const { return log.count(QStringLiteral("tolvenmark.health"), start); }
 
     LogCapture log;
     FakeMachine machine;

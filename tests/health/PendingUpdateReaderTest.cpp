@@ -1,5 +1,6 @@
 #include "health/PendingUpdateReader.h"
 
+#include "fakes/LogCapture.h"
 #include "fakes/TempDir.h"
 #include "platform/desktop/SoftwareUpdater.h"
 
@@ -9,32 +10,8 @@
 namespace tolvenmark {
 namespace {
 
+using testing::LogCapture;
 using testing::TempDir;
-
-// Every message logged while a test runs; the handler is process-wide, so one capture at a time.
-std::vector<std::string>* capturedMessages = nullptr;
-
-class LogCapture {
-public:
-    LogCapture() {
-        capturedMessages = &m_messages;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
-            capturedMessages->push_back(message.toStdString());
-        });
-    }
-    ~LogCapture() {
-        qInstallMessageHandler(m_previous);
-        capturedMessages = nullptr;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::vector<std::string>& messages() const { return m_messages; }
-
-private:
-    std::vector<std::string> m_messages;
-    QtMessageHandler m_previous = nullptr;
-};
 
 constexpr const char* debianOsRelease = "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"
                                         "NAME=\"Debian GNU/Linux\"\n"
@@ -78,7 +55,7 @@ TEST_P(PendingUpdateReaderFiles, NamesTheUpdateThatWaits) {
         ASSERT_TRUE(update.has_value()) << update.error().text();
         EXPECT_EQ(*update, c.expected == nullptr ? std::nullopt : std::optional<std::string>(c.expected));
     }
-    EXPECT_TRUE(log.messages().empty()) << log.messages().front();
+    EXPECT_TRUE(log.messages().empty()) << log.messages().front().text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,7 +185,7 @@ TEST_P(PendingUpdateReaderOpensUpdates, StartsTheFirstInstalledUpdater) {
     PendingUpdateReader::openSoftwareUpdateSettings(launcher);
     EXPECT_EQ(started, c.expectedStart);
     ASSERT_EQ(log.messages().size(), 1u);
-    EXPECT_EQ(log.messages().front(), c.expectedLog);
+    EXPECT_EQ(log.messages().front().text.toStdString(), c.expectedLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(
