@@ -1,5 +1,6 @@
 #include "health/MemoryPressureMonitor.h"
 
+#include "fakes/FakeScheduler.h"
 #include "fakes/LogCapture.h"
 
 #include <QSignalSpy>
@@ -44,39 +45,6 @@ struct FakeKernel {
     void next(std::initializer_list<std::int32_t> script) { answers.assign(script); }
 };
 
-// Delayed tasks run only when the test says so.
-struct FakeTimers {
-    struct Pending {
-        double seconds;
-        Task task;
-        std::shared_ptr<bool> active;
-    };
-    std::vector<Pending> pending;
-
-    TaskScheduling scheduling() {
-        auto after = [this](double seconds, Task task) {
-            auto active = std::make_shared<bool>(true);
-            pending.push_back({seconds, std::move(task), active});
-            return TaskHandle([active] { *active = false; }, [active] { return *active; });
-        };
-        return TaskScheduling{after, after};
-    }
-    std::size_t activeCount() const {
-        return std::count_if(pending.begin(), pending.end(), [](const Pending& p) { return *p.active; });
-    }
-    // Runs the tasks that are due now, not those they schedule.
-    void fire() {
-        auto due = std::move(pending);
-        pending.clear();
-        for (auto& p : due) {
-            if (*p.active) {
-                *p.active = false;
-                p.task();
-            }
-        }
-    }
-};
-
 struct FakeTriggers {
     bool refuse = false;
     int opened = 0;
@@ -104,7 +72,7 @@ protected:
     }
 
     FakeKernel kernel;
-    FakeTimers timers;
+    testing::FakeScheduler timers; // rechecks run only when the test says so
     FakeTriggers triggers;
     std::vector<MemoryPressure> changes;
     PressureLog log;
@@ -117,7 +85,7 @@ TEST_F(MemoryPressureMonitorTest, ConstructionReadsOnceQuietly) {
     EXPECT_TRUE(changes.empty());
     EXPECT_TRUE(log.lines().isEmpty());
     EXPECT_EQ(triggers.opened, 0);
-    EXPECT_EQ(timers.activeCount(), 0U);
+    EXPECT_EQ(timers.pendingCount(), 0U);
 }
 
 TEST_F(MemoryPressureMonitorTest, FailedFirstReadingLeavesNormalAndIsLogged) {
@@ -135,7 +103,7 @@ TEST_F(MemoryPressureMonitorTest, StartingTwiceOpensOneTriggerAndLogsOnce) {
     EXPECT_EQ(triggers.opened, 1);
     EXPECT_TRUE(monitor->hasTrigger());
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Watching memory pressure, currently 1 (Normal)")});
-    EXPECT_EQ(timers.activeCount(), 0U); // a trigger watches normal pressure; no timer needed
+    EXPECT_EQ(timers.pendingCount(), 0U); // a trigger watches normal pressure; no timer needed
 }
 
 // Where the kernel refuses triggers there is never a source: the started flag alone keeps start() single.
@@ -148,16 +116,16 @@ TEST_F(MemoryPressureMonitorTest, WithoutTriggersStartsOnceAndRechecksAlways) {
     EXPECT_FALSE(monitor->hasTrigger());
     EXPECT_TRUE(monitor->isStarted());
     EXPECT_EQ(log.count(QStringLiteral("Watching memory pressure")), 1);
-    ASSERT_EQ(timers.activeCount(), 1U);
-    EXPECT_EQ(timers.pending.front().seconds, 5);
+    ASSERT_EQ(timers.pendingCount(), 1U);
+    EXPECT_EQ(timers.lastRequest()->delay, 5);
 
     kernel.next({2});
-    timers.fire();
+    timers.runNext();
     EXPECT_EQ(changes, std::vector<MemoryPressure>{MemoryPressure::warning});
     kernel.next({1});
-    timers.fire();
+    timers.runNext();
     EXPECT_EQ(changes, (std::vector<MemoryPressure>{MemoryPressure::warning, MemoryPressure::normal}));
-    EXPECT_EQ(timers.activeCount(), 1U); // still no trigger, so it keeps looking
+    EXPECT_EQ(timers.pendingCount(), 1U); // still no trigger, so it keeps looking
     EXPECT_EQ(log.count(QStringLiteral("Memory pressure 2 → 1 (Normal, via recheck)")), 1);
 }
 
@@ -194,24 +162,24 @@ TEST_F(MemoryPressureMonitorTest, ReadsWithTheLastLevelSoTheKernelCanHoldIt) {
 TEST_F(MemoryPressureMonitorTest, RechecksWhileRaisedUntilPressureEases) {
     const auto monitor = make();
     monitor->start();
-    EXPECT_EQ(timers.activeCount(), 0U);
+    EXPECT_EQ(timers.pendingCount(), 0U);
 
     kernel.next({4});
     triggers.wake();
-    ASSERT_EQ(timers.activeCount(), 1U);
+    ASSERT_EQ(timers.pendingCount(), 1U);
     kernel.next({2});
-    timers.fire();
+    timers.runNext();
     EXPECT_EQ(monitor->pressure(), MemoryPressure::warning);
-    EXPECT_EQ(timers.activeCount(), 1U);
+    EXPECT_EQ(timers.pendingCount(), 1U);
 
     // An update from elsewhere while a recheck is pending does not add a second one.
     monitor->update(MemoryPressure::critical, MemoryPressureMonitor::viaQuery);
-    EXPECT_EQ(timers.activeCount(), 1U);
+    EXPECT_EQ(timers.pendingCount(), 1U);
 
     kernel.next({1});
-    timers.fire();
+    timers.runNext();
     EXPECT_EQ(monitor->pressure(), MemoryPressure::normal);
-    EXPECT_EQ(timers.activeCount(), 0U);
+    EXPECT_EQ(timers.pendingCount(), 0U);
     EXPECT_EQ(changes, (std::vector<MemoryPressure>{MemoryPressure::critical, MemoryPressure::warning,
                                                     MemoryPressure::critical, MemoryPressure::normal}));
 }
@@ -223,19 +191,19 @@ TEST_F(MemoryPressureMonitorTest, RecheckLogsTheFirstFailureOfARunAndTheRecovery
     triggers.wake();
 
     kernel.next({0});
-    timers.fire();
-    timers.fire();
-    timers.fire();
+    timers.runNext();
+    timers.runNext();
+    timers.runNext();
     EXPECT_EQ(monitor->pressure(), MemoryPressure::warning); // the last level stays
     EXPECT_EQ(log.count(QStringLiteral("Couldn't read memory pressure")), 1);
 
     kernel.next({2});
-    timers.fire();
-    timers.fire();
+    timers.runNext();
+    timers.runNext();
     EXPECT_EQ(log.count(QStringLiteral("Memory pressure can be read again")), 1);
 
     kernel.next({0, 2});
-    timers.fire();
+    timers.runNext();
     EXPECT_EQ(log.count(QStringLiteral("Couldn't read memory pressure")), 2); // a new run
 }
 
@@ -266,10 +234,10 @@ TEST_F(MemoryPressureMonitorTest, NothingRunsAfterTheMonitorIsGone) {
     monitor->start();
     kernel.next({4});
     triggers.wake();
-    ASSERT_EQ(timers.activeCount(), 1U);
+    ASSERT_EQ(timers.pendingCount(), 1U);
     monitor.reset();
-    EXPECT_EQ(timers.activeCount(), 0U);
-    timers.fire();
+    EXPECT_EQ(timers.pendingCount(), 0U);
+    timers.runNext();
     EXPECT_EQ(changes.size(), 1U);
 }
 
