@@ -150,7 +150,10 @@ DesktopEntryIndex::FolderStamp DesktopEntryIndex::stamp(std::string path) {
         stamp.nanoseconds = info.st_mtim.tv_nsec;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        stamp.recent = info.st_mtim.tv_sec >= now.tv_sec - recentSeconds;
+        // A time in the future (a clock set back, a file system with another clock) is only compared for
+        // change: any change made now moves it.
+        stamp.recent =
+            info.st_mtim.tv_sec >= now.tv_sec - recentSeconds && info.st_mtim.tv_sec <= now.tv_sec + recentSeconds;
     }
     return stamp;
 }

@@ -219,6 +219,8 @@ void FrontmostAppWatcher::giveUp() {
         m_notifier.release()->deleteLater();
     }
     m_connection.reset();
+    // What was in front when the watch ended says nothing about what is in front now.
+    m_frontmost.reset();
     if (std::exchange(m_available, false)) {
         Q_EMIT becameUnavailable();
     }

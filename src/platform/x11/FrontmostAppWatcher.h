@@ -43,7 +43,8 @@ public:
     // False without an X11 desktop, and from the moment the display could not be reached or the
     // connection broke.
     bool isAvailable() const { return m_available; }
-    // As last reported; none before the first report and while no window with a process is active.
+    // As last reported; none before the first report, while no window with a process is active and once
+    // unavailable.
     std::optional<pid_t> frontmost() const { return m_frontmost; }
 
 Q_SIGNALS:

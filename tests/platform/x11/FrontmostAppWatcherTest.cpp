@@ -81,11 +81,13 @@ TEST_F(FrontmostAppWatcherTest, ABrokenConnectionMakesItUnavailable) {
     const auto watching = watcher(m_xvfb->name());
     watching->start();
     ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 1; }));
+    EXPECT_EQ(watching->frontmost(), sample::terminal);
 
     m_wm.reset();
     m_xvfb.reset();
     ASSERT_TRUE(waitUntil([&] { return m_unavailable == 1; }));
     EXPECT_FALSE(watching->isAvailable());
+    EXPECT_EQ(watching->frontmost(), std::nullopt);
 }
 
 TEST_F(FrontmostAppWatcherTest, WithoutADisplayItNeverReports) {
