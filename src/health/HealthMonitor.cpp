@@ -215,7 +215,7 @@ void HealthMonitor::poll(const QString& reason, bool offMain) {
                         pressureAtStart);
             return;
         }
-        if (const ScanRecord record = m_appScan(t, pressureAtStart)) {
+        if (const ScanRecord record = m_appScan(t, pressureAtStart, ScanThread::main)) {
             record();
         }
         scanned = true;

@@ -47,8 +47,10 @@ class HealthMonitor : public QObject {
 public:
     // The per-app memory scan a due reading runs. A scan begun at a reading's time under the pressure then
     // may run on any thread; it returns the step that records what it found, which runs on the main thread.
+    // A scan told it runs on the main thread waits on the window server no longer than a call there may.
     using ScanRecord = std::function<void()>;
-    using AppScan = std::function<ScanRecord(Date at, MemoryPressure pressureAtStart)>;
+    enum class ScanThread { main, background };
+    using AppScan = std::function<ScanRecord(Date at, MemoryPressure pressureAtStart, ScanThread thread)>;
     // Runs a timer reading's scan off the main thread and hands the record back to `done` on the main thread.
     using ScanRunner = std::function<void(std::function<ScanRecord()> scan, std::function<void(ScanRecord)> done)>;
 

@@ -9,9 +9,11 @@ namespace tolvenmark {
 // The scan itself touches nothing of the monitor; the record it returns runs on the main thread, and only
 // from the monitor's own reading, so it may reach the monitor.
 HealthMonitor::AppScan HealthMonitor::scanOfReaders(ProcessMemoryReader reader, WindowCounter windowCounter) {
-    return [this, reader = std::move(reader),
-            windowCounter = std::move(windowCounter)](Date at, MemoryPressure pressureAtStart) -> ScanRecord {
-        auto result = AppMemoryRead{reader, windowCounter, pressureAtStart}.read();
+    return [this, reader = std::move(reader), windowCounter = std::move(windowCounter)](
+               Date at, MemoryPressure pressureAtStart, ScanThread thread) -> ScanRecord {
+        const auto windowTimeout = thread == ScanThread::main ? AppMemoryRead::mainThreadWindowTimeout
+                                                              : AppMemoryRead::backgroundWindowTimeout;
+        auto result = AppMemoryRead{reader, windowCounter, pressureAtStart, windowTimeout}.read();
         return [this, result = std::move(result), at, pressureAtStart] { applyAppMemory(result, at, pressureAtStart); };
     };
 }
@@ -92,7 +94,7 @@ void HealthMonitor::scanOffMain(ReadingInFlight reading, MemoryPressure pressure
     auto scan = [appScan = m_appScan, clock = m_durationClock, at = reading.sampledAt, pressureAtStart,
                  backgroundSeconds] {
         const double began = clock();
-        ScanRecord record = appScan(at, pressureAtStart);
+        ScanRecord record = appScan(at, pressureAtStart, ScanThread::background);
         *backgroundSeconds = clock() - began;
         return record;
     };

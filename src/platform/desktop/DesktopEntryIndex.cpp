@@ -3,6 +3,7 @@
 #include "support/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -101,6 +102,25 @@ const DesktopEntry* DesktopEntries::byExecutable(std::string_view path) const {
         return entry;
     }
     return find(m_byExecName, fileName(path));
+}
+
+bool DesktopEntries::claims(const DesktopEntry& entry, std::optional<std::string_view> windowClass,
+                            std::optional<std::string_view> executable) {
+    if (windowClass && !windowClass->empty()) {
+        const std::string lowerClass = lowered(*windowClass);
+        const auto dot = entry.id.rfind('.');
+        if (*windowClass == entry.startupWMClass || lowerClass == lowered(entry.id) ||
+            (dot != std::string::npos && lowerClass == lowered(std::string_view(entry.id).substr(dot + 1)))) {
+            return true;
+        }
+    }
+    if (!executable || executable->empty() || entry.terminal) {
+        return false;
+    }
+    return std::ranges::any_of(std::array{&entry.execProgram, &entry.tryExec}, [&](const std::string* program) {
+        return !program->empty() && !isLauncherOrInterpreter(fileName(*program)) &&
+               (*program == *executable || fileName(*program) == fileName(*executable));
+    });
 }
 
 DesktopEntryIndex::DesktopEntryIndex() : DesktopEntryIndex(FileSystemRoot(), xdgDataDirs(), messagesLocale()) {}

@@ -64,6 +64,10 @@ constexpr std::array windowManagers{
     "awesome"sv,  "bspwm"sv, "fluxbox"sv, "icewm"sv,  "Xwayland"sv, "picom"sv,   "compton"sv,
 };
 
+constexpr std::array sandboxLaunchers{
+    "bwrap"sv, "flatpak"sv, "flatpak-session-helper"sv, "xdg-dbus-proxy"sv, "snap-confine"sv, "snapctl"sv,
+};
+
 } // namespace
 
 bool isSessionManager(std::string_view comm) {
@@ -80,6 +84,10 @@ bool isCompositorOrDisplayServer(std::string_view comm) {
 
 bool isSessionInfrastructure(std::string_view comm) {
     return isSessionManager(comm) || isDesktopShell(comm) || isCompositorOrDisplayServer(comm);
+}
+
+bool isSandboxLauncher(std::string_view comm) {
+    return isAmong(comm, sandboxLaunchers);
 }
 
 std::optional<int> windowServerRank(std::string_view comm) {

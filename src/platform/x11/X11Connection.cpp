@@ -40,11 +40,45 @@ int X11Connection::fileDescriptor() const {
 }
 
 bool X11Connection::isBroken() const {
-    return xcb_connection_has_error(m_connection) != 0;
+    return m_abandoned || xcb_connection_has_error(m_connection) != 0;
+}
+
+// Until the socket is ready for `events`, a bounded while at a time.
+std::expected<void, X11Error> X11Connection::waitFor(short events, X11Deadline deadline) {
+    for (;;) {
+        if (const int broken = xcb_connection_has_error(m_connection)) {
+            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, broken});
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            abandon();
+            return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
+        }
+        pollfd socket{fileDescriptor(), events, 0};
+        const int ready = ::poll(&socket, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1000)));
+        if (ready < 0 && errno != EINTR) {
+            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, errno});
+        }
+        if (ready > 0) {
+            return {};
+        }
+    }
+}
+
+std::expected<void, X11Error> X11Connection::flush(X11Deadline deadline) {
+    // A socket ready for writing has at least three quarters of its buffer free (unix(7), tcp(7)): far more
+    // than the few kilobytes a reader keeps unsent, so xcb writes them whole and never waits.
+    if (auto writable = waitFor(POLLOUT, deadline); !writable) {
+        return writable;
+    }
+    if (xcb_flush(m_connection) <= 0) {
+        return std::unexpected(X11Error{X11Error::Kind::connectionFailed, xcb_connection_has_error(m_connection)});
+    }
+    return {};
 }
 
 std::expected<XcbReply<void>, X11Error> X11Connection::awaitReply(unsigned int sequence, X11Deadline deadline) {
-    xcb_flush(m_connection);
+    bool flushed = false;
     for (;;) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
@@ -61,17 +95,11 @@ std::expected<XcbReply<void>, X11Error> X11Connection::awaitReply(unsigned int s
             }
             return XcbReply<void>(reply);
         }
-        if (const int broken = xcb_connection_has_error(m_connection)) {
-            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, broken});
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        // The request may not be written yet: once, before waiting for its reply.
+        auto ready = std::exchange(flushed, true) ? waitFor(POLLIN, deadline) : flush(deadline);
+        if (!ready) {
             discard(sequence);
-            return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
-        }
-        pollfd socket{fileDescriptor(), POLLIN, 0};
-        if (::poll(&socket, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1000))) < 0 && errno != EINTR) {
-            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, errno});
+            return std::unexpected(ready.error());
         }
     }
 }

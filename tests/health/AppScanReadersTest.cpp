@@ -1,0 +1,112 @@
+#include "health/AppScanReaders.h"
+
+#include "fakes/FakeProcTree.h"
+#include "fakes/XvfbDisplay.h"
+#include "health/AppMemoryRead.h"
+#include "platform/desktop/DesktopEntryIndex.h"
+#include "platform/x11/X11Session.h"
+
+#include <future>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tolvenmark {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeProcTree;
+using testing::FakeWindowManager;
+
+// The real desktop's scan readers, on a display of the test's own and a process tree it writes.
+class AppScanReadersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_xvfb.isRunning()) {
+            GTEST_SKIP() << "Xvfb is not available";
+        }
+        m_wm = std::make_unique<FakeWindowManager>(m_xvfb.name());
+    }
+
+    AppScanReaders readers() const {
+        return AppScanReaders::forDesktop(
+            std::make_shared<X11Session>(m_xvfb.name()),
+            std::make_shared<DesktopEntryIndex>(m_tree.root(), std::vector<std::string>{"/usr/share"}, ""),
+            m_tree.root());
+    }
+
+    // A scan under raised pressure, which counts the windows.
+    static std::vector<AppMemory> scan(const AppScanReaders& readers, std::chrono::milliseconds windowTimeout) {
+        const auto apps =
+            AppMemoryRead{readers.processReader, readers.windowCounter, MemoryPressure::warning, windowTimeout}.read();
+        EXPECT_TRUE(apps.has_value());
+        return apps.value_or(std::vector<AppMemory>());
+    }
+
+    testing::XvfbDisplay m_xvfb;
+    FakeProcTree m_tree;
+    std::unique_ptr<FakeWindowManager> m_wm;
+};
+
+// This process plays a client: the X server knows it as the maker of its windows, whatever they say.
+TEST_F(AppScanReadersTest, CountsEveryWindowOfAClientForItsProcessAlsoWithoutOrWithAWrongPid) {
+    const pid_t self = ::getpid();
+    m_tree.addApp("xeyes", "Eyes", "xeyes");
+    m_tree.add({
+        {.pid = 2, .ppid = 0, .comm = "kthreadd", .rssAnonKB = std::nullopt, .kernelThread = true},
+        {.pid = self, .comm = "xeyes", .exe = "/usr/bin/xeyes", .rssAnonKB = 10 * 1024},
+    });
+    const auto named = m_wm->create({.pid = self, .windowClass = "XEyes"});
+    const auto unmapped = m_wm->create({.pid = self, .mapped = false});
+    const auto dialog = m_wm->create({.pid = self, .transientFor = named});
+    const auto withoutPid = m_wm->create({});
+    const auto sandboxed = m_wm->create({.pid = 2}); // a sandbox's own pid for its app
+    m_wm->setClients({named, unmapped, dialog, withoutPid, sandboxed},
+                     {named, unmapped, dialog, withoutPid, sandboxed});
+
+    const auto apps = scan(readers(), 5000ms);
+    ASSERT_EQ(apps.size(), 1U);
+    EXPECT_EQ(apps[0].name, QStringLiteral("Eyes"));
+    EXPECT_EQ(apps[0].pid, self);
+    EXPECT_EQ(apps[0].windowCount, 4); // every normal window: the dialog is none
+}
+
+// A scan never waits on a stopped server longer than its deadline, however many windows there are and
+// however often it asks; meanwhile the windows' last classes still name the apps, without counts. Once the
+// server answers again, so does the scan.
+TEST_F(AppScanReadersTest, AStoppedServerCostsAScanOnlyItsDeadline) {
+    m_tree.addApp("org.example.Viewer", "Viewer", "/opt/viewer/run", "StartupWMClass=viewer-main\n");
+    m_tree.add({.pid = 500, .comm = "viewer", .exe = "/opt/viewer/bin/viewer"});
+    std::vector<std::uint32_t> windows;
+    for (int i = 0; i < 100; ++i) {
+        windows.push_back(m_wm->create({.pid = 500, .windowClass = "viewer-main"}));
+    }
+    m_wm->setClients(windows, windows);
+    const AppScanReaders scanner = readers();
+    ASSERT_EQ(scan(scanner, 5000ms).at(0).windowCount, 100);
+
+    m_xvfb.freeze();
+    auto frozen = std::async(std::launch::async, [&scanner] {
+        std::vector<std::vector<AppMemory>> scans;
+        for (int i = 0; i < 20; ++i) {
+            scans.push_back(scan(scanner, 100ms));
+        }
+        return scans;
+    });
+    // Only a bound for a scan that waits on the server: a passing test never comes near it.
+    if (frozen.wait_for(60s) != std::future_status::ready) {
+        m_xvfb.thaw();
+        frozen.wait();
+        FAIL() << "a scan waited for the stopped server";
+    }
+    m_xvfb.thaw();
+    for (const auto& apps : frozen.get()) {
+        ASSERT_EQ(apps.size(), 1U);
+        EXPECT_EQ(apps[0].name, QStringLiteral("Viewer"));
+        EXPECT_EQ(apps[0].windowCount, std::nullopt);
+    }
+
+    EXPECT_EQ(scan(scanner, 5000ms).at(0).windowCount, 100);
+}
+
+} // namespace
+} // namespace tolvenmark
