@@ -78,8 +78,8 @@ public:
         std::function<bool(pid_t)> canQuit; // whether an app may be offered for quitting
         std::function<std::set<std::string>()> browserAppPaths;
         std::function<bool(pid_t, const std::set<std::string>&)> isBrowser;
-        // The app in front, for the scan of the readers; not owned, and its owner starts it. Without one the
-        // monitor makes its own for the desktop at start().
+        // The app in front, for the scan of the readers, and the apps that open their first window; not owned,
+        // and its owner starts it. Without one the monitor makes its own for the desktop at start().
         FrontmostAppWatcher* frontmost = nullptr;
     };
 

@@ -52,7 +52,8 @@ void HealthMonitor::forgetApp(pid_t pid) {
 }
 
 // Where the app in front cannot be known (no X11 desktop), focus stays absent: otherwise every app would
-// count as in the background since tracking began.
+// count as in the background since tracking began. The same watch sees apps open their first window: apps
+// opened where no systemd unit tells (from a terminal, on desktops that make no units, by D-Bus).
 void HealthMonitor::startFocusTracking() {
     if (!m_frontmost && m_frontmostSources) {
         m_ownFrontmost = std::make_unique<FrontmostAppWatcher>(std::move(*m_frontmostSources));
@@ -64,6 +65,7 @@ void HealthMonitor::startFocusTracking() {
     if (watcher == nullptr || !watcher->isAvailable()) {
         return;
     }
+    connect(watcher, &FrontmostAppWatcher::appLaunched, this, [this] { m_appOpenedSinceWake = true; });
     m_focus = AppFocus{watcher->frontmost(), m_now(), {}};
     connect(watcher, &FrontmostAppWatcher::frontmostChanged, this,
             [this](std::optional<pid_t> pid) { frontmostChanged(pid); });

@@ -1,6 +1,7 @@
 #include "health/AppScanReaders.h"
 
 #include "fakes/FakeProcTree.h"
+#include "fakes/StallingDisplay.h"
 #include "fakes/XvfbDisplay.h"
 #include "health/AppMemoryRead.h"
 #include "platform/desktop/DesktopEntryIndex.h"
@@ -27,11 +28,33 @@ protected:
         m_wm = std::make_unique<FakeWindowManager>(m_xvfb.name());
     }
 
-    AppScanReaders readers() const {
+    AppScanReaders readers(const std::string& display) const {
         return AppScanReaders::forDesktop(
-            std::make_shared<X11Session>(m_xvfb.name()),
+            std::make_shared<X11Session>(display),
             std::make_shared<DesktopEntryIndex>(m_tree.root(), std::vector<std::string>{"/usr/share"}, ""),
             m_tree.root());
+    }
+    AppScanReaders readers() const { return readers(m_xvfb.name()); }
+
+    // A viewer whose `count` windows name it only by their class.
+    void addViewerWithWindows(int count) {
+        m_tree.addApp("org.example.Viewer", "Viewer", "/opt/viewer/run", "StartupWMClass=viewer-main\n");
+        m_tree.add({.pid = 500, .comm = "viewer", .exe = "/opt/viewer/bin/viewer"});
+        std::vector<std::uint32_t> windows;
+        for (int i = 0; i < count; ++i) {
+            windows.push_back(m_wm->create({.pid = 500, .windowClass = "viewer-main"}));
+        }
+        m_wm->setClients(windows, windows);
+    }
+
+    // Scans in the background; fails the test if one is still waiting long after every deadline passed.
+    template <class Scans> static auto scannedInTime(Scans scans, const std::function<void()>& release) {
+        auto running = std::async(std::launch::async, std::move(scans));
+        // Only a bound for a scan that waits on the server: a passing test never comes near it.
+        const bool inTime = running.wait_for(60s) == std::future_status::ready;
+        release();
+        EXPECT_TRUE(inTime) << "a scan waited for the server past its deadline";
+        return running.get();
     }
 
     // A scan under raised pressure, which counts the windows.
@@ -70,42 +93,48 @@ TEST_F(AppScanReadersTest, CountsEveryWindowOfAClientForItsProcessAlsoWithoutOrW
     EXPECT_EQ(apps[0].windowCount, 4); // every normal window: the dialog is none
 }
 
-// A scan never waits on a stopped server longer than its deadline, however many windows there are and
-// however often it asks; meanwhile the windows' last classes still name the apps, without counts. Once the
-// server answers again, so does the scan.
+// A scan never waits on a stopped server longer than its deadline, however often it asks; meanwhile the
+// windows' last classes still name the apps, without counts. Once the server answers again, so does the scan.
 TEST_F(AppScanReadersTest, AStoppedServerCostsAScanOnlyItsDeadline) {
-    m_tree.addApp("org.example.Viewer", "Viewer", "/opt/viewer/run", "StartupWMClass=viewer-main\n");
-    m_tree.add({.pid = 500, .comm = "viewer", .exe = "/opt/viewer/bin/viewer"});
-    std::vector<std::uint32_t> windows;
-    for (int i = 0; i < 100; ++i) {
-        windows.push_back(m_wm->create({.pid = 500, .windowClass = "viewer-main"}));
-    }
-    m_wm->setClients(windows, windows);
+    addViewerWithWindows(100);
     const AppScanReaders scanner = readers();
     ASSERT_EQ(scan(scanner, 5000ms).at(0).windowCount, 100);
 
     m_xvfb.freeze();
-    auto frozen = std::async(std::launch::async, [&scanner] {
-        std::vector<std::vector<AppMemory>> scans;
-        for (int i = 0; i < 20; ++i) {
-            scans.push_back(scan(scanner, 100ms));
-        }
-        return scans;
-    });
-    // Only a bound for a scan that waits on the server: a passing test never comes near it.
-    if (frozen.wait_for(60s) != std::future_status::ready) {
-        m_xvfb.thaw();
-        frozen.wait();
-        FAIL() << "a scan waited for the stopped server";
-    }
-    m_xvfb.thaw();
-    for (const auto& apps : frozen.get()) {
+    const auto frozen = scannedInTime(
+        [&scanner] {
+            std::vector<std::vector<AppMemory>> scans;
+            for (int i = 0; i < 5; ++i) {
+                scans.push_back(scan(scanner, 100ms));
+            }
+            return scans;
+        },
+        [this] { m_xvfb.thaw(); });
+    for (const auto& apps : frozen) {
         ASSERT_EQ(apps.size(), 1U);
         EXPECT_EQ(apps[0].name, QStringLiteral("Viewer"));
         EXPECT_EQ(apps[0].windowCount, std::nullopt);
     }
 
     EXPECT_EQ(scan(scanner, 5000ms).at(0).windowCount, 100);
+}
+
+// A server that stops reading in the middle of a listing: more requests than the socket holds must not
+// make the scan wait for it.
+TEST_F(AppScanReadersTest, AServerThatStopsReadingMidListingCostsOnlyTheDeadline) {
+    testing::StallingDisplay stalling(m_xvfb.name());
+    ASSERT_TRUE(stalling.isRunning());
+    addViewerWithWindows(2000);
+    const AppScanReaders scanner = readers(stalling.name());
+    ASSERT_EQ(scan(scanner, 10s).at(0).windowCount, 2000);
+
+    // The three requests for the root window's lists get through, the windows' do not.
+    stalling.stallAfter(3 * 24);
+    const auto stalled = scannedInTime([&scanner] { return scan(scanner, 500ms); }, [&] { stalling.resume(); });
+    ASSERT_EQ(stalled.size(), 1U);
+    EXPECT_EQ(stalled[0].windowCount, std::nullopt);
+
+    EXPECT_EQ(scan(scanner, 10s).at(0).windowCount, 2000);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Connection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <poll.h>
@@ -43,24 +44,26 @@ bool X11Connection::isBroken() const {
     return m_abandoned || xcb_connection_has_error(m_connection) != 0;
 }
 
-// Until the socket is ready for `events`, a bounded while at a time.
+// Until the socket is ready for `events`, a bounded while at a time; a deadline already passed still
+// looks once.
 std::expected<void, X11Error> X11Connection::waitFor(short events, X11Deadline deadline) {
     for (;;) {
         if (const int broken = xcb_connection_has_error(m_connection)) {
             return std::unexpected(X11Error{X11Error::Kind::connectionFailed, broken});
         }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            abandon();
-            return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
-        }
+        const auto left = std::max<std::int64_t>(
+            0, std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
         pollfd socket{fileDescriptor(), events, 0};
-        const int ready = ::poll(&socket, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1000)));
+        const int ready = ::poll(&socket, 1, static_cast<int>(std::min<std::int64_t>(left, 1000)));
         if (ready < 0 && errno != EINTR) {
             return std::unexpected(X11Error{X11Error::Kind::connectionFailed, errno});
         }
         if (ready > 0) {
             return {};
+        }
+        if (left == 0) {
+            abandon();
+            return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
         }
     }
 }
