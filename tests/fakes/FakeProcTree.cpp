@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -65,6 +66,21 @@ void FakeProcTree::add(const FakeProcess& p) const {
     } else if (p.exe && ::symlink(p.exe->c_str(), exe.toLocal8Bit().constData()) != 0) {
         throw std::runtime_error("cannot make the exe link");
     }
+    if (!p.cmdline.empty()) {
+        std::string arguments;
+        for (const auto& argument : p.cmdline) {
+            arguments += argument + '\0';
+        }
+        m_dir.write(folder + "cmdline", QByteArray::fromStdString(arguments));
+    }
+    for (std::size_t i = 0; i < p.sockets.size(); ++i) {
+        const QString link = m_dir.file(folder + QStringLiteral("fd/%1").arg(i + 3));
+        QDir().mkpath(QFileInfo(link).absolutePath());
+        const std::string target = "socket:[" + std::to_string(p.sockets[i]) + "]";
+        if (::symlink(target.c_str(), link.toLocal8Bit().constData()) != 0) {
+            throw std::runtime_error("cannot make an fd link");
+        }
+    }
 }
 
 void FakeProcTree::add(const std::vector<FakeProcess>& processes) const {
@@ -97,6 +113,10 @@ void FakeProcTree::addDesktopEntry(const std::string& id, const std::string& con
 void FakeProcTree::addApp(const std::string& id, const std::string& name, const std::string& exec,
                           const std::string& extraLines) const {
     addDesktopEntry(id, "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n" + extraLines);
+}
+
+void FakeProcTree::writeFile(const std::string& path, const std::string& contents) const {
+    m_dir.write(q(path.substr(1)), QByteArray::fromStdString(contents));
 }
 
 void FakeProcTree::writeCgroupProcs(const std::string& path, const std::vector<pid_t>& pids) const {

@@ -25,6 +25,8 @@ struct FakeProcess {
     bool kernelThread = false;
     bool exeUnreadable = false; // the exe link is a folder, so readlink fails
     uid_t uid = 1000;
+    std::vector<std::string> cmdline{};   // none: no cmdline file
+    std::vector<std::uint64_t> sockets{}; // open sockets, as fd links "socket:[<inode>]"
 };
 
 // A fake root with /proc/<pid>/{stat,status,cgroup,exe}, desktop entries under /usr/share/applications and
@@ -52,6 +54,8 @@ public:
 
     // /sys/fs/cgroup<path>/cgroup.procs.
     void writeCgroupProcs(const std::string& path, const std::vector<pid_t>& pids) const;
+    // Any file, by its path on a real system ("/proc/net/unix").
+    void writeFile(const std::string& path, const std::string& contents) const;
 
     static std::string statLine(const FakeProcess& process);
     static std::string statusText(const FakeProcess& process);

@@ -97,8 +97,15 @@ std::expected<std::vector<pid_t>, int> ProcDirectory::listPIDs() const {
 
 std::expected<std::string_view, ReadError> ProcDirectory::read(pid_t pid, std::string_view file,
                                                                ReadBuffer& buffer) const {
-    const RelativePath path(pid, file);
-    const int fd = ::openat(m_fd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    return readAt(RelativePath(pid, file).c_str(), buffer);
+}
+
+std::expected<std::string_view, ReadError> ProcDirectory::read(std::string_view file, ReadBuffer& buffer) const {
+    return readAt(std::string(file).c_str(), buffer);
+}
+
+std::expected<std::string_view, ReadError> ProcDirectory::readAt(const char* relative, ReadBuffer& buffer) const {
+    const int fd = ::openat(m_fd, relative, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return std::unexpected(readError(errno));
     }
@@ -170,6 +177,35 @@ std::optional<std::string> ProcDirectory::executable(pid_t pid) const {
         return std::nullopt;
     }
     return std::string(text);
+}
+
+std::vector<std::uint64_t> ProcDirectory::socketInodes(pid_t pid) const {
+    const RelativePath path(pid, "fd");
+    const int fd = ::openat(m_fd, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        ::close(fd);
+        return {};
+    }
+    constexpr std::string_view prefix = "socket:[";
+    std::vector<std::uint64_t> inodes;
+    std::array<char, 64> target{};
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const ssize_t count = ::readlinkat(::dirfd(dir.get()), entry->d_name, target.data(), target.size());
+        const std::string_view link(target.data(), count > 0 ? static_cast<std::size_t>(count) : 0);
+        if (!link.starts_with(prefix) || !link.ends_with(']')) {
+            continue;
+        }
+        std::uint64_t inode = 0;
+        const auto digits = link.substr(prefix.size(), link.size() - prefix.size() - 1);
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), inode).ec == std::errc()) {
+            inodes.push_back(inode);
+        }
+    }
+    return inodes;
 }
 
 } // namespace tolvenmark

@@ -3,6 +3,7 @@
 #include "platform/FileSystemRoot.h"
 #include "platform/proc/ProcStat.h"
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ public:
 
     // /proc/<pid>/<file> into `buffer`; the view lives until the buffer's next use.
     std::expected<std::string_view, ReadError> read(pid_t pid, std::string_view file, ReadBuffer& buffer) const;
+    // A file of /proc itself ("net/unix"), the same way.
+    std::expected<std::string_view, ReadError> read(std::string_view file, ReadBuffer& buffer) const;
     std::expected<ProcStat, ReadError> stat(pid_t pid, ReadBuffer& buffer) const;
     std::expected<ProcStatus, ReadError> status(pid_t pid, ReadBuffer& buffer) const;
 
@@ -47,8 +50,13 @@ public:
     // file. Absent when the link cannot be read (another user's process, a kernel thread, an ended one).
     std::optional<std::string> executable(pid_t pid) const;
 
+    // The inodes of the sockets the process holds open (its fd links "socket:[<inode>]"); empty when its
+    // descriptors cannot be seen (another user's process, an ended one).
+    std::vector<std::uint64_t> socketInodes(pid_t pid) const;
+
 private:
     explicit ProcDirectory(int fd) : m_fd(fd) {}
+    std::expected<std::string_view, ReadError> readAt(const char* relative, ReadBuffer& buffer) const;
     int m_fd = -1;
 };
 

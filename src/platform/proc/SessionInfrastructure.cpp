@@ -52,7 +52,8 @@ constexpr std::array desktopShells{
     "budgie-panel"sv, "lxpanel"sv,     "lxqt-panel"sv,  "wf-panel"sv,  "waybar"sv,     "cosmic-panel"sv,
 };
 
-constexpr std::array xServers{"Xorg"sv, "X"sv};
+// Virtual servers too: a desktop under VNC, nested, or without a screen at all.
+constexpr std::array xServers{"Xorg"sv, "X"sv, "Xvfb"sv, "Xvnc"sv, "Xtigervnc"sv, "Xephyr"sv, "Xnest"sv};
 
 constexpr std::array waylandCompositors{
     "gnome-shell"sv, "kwin_wayland"sv, "mutter"sv, "sway"sv, "weston"sv,      "Hyprland"sv,
