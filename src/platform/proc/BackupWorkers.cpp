@@ -26,20 +26,21 @@ constexpr std::array<Tool, 7> tools{{
     {"kopia", {"server", "mount"}},
 }};
 
-// The first argument after the program that is not an option.
-std::string_view subcommand(std::string_view arguments) {
+// Whether one of the arguments after the program is a resident subcommand. Its place cannot be told without
+// knowing which options take a value ("restic --repo /backup mount /mnt"), and a backup of a folder named
+// exactly "mount" or "server" is rare.
+bool namesResidentJob(const Tool& tool, std::string_view arguments) {
     bool program = true;
     while (!arguments.empty()) {
         const auto end = arguments.find('\0');
         const auto argument = arguments.substr(0, end);
         arguments.remove_prefix(end == std::string_view::npos ? arguments.size() : end + 1);
-        if (program) {
-            program = false;
-        } else if (!argument.empty() && !argument.starts_with('-')) {
-            return argument;
+        if (!program && !argument.empty() && std::ranges::find(tool.resident, argument) != tool.resident.end()) {
+            return true;
         }
+        program = false;
     }
-    return {};
+    return false;
 }
 
 } // namespace
@@ -49,8 +50,7 @@ bool isBackupWorker(std::string_view command, std::string_view arguments) {
     if (tool == tools.end()) {
         return false;
     }
-    const auto sub = subcommand(arguments);
-    return sub.empty() || std::ranges::find(tool->resident, sub) == tool->resident.end();
+    return !namesResidentJob(*tool, arguments);
 }
 
 std::vector<BackupWorker> readBackupWorkers(const FileSystemRoot& root) {
