@@ -30,6 +30,11 @@ std::string readingWith(const std::string& key, const std::string& value) {
     return object.dump();
 }
 
+// A file of one record whose before-reading has `value` under `key`.
+std::string beforeWith(const std::string& key, const std::string& value) {
+    return withRecord(R"({"restarted":{}})", R"({"pending":{}})", readingWith(key, value));
+}
+
 struct RejectCase {
     std::string name;
     std::string text;
@@ -59,16 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"NoRecords", R"({"latest":{"boot":)" + boot + R"(,"reading":)" + reading + "}}",
                    R"(No value associated with key "records".)"},
         RejectCase{"RecordsNotAnArray", R"({"records":{}})", ""},
-        RejectCase{"SwapUsedNegative",
-                   withRecord(R"({"restarted":{}})", R"({"pending":{}})", readingWith("swapUsed", "-1")), ""},
-        RejectCase{"SwapUsedFraction",
-                   withRecord(R"({"restarted":{}})", R"({"pending":{}})", readingWith("swapUsed", "1.5")), ""},
-        RejectCase{"SwapUsedAString",
-                   withRecord(R"({"restarted":{}})", R"({"pending":{}})", readingWith("swapUsed", R"("7")")), ""},
-        RejectCase{"FreeDiskFraction",
-                   withRecord(R"({"restarted":{}})", R"({"pending":{}})", readingWith("freeDisk", "2.5")), ""},
-        RejectCase{"PressureThree",
-                   withRecord(R"({"restarted":{}})", R"({"pending":{}})", readingWith("pressure", "3")),
+        RejectCase{"SwapUsedNegative", beforeWith("swapUsed", "-1"), ""},
+        RejectCase{"SwapUsedFraction", beforeWith("swapUsed", "1.5"), ""},
+        RejectCase{"SwapUsedAString", beforeWith("swapUsed", R"("7")"), ""},
+        RejectCase{"FreeDiskFraction", beforeWith("freeDisk", "2.5"), ""},
+        RejectCase{"PressureThree", beforeWith("pressure", "3"),
                    "Cannot initialize MemoryPressure from invalid Int32 value 3"},
         RejectCase{"KindWithoutCase", withRecord("{}", R"({"pending":{}})"), oneKey},
         RejectCase{"KindWithOnlyAnUnknownKey", withRecord(R"({"rebooted":{}})", R"({"pending":{}})"), oneKey},
@@ -98,7 +98,7 @@ TEST(RestartHistoryFile, ReadsOnlyTheKeysItKnowsAndNullAsAbsent) {
              readingWith("extra", R"("y")") + "}}",
          RestartHistory{{}, RestartHistory::Latest{b, r}, {}, {}}},
         {"NullOptionals", R"({"records":[],"latest":null,"choice":null,"payoffShown":null})", RestartHistory{}},
-        {"NullFreeDisk", withRecord(R"({"restarted":{}})", R"({"pending":{}})", readingWith("freeDisk", "null")),
+        {"NullFreeDisk", beforeWith("freeDisk", "null"),
          RestartHistory{{RestartRecord{b, restarted, r, pending}}, {}, {}, {}}},
         {"PendingWithANote", withRecord(R"({"restarted":{}})", R"({"pending":{},"note":1})"),
          RestartHistory{{RestartRecord{b, restarted, r, pending}}, {}, {}, {}}},

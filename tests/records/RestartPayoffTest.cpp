@@ -27,17 +27,19 @@ RestartReading reading(MemoryPressure pressure, std::uint64_t swap, std::optiona
     return RestartReading{Date{500'000}, uptime, pressure, swap, disk};
 }
 
-struct PayoffCase {
-    const char* name;
-    RestartRecord::Kind kind;
-    RestartReading before;
-    RestartRecord::After after;
-    HealthThresholds thresholds;
-    bool paysOff;
+// What a payoff holds besides its id and thresholds.
+struct Paid {
     std::optional<Payoff::Change<std::uint64_t>> swap;
     std::optional<Payoff::Change<MemoryPressure>> pressure;
     std::optional<Payoff::Change<std::int64_t>> disk;
     Payoff::Change<HealthLevel> level;
+};
+
+struct PayoffCase {
+    const char* name;
+    RestartRecord record;
+    HealthThresholds thresholds;
+    std::optional<Paid> paid;
 };
 
 void PrintTo(const PayoffCase& c, std::ostream* out) {
@@ -48,251 +50,78 @@ class Payoffs : public ::testing::TestWithParam<PayoffCase> {};
 
 TEST_P(Payoffs, NeedARestartThatWasChosenOrDueAndThatImprovedEnough) {
     const PayoffCase& c = GetParam();
-    const auto payoff = Payoff::make(RestartRecord{after, c.kind, c.before, c.after}, c.thresholds);
-    if (!c.paysOff) {
+    const auto payoff = Payoff::make(c.record, c.thresholds);
+    if (!c.paid) {
         EXPECT_FALSE(payoff.has_value());
         return;
     }
     ASSERT_TRUE(payoff.has_value());
     EXPECT_EQ(payoff->id, "boot-after");
-    EXPECT_EQ(payoff->swap, c.swap);
-    EXPECT_EQ(payoff->pressure, c.pressure);
-    EXPECT_EQ(payoff->disk, c.disk);
+    EXPECT_EQ(payoff->swap, c.paid->swap);
+    EXPECT_EQ(payoff->pressure, c.paid->pressure);
+    EXPECT_EQ(payoff->disk, c.paid->disk);
     EXPECT_EQ(payoff->diskCapacity, std::nullopt);
-    EXPECT_EQ(payoff->level, c.level);
+    EXPECT_EQ(payoff->level, c.paid->level);
     EXPECT_EQ(payoff->swapThreshold, c.thresholds.swapUsed);
 }
 
 using P = MemoryPressure;
 using L = HealthLevel;
+using SwapChange = Payoff::Change<std::uint64_t>;
+using PressureChange = Payoff::Change<MemoryPressure>;
+using DiskChange = Payoff::Change<std::int64_t>;
 const auto none = std::nullopt;
-const RestartRecord::After afterNormal = read(reading(P::normal, 0, 0, 1000));
+const auto suggestedHere = suggested(none);
 
-INSTANTIATE_TEST_SUITE_P(Records, Payoffs,
-                         ::testing::Values(PayoffCase{"Pending",
-                                                      suggested(none),
-                                                      reading(P::critical, 8 * swapLimit),
-                                                      pending,
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"Missed",
-                                                      suggested(none),
-                                                      reading(P::critical, 8 * swapLimit),
-                                                      missed,
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"RestartedFromGreen",
-                                                      restarted,
-                                                      reading(P::normal, swapLimit),
-                                                      afterNormal,
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"StartedUpFromGreen",
-                                                      startedUp(5000),
-                                                      reading(P::normal, swapLimit),
-                                                      afterNormal,
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"SuggestedSwapDownExactly512MiB",
-                                                      suggested(none),
-                                                      reading(P::normal, 1024 * MiB),
-                                                      read(reading(P::normal, 512 * MiB)),
-                                                      counting,
-                                                      true,
-                                                      Payoff::Change<std::uint64_t>{1024 * MiB, 512 * MiB},
-                                                      none,
-                                                      none,
-                                                      {L::green, L::green}},
-                                           PayoffCase{"SuggestedSwapDownAByteLess",
-                                                      suggested(none),
-                                                      reading(P::normal, 1024 * MiB),
-                                                      read(reading(P::normal, 512 * MiB + 1)),
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"RestartedFromHeavySwap",
-                                                      restarted,
-                                                      reading(P::normal, swapLimit + 1),
-                                                      afterNormal,
-                                                      counting,
-                                                      true,
-                                                      Payoff::Change<std::uint64_t>{swapLimit + 1, 0},
-                                                      none,
-                                                      none,
-                                                      {L::yellow, L::green}},
-                                           PayoffCase{"WarningToNormalCounted",
-                                                      restarted,
-                                                      reading(P::warning, 0),
-                                                      afterNormal,
-                                                      counting,
-                                                      true,
-                                                      none,
-                                                      Payoff::Change<P>{P::warning, P::normal},
-                                                      none,
-                                                      {L::yellow, L::green}},
-                                           PayoffCase{"WarningToNormalLongUp",
-                                                      restarted,
-                                                      reading(P::warning, 0, none, week + 1),
-                                                      afterNormal,
-                                                      counting,
-                                                      true,
-                                                      none,
-                                                      Payoff::Change<P>{P::warning, P::normal},
-                                                      none,
-                                                      {L::red, L::green}},
-                                           PayoffCase{"WarningToNormalNotCounted",
-                                                      restarted,
-                                                      reading(P::warning, 0),
-                                                      afterNormal,
-                                                      notCounting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"CriticalToWarning",
-                                                      restarted,
-                                                      reading(P::critical, 0),
-                                                      read(reading(P::warning, 0, none, 1000)),
-                                                      counting,
-                                                      true,
-                                                      none,
-                                                      Payoff::Change<P>{P::critical, P::warning},
-                                                      none,
-                                                      {L::red, L::yellow}},
-                                           PayoffCase{"NormalToWarning",
-                                                      suggested(none),
-                                                      reading(P::normal, 0),
-                                                      read(reading(P::warning, 0, none, 1000)),
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"DiskUpByABillionLessOne",
-                                                      suggested(none),
-                                                      reading(P::normal, 0, 5'000'000'000),
-                                                      read(reading(P::normal, 0, 5'999'999'999)),
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"DiskUpByABillion",
-                                                      suggested(none),
-                                                      reading(P::normal, 0, 5'000'000'000),
-                                                      read(reading(P::normal, 0, 6'000'000'000)),
-                                                      counting,
-                                                      true,
-                                                      none,
-                                                      none,
-                                                      Payoff::Change<std::int64_t>{5'000'000'000, 6'000'000'000},
-                                                      {L::green, L::green}},
-                                           PayoffCase{"DiskUnknownBefore",
-                                                      suggested(none),
-                                                      reading(P::normal, 0),
-                                                      read(reading(P::normal, 0, 9'000'000'000)),
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"DiskUnknownAfter",
-                                                      suggested(none),
-                                                      reading(P::normal, 0, 0),
-                                                      read(reading(P::normal, 0)),
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"SwapFromZeroToTheMost",
-                                                      suggested(none),
-                                                      reading(P::normal, 0),
-                                                      read(reading(P::normal, u64max)),
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"SwapFromTheMostToZero",
-                                                      suggested(none),
-                                                      reading(P::normal, u64max),
-                                                      read(reading(P::normal, 0)),
-                                                      counting,
-                                                      true,
-                                                      Payoff::Change<std::uint64_t>{u64max, 0},
-                                                      none,
-                                                      none,
-                                                      {L::yellow, L::green}},
-                                           PayoffCase{"DiskFromTheLeastToTheMost",
-                                                      suggested(none),
-                                                      reading(P::normal, 0, i64min),
-                                                      read(reading(P::normal, 0, i64max)),
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"DiskFromMinusOneToTheMost",
-                                                      suggested(none),
-                                                      reading(P::normal, 0, -1),
-                                                      read(reading(P::normal, 0, i64max)),
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"DiskFromTheMostToTheLeast",
-                                                      suggested(none),
-                                                      reading(P::normal, 0, i64max),
-                                                      read(reading(P::normal, 0, i64min)),
-                                                      counting,
-                                                      false,
-                                                      none,
-                                                      none,
-                                                      none,
-                                                      {}},
-                                           PayoffCase{"DiskFromZeroToTheMost",
-                                                      suggested(none),
-                                                      reading(P::normal, 0, 0),
-                                                      read(reading(P::normal, 0, i64max)),
-                                                      counting,
-                                                      true,
-                                                      none,
-                                                      none,
-                                                      Payoff::Change<std::int64_t>{0, i64max},
-                                                      {L::green, L::green}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+RestartRecord rec(RestartRecord::Kind kind, RestartReading before, RestartRecord::After afterRestart) {
+    return RestartRecord{after, std::move(kind), before, std::move(afterRestart)};
+}
+RestartRecord::After readAfter(P pressure, std::uint64_t swap, std::optional<std::int64_t> disk = none) {
+    return read(reading(pressure, swap, disk, 1000));
+}
 
-Payoff payoffOf(std::optional<Payoff::Change<std::uint64_t>> swap, std::optional<Payoff::Change<P>> pressure,
-                std::optional<Payoff::Change<std::int64_t>> disk) {
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Records, Payoffs,
+    ::testing::Values(
+        PayoffCase{"Pending", rec(suggestedHere, reading(P::critical, 8 * swapLimit), pending), counting, none},
+        PayoffCase{"Missed", rec(suggestedHere, reading(P::critical, 8 * swapLimit), missed), counting, none},
+        PayoffCase{"RestartedFromGreen", rec(restarted, reading(P::normal, swapLimit), readAfter(P::normal, 0)), counting, none},
+        PayoffCase{"StartedUpFromGreen", rec(startedUp(5000), reading(P::normal, swapLimit), readAfter(P::normal, 0)), counting, none},
+        PayoffCase{"SuggestedSwapDownExactly512MiB", rec(suggestedHere, reading(P::normal, 1024 * MiB), readAfter(P::normal, 512 * MiB)),
+                   counting, Paid{SwapChange{1024 * MiB, 512 * MiB}, none, none, {L::green, L::green}}},
+        PayoffCase{"SuggestedSwapDownAByteLess", rec(suggestedHere, reading(P::normal, 1024 * MiB), readAfter(P::normal, 512 * MiB + 1)),
+                   counting, none},
+        PayoffCase{"RestartedFromHeavySwap", rec(restarted, reading(P::normal, swapLimit + 1), readAfter(P::normal, 0)),
+                   counting, Paid{SwapChange{swapLimit + 1, 0}, none, none, {L::yellow, L::green}}},
+        PayoffCase{"WarningToNormalCounted", rec(restarted, reading(P::warning, 0), readAfter(P::normal, 0)),
+                   counting, Paid{none, PressureChange{P::warning, P::normal}, none, {L::yellow, L::green}}},
+        PayoffCase{"WarningToNormalLongUp", rec(restarted, reading(P::warning, 0, none, week + 1), readAfter(P::normal, 0)),
+                   counting, Paid{none, PressureChange{P::warning, P::normal}, none, {L::red, L::green}}},
+        PayoffCase{"WarningToNormalNotCounted", rec(restarted, reading(P::warning, 0), readAfter(P::normal, 0)), notCounting, none},
+        PayoffCase{"CriticalToWarning", rec(restarted, reading(P::critical, 0), readAfter(P::warning, 0)),
+                   counting, Paid{none, PressureChange{P::critical, P::warning}, none, {L::red, L::yellow}}},
+        PayoffCase{"NormalToWarning", rec(suggestedHere, reading(P::normal, 0), readAfter(P::warning, 0)), counting, none},
+        PayoffCase{"DiskUpByABillionLessOne", rec(suggestedHere, reading(P::normal, 0, 5'000'000'000), readAfter(P::normal, 0, 5'999'999'999)),
+                   counting, none},
+        PayoffCase{"DiskUpByABillion", rec(suggestedHere, reading(P::normal, 0, 5'000'000'000), readAfter(P::normal, 0, 6'000'000'000)),
+                   counting, Paid{none, none, DiskChange{5'000'000'000, 6'000'000'000}, {L::green, L::green}}},
+        PayoffCase{"DiskUnknownBefore", rec(suggestedHere, reading(P::normal, 0), readAfter(P::normal, 0, 9'000'000'000)), counting, none},
+        PayoffCase{"DiskUnknownAfter", rec(suggestedHere, reading(P::normal, 0, 0), readAfter(P::normal, 0)), counting, none},
+        PayoffCase{"SwapFromZeroToTheMost", rec(suggestedHere, reading(P::normal, 0), readAfter(P::normal, u64max)), counting, none},
+        PayoffCase{"SwapUpByAWrappingAmount", rec(suggestedHere, reading(P::normal, 100), readAfter(P::normal, u64max - 536870811)), counting, none},
+        PayoffCase{"SwapFromTheMostToZero", rec(suggestedHere, reading(P::normal, u64max), readAfter(P::normal, 0)),
+                   counting, Paid{SwapChange{u64max, 0}, none, none, {L::yellow, L::green}}},
+        PayoffCase{"DiskFromTheLeastToTheMost", rec(suggestedHere, reading(P::normal, 0, i64min), readAfter(P::normal, 0, i64max)), counting, none},
+        PayoffCase{"DiskFromMinusOneToTheMost", rec(suggestedHere, reading(P::normal, 0, -1), readAfter(P::normal, 0, i64max)), counting, none},
+        PayoffCase{"DiskFromTheMostToTheLeast", rec(suggestedHere, reading(P::normal, 0, i64max), readAfter(P::normal, 0, i64min)), counting, none},
+        PayoffCase{"DiskFromZeroToTheMost", rec(suggestedHere, reading(P::normal, 0, 0), readAfter(P::normal, 0, i64max)),
+                   counting, Paid{none, none, DiskChange{0, i64max}, {L::green, L::green}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+Payoff payoffOf(std::optional<SwapChange> swap, std::optional<PressureChange> pressure,
+                std::optional<DiskChange> disk) {
     Payoff payoff;
     payoff.id = "boot-after";
     payoff.swap = swap;
@@ -303,17 +132,17 @@ Payoff payoffOf(std::optional<Payoff::Change<std::uint64_t>> swap, std::optional
 
 TEST(RestartPayoffTexts, SummaryNamesSwapAndPressureBeforeDiskInEnglish) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const Payoff::Change<std::uint64_t> swap{6 * 1024 * MiB, 1024 * MiB};
-    const Payoff::Change<std::int64_t> disk{41'000'000'000, 58'000'000'000};
+    const SwapChange swap{6 * 1024 * MiB, 1024 * MiB};
+    const DiskChange disk{41'000'000'000, 58'000'000'000};
     const struct {
         Payoff payoff;
         const char* summary;
     } cases[] = {
         {payoffOf(swap, none, none), "Swap down 5 GB."},
-        {payoffOf(swap, Payoff::Change<P>{P::critical, P::warning}, none), "Swap down 5 GB, pressure down to warning."},
-        {payoffOf(swap, Payoff::Change<P>{P::warning, P::normal}, disk), "Swap down 5 GB, pressure back to normal."},
-        {payoffOf(none, Payoff::Change<P>{P::critical, P::warning}, disk), "Pressure down to warning."},
-        {payoffOf(none, Payoff::Change<P>{P::critical, P::normal}, none), "Pressure back to normal."},
+        {payoffOf(swap, PressureChange{P::critical, P::warning}, none), "Swap down 5 GB, pressure down to warning."},
+        {payoffOf(swap, PressureChange{P::warning, P::normal}, disk), "Swap down 5 GB, pressure back to normal."},
+        {payoffOf(none, PressureChange{P::critical, P::warning}, disk), "Pressure down to warning."},
+        {payoffOf(none, PressureChange{P::critical, P::normal}, none), "Pressure back to normal."},
         {payoffOf(swap, none, disk), "Swap down 5 GB."},
         {payoffOf(none, none, disk), "17 GB more free disk."},
     };
