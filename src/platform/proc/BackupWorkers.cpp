@@ -1,7 +1,7 @@
 #include "platform/proc/BackupWorkers.h"
 
 #include "platform/desktop/DesktopEntryIndex.h"
-#include "platform/proc/ProcDirectory.h"
+#include "platform/proc/ProcListing.h"
 #include "platform/proc/RunningApps.h"
 
 #include <algorithm>
@@ -55,22 +55,18 @@ bool isBackupWorker(std::string_view command, std::string_view arguments) {
 
 std::vector<BackupWorker> readBackupWorkers(const FileSystemRoot& root) {
     std::vector<BackupWorker> workers;
-    const auto proc = ProcDirectory::open(root);
-    if (!proc) {
+    const auto listing = ProcListing::read(root);
+    if (!listing) {
         return workers;
     }
-    auto pids = proc->listPIDs();
-    if (!pids) {
-        return workers;
-    }
-    std::ranges::sort(*pids);
+    const ProcDirectory& proc = listing->proc;
     ReadBuffer buffer(4096);
-    for (const pid_t pid : *pids) {
-        auto stat = proc->stat(pid, buffer);
+    for (const pid_t pid : listing->pids) {
+        auto stat = proc.stat(pid, buffer);
         if (!stat || stat->isKernelThread() || std::ranges::find(tools, stat->comm, &Tool::command) == tools.end()) {
             continue;
         }
-        const auto arguments = proc->read(pid, "cmdline", buffer);
+        const auto arguments = proc.read(pid, "cmdline", buffer);
         if (isBackupWorker(stat->comm, arguments ? *arguments : std::string_view())) {
             workers.push_back({pid, std::move(stat->comm)});
         }

@@ -1,8 +1,7 @@
 #include "platform/proc/DownloadFiles.h"
 
-#include "platform/proc/ProcDirectory.h"
+#include "platform/proc/ProcListing.h"
 
-#include <algorithm>
 #include <array>
 #include <dirent.h>
 #include <fcntl.h>
@@ -49,21 +48,17 @@ bool isDownloadFile(std::string_view path) {
 
 std::vector<DownloadingProcess> readDownloadingProcesses(const FileSystemRoot& root) {
     std::vector<DownloadingProcess> found;
-    const auto proc = ProcDirectory::open(root);
-    if (!proc) {
+    const auto listing = ProcListing::read(root);
+    if (!listing) {
         return found;
     }
-    auto pids = proc->listPIDs();
-    if (!pids) {
-        return found;
-    }
-    std::ranges::sort(*pids);
+    const ProcDirectory& proc = listing->proc;
     ReadBuffer buffer(4096);
-    for (const pid_t pid : *pids) {
+    for (const pid_t pid : listing->pids) {
         if (!holdsDownload(root, pid)) {
             continue;
         }
-        auto stat = proc->stat(pid, buffer);
+        auto stat = proc.stat(pid, buffer);
         found.push_back({pid, stat ? std::move(stat->comm) : std::string()});
     }
     return found;

@@ -1,7 +1,7 @@
 #include "platform/proc/RegularApps.h"
 
 #include "platform/desktop/DesktopEntryIndex.h"
-#include "platform/proc/ProcDirectory.h"
+#include "platform/proc/ProcListing.h"
 #include "platform/proc/ProcessIdentity.h"
 #include "platform/proc/RunningApps.h"
 
@@ -60,25 +60,22 @@ std::vector<NamedApp> appsInAppUnits(const FileSystemRoot& root, const DesktopEn
         NamedApp app;
     };
     std::unordered_map<std::string, Candidate> oldestByUnit;
-    const auto proc = ProcDirectory::open(root);
-    if (!proc) {
+    const auto listing = ProcListing::read(root);
+    if (!listing) {
         return {};
     }
-    const auto pids = proc->listPIDs();
-    if (!pids) {
-        return {};
-    }
+    const ProcDirectory& proc = listing->proc;
     ReadBuffer buffer(4096);
-    for (const pid_t pid : *pids) {
-        const auto stat = proc->stat(pid, buffer);
+    for (const pid_t pid : listing->pids) {
+        const auto stat = proc.stat(pid, buffer);
         if (!stat || stat->isKernelThread()) {
             continue;
         }
-        const auto status = proc->status(pid, buffer);
+        const auto status = proc.status(pid, buffer);
         if (!status || status->uid != user) {
             continue;
         }
-        const ProcessIdentity identity = readProcessIdentity(*proc, pid, buffer, entries);
+        const ProcessIdentity identity = readProcessIdentity(proc, pid, buffer, entries);
         if (identity.placement.kind != PlacementKind::appUnit || !identity.app || !identity.app->shown) {
             continue;
         }
