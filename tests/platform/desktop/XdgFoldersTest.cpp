@@ -2,9 +2,9 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <gtest/gtest.h>
 #include <tuple>
 #include <vector>
-#include <gtest/gtest.h>
 
 namespace tolvenmark {
 namespace {
