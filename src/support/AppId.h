@@ -2,8 +2,8 @@
 
 namespace tolvenmark {
 
-// The application's ID: the name of its desktop entry, its session bus name and its autostart file, and
-// how other parts of the system recognise it among running apps.
+// The application's ID: the name of its desktop entry, its autostart file and its session bus name, and how
+// the restart checklist recognises it among running apps.
 inline constexpr char appId[] = "org.tolvenmark.Tolvenmark";
 
 } // namespace tolvenmark
