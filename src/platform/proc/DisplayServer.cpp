@@ -107,13 +107,17 @@ std::optional<pid_t> x11DisplayServer(const ProcDirectory& proc, std::string_vie
     ReadBuffer buffer(8192);
     const auto netUnix = proc.read("net/unix", buffer);
     const auto sockets = netUnix ? x11ListeningSockets(*netUnix, *number) : std::vector<std::uint64_t>();
-    if (!sockets.empty()) {
-        for (const pid_t pid : *pids) {
-            const auto held = proc.socketInodes(pid);
-            if (std::ranges::any_of(
-                    held, [&](std::uint64_t inode) { return std::ranges::find(sockets, inode) != sockets.end(); })) {
-                return pid;
-            }
+    const auto isListener = [&sockets](std::string_view target) {
+        constexpr std::string_view prefix = "socket:[";
+        if (!target.starts_with(prefix) || !target.ends_with(']')) {
+            return false;
+        }
+        const auto inode = numberIn<std::uint64_t>(target.substr(prefix.size(), target.size() - prefix.size() - 1));
+        return inode && std::ranges::find(sockets, *inode) != sockets.end();
+    };
+    for (const pid_t pid : *pids) {
+        if (!sockets.empty() && proc.anyOpenFile(pid, isListener)) {
+            return pid;
         }
     }
     for (const pid_t pid : *pids) {

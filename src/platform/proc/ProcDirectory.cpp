@@ -179,33 +179,29 @@ std::optional<std::string> ProcDirectory::executable(pid_t pid) const {
     return std::string(text);
 }
 
-std::vector<std::uint64_t> ProcDirectory::socketInodes(pid_t pid) const {
+bool ProcDirectory::anyOpenFile(pid_t pid, const std::function<bool(std::string_view target)>& visit) const {
     const RelativePath path(pid, "fd");
     const int fd = ::openat(m_fd, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return {};
+        return false;
     }
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
     if (!dir) {
         ::close(fd);
-        return {};
+        return false;
     }
-    constexpr std::string_view prefix = "socket:[";
-    std::vector<std::uint64_t> inodes;
-    std::array<char, 64> target{};
+    std::array<char, 4096> target{};
     while (const dirent* entry = ::readdir(dir.get())) {
-        const ssize_t count = ::readlinkat(::dirfd(dir.get()), entry->d_name, target.data(), target.size());
-        const std::string_view link(target.data(), count > 0 ? static_cast<std::size_t>(count) : 0);
-        if (!link.starts_with(prefix) || !link.ends_with(']')) {
+        if (entry->d_name[0] == '.') {
             continue;
         }
-        std::uint64_t inode = 0;
-        const auto digits = link.substr(prefix.size(), link.size() - prefix.size() - 1);
-        if (std::from_chars(digits.data(), digits.data() + digits.size(), inode).ec == std::errc()) {
-            inodes.push_back(inode);
+        const ssize_t length = ::readlinkat(::dirfd(dir.get()), entry->d_name, target.data(), target.size());
+        if (length > 0 && static_cast<std::size_t>(length) < target.size() &&
+            visit(std::string_view(target.data(), static_cast<std::size_t>(length)))) {
+            return true;
         }
     }
-    return inodes;
+    return false;
 }
 
 } // namespace tolvenmark

@@ -3,8 +3,8 @@
 #include "platform/FileSystemRoot.h"
 #include "platform/proc/ProcStat.h"
 
-#include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,9 +50,10 @@ public:
     // file. Absent when the link cannot be read (another user's process, a kernel thread, an ended one).
     std::optional<std::string> executable(pid_t pid) const;
 
-    // The inodes of the sockets the process holds open (its fd links "socket:[<inode>]"); empty when its
-    // descriptors cannot be seen (another user's process, an ended one).
-    std::vector<std::uint64_t> socketInodes(pid_t pid) const;
+    // Calls `visit` with what each of the process's open descriptors is ("/home/u/a.part", "socket:[123]")
+    // until it returns true; false when none did, or when they cannot be seen (another user's process, an
+    // ended one).
+    bool anyOpenFile(pid_t pid, const std::function<bool(std::string_view target)>& visit) const;
 
 private:
     explicit ProcDirectory(int fd) : m_fd(fd) {}
