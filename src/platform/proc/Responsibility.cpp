@@ -84,6 +84,28 @@ pid_t Responsibility::owner(const ProcessNode& process) {
     return found;
 }
 
+template <class Step>
+std::optional<pid_t> Responsibility::walkUp(const ProcessNode& start,
+                                            std::unordered_map<pid_t, std::optional<pid_t>>& memo, Step step) {
+    std::vector<pid_t> walked;
+    std::optional<pid_t> found;
+    const ProcessNode* current = &start;
+    for (int count = 0; current && count < longestChain; ++count) {
+        if (const auto known = memo.find(current->pid); known != memo.end()) {
+            found = known->second;
+            break;
+        }
+        walked.push_back(current->pid);
+        const WalkStep next = step(*current);
+        found = next.found;
+        current = found ? nullptr : next.parent;
+    }
+    for (const pid_t pid : walked) {
+        memo.emplace(pid, found);
+    }
+    return found;
+}
+
 pid_t Responsibility::unitOwner(const ProcessNode& process) {
     const ProcessNode* top = m_graph.oldestInUnit(process);
     const pid_t found = headInUnit(process).value_or(top && !top->mayNeverOwn() ? top->pid : process.pid);
@@ -93,54 +115,28 @@ pid_t Responsibility::unitOwner(const ProcessNode& process) {
 
 std::optional<pid_t> Responsibility::headInUnit(const ProcessNode& process) {
     // Up the chain inside the unit to the nearest process that heads a group of its own.
-    std::vector<pid_t> climbed;
-    std::optional<pid_t> found;
-    const ProcessNode* current = &process;
-    for (int step = 0; current && step < longestChain; ++step) {
-        if (const auto known = m_heads.find(current->pid); known != m_heads.end()) {
-            found = known->second;
-            break;
+    return walkUp(process, m_heads, [&](const ProcessNode& current) -> WalkStep {
+        if (current.startsOwnApp()) {
+            return {current.pid, nullptr};
         }
-        climbed.push_back(current->pid);
-        if (current->startsOwnApp()) {
-            found = current->pid;
-            break;
-        }
-        const ProcessNode* parent = parentOf(*current);
+        const ProcessNode* parent = parentOf(current);
         const bool inUnit = parent && !parent->mayNeverOwn() && parent->placement == PlacementKind::appUnit &&
                             parent->unitPath == process.unitPath;
-        current = inUnit ? parent : nullptr;
-    }
-    for (const pid_t pid : climbed) {
-        m_heads.emplace(pid, found);
-    }
-    return found;
+        return {std::nullopt, inUnit ? parent : nullptr};
+    });
 }
 
 std::optional<pid_t> Responsibility::ownerAbove(const ProcessNode& start) {
-    // Walk up through processes that are not apps to the first that is one.
-    std::vector<pid_t> walked;
-    std::optional<pid_t> found;
-    const ProcessNode* current = &start;
-    for (int step = 0; current && step < longestChain; ++step) {
-        if (const auto known = m_above.find(current->pid); known != m_above.end()) {
-            found = known->second;
-            break;
+    // Up through processes that are not apps to the first that is one.
+    return walkUp(start, m_above, [&](const ProcessNode& current) -> WalkStep {
+        if (current.mayNeverOwn()) {
+            return {};
         }
-        walked.push_back(current->pid);
-        if (current->mayNeverOwn()) {
-            break;
+        if (current.isApp() || current.placement == PlacementKind::appUnit) {
+            return {owner(current), nullptr};
         }
-        if (current->isApp() || current->placement == PlacementKind::appUnit) {
-            found = owner(*current);
-            break;
-        }
-        current = parentOf(*current);
-    }
-    for (const pid_t pid : walked) {
-        m_above.emplace(pid, found);
-    }
-    return found;
+        return {std::nullopt, parentOf(current)};
+    });
 }
 
 ScanGraph::ScanGraph(std::vector<ProcessNode> nodes) : m_nodes(std::move(nodes)) {

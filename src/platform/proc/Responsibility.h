@@ -68,6 +68,15 @@ private:
     pid_t unitOwner(const ProcessNode& process);
     std::optional<pid_t> headInUnit(const ProcessNode& process);
     std::optional<pid_t> ownerAbove(const ProcessNode& process);
+    // Where a walk up the parent chain ends (with an answer or none), or the parent it goes on to.
+    struct WalkStep {
+        std::optional<pid_t> found;
+        const ProcessNode* parent = nullptr;
+    };
+    // Walks up from `start` as `step` says, remembering the answer in `memo` for every process passed.
+    template <class Step>
+    std::optional<pid_t> walkUp(const ProcessNode& start, std::unordered_map<pid_t, std::optional<pid_t>>& memo,
+                                Step step);
     const ProcessNode* parentOf(const ProcessNode& process);
 
     ProcessGraph& m_graph;
