@@ -1,0 +1,28 @@
+#include "settings/PressureThreshold.h"
+
+namespace tolvenmark {
+
+std::string_view rawValue(PressureThreshold threshold) {
+    switch (threshold) {
+    case PressureThreshold::warning:
+        return "warning";
+    case PressureThreshold::critical:
+        return "critical";
+    }
+    return "warning";
+}
+
+std::string_view name(PressureThreshold threshold) {
+    return rawValue(threshold);
+}
+
+std::optional<PressureThreshold> pressureThresholdFromRaw(std::string_view raw) {
+    for (const PressureThreshold threshold : allPressureThresholds) {
+        if (rawValue(threshold) == raw) {
+            return threshold;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tolvenmark
