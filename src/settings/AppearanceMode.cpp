@@ -1,5 +1,7 @@
 #include "settings/AppearanceMode.h"
 
+#include "support/RawValue.h"
+
 namespace tolvenmark {
 
 std::string_view rawValue(AppearanceMode mode) {
@@ -19,12 +21,7 @@ std::string_view name(AppearanceMode mode) {
 }
 
 std::optional<AppearanceMode> appearanceModeFromRaw(std::string_view raw) {
-    for (const AppearanceMode mode : allAppearanceModes) {
-        if (rawValue(mode) == raw) {
-            return mode;
-        }
-    }
-    return std::nullopt;
+    return caseWithRawValue(allAppearanceModes, raw);
 }
 
 } // namespace tolvenmark

@@ -1,5 +1,7 @@
 #include "settings/PressureThreshold.h"
 
+#include "support/RawValue.h"
+
 namespace tolvenmark {
 
 std::string_view rawValue(PressureThreshold threshold) {
@@ -17,12 +19,7 @@ std::string_view name(PressureThreshold threshold) {
 }
 
 std::optional<PressureThreshold> pressureThresholdFromRaw(std::string_view raw) {
-    for (const PressureThreshold threshold : allPressureThresholds) {
-        if (rawValue(threshold) == raw) {
-            return threshold;
-        }
-    }
-    return std::nullopt;
+    return caseWithRawValue(allPressureThresholds, raw);
 }
 
 } // namespace tolvenmark
