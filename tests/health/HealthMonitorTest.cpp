@@ -142,7 +142,7 @@ TEST_F(HealthMonitorStart, AFirstReadingThatFailsLeavesNoSnapshotAndNoStartLine)
 }
 
 TEST_F(HealthMonitorStart, AFailedPendingUpdateReadKeepsTheUpdateLastKnown) {
-    const PendingUpdateReader::ReadError unreadable{UpdateFilesError::Kind::unreadable, "/run/reboot-required", 21};
+    const PendingUpdateReader::ReadError unreadable{"/run/reboot-required", 21};
     machine.update = std::unexpected(unreadable);
     HealthMonitor& m = make();
     m.start();
