@@ -1,7 +1,7 @@
 #include "reminders/Snooze.h"
 
 #include "TestDates.h"
-#include "fakes/SystemTimeZone.h"
+#include "fakes/ScopedEnvironment.h"
 #include "reminders/ReminderRules.h"
 #include "support/Calendar.h"
 
@@ -105,7 +105,7 @@ TEST(SnoozeTimeText, GivesTheHourAndMinutesOnlyOffTheHourInTheCalendarsZone) {
 
 // A traveller's "Tomorrow" ends at 09:00 where they are when they snooze.
 TEST(SnoozeEnd, TheUsersCalendarMatchesTheMorningWhereTheUserIsNow) {
-    testing::SystemTimeZone zone("Europe/Berlin");
+    testing::ScopedEnvironment zone("TZ", "Europe/Berlin");
     const Calendar current;
     const Date now = isoDate("2024-01-15T12:00:00Z");
     EXPECT_EQ(Snooze::make(SnoozeOption::tomorrow, now, ReminderRules{}, current).until,

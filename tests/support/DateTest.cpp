@@ -1,6 +1,6 @@
 #include "support/Date.h"
 
-#include "fakes/SystemTimeZone.h"
+#include "fakes/ScopedEnvironment.h"
 #include "support/Calendar.h"
 
 #include <cmath>
@@ -157,7 +157,7 @@ TEST(Calendar, ReadsTheDayAndTimeInItsZone) {
 
 // The user's calendar has no zone of its own: it takes the system's at each use, so it follows a traveller.
 TEST(Calendar, TheUsersCalendarFollowsTheSystemZone) {
-    testing::SystemTimeZone zone("Europe/Berlin");
+    testing::ScopedEnvironment zone("TZ", "Europe/Berlin");
     const Calendar current;
     const Date noonUtc = utc("2024-01-15T12:00:00Z");
     EXPECT_EQ(iso(current.dateAt(noonUtc, 1, QTime(9, 0))), "2024-01-16T08:00:00.000Z");
