@@ -22,9 +22,7 @@ using testing::FakeWindowManager;
 class AppScanReadersTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!m_xvfb.isRunning()) {
-            GTEST_SKIP() << "Xvfb is not available";
-        }
+        ASSERT_TRUE(m_xvfb.isRunning()) << "Xvfb did not start";
         m_wm = std::make_unique<FakeWindowManager>(m_xvfb.name());
     }
 

@@ -22,9 +22,7 @@ class FrontmostAppWatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_xvfb = std::make_unique<testing::XvfbDisplay>();
-        if (!m_xvfb->isRunning()) {
-            GTEST_SKIP() << "Xvfb is not available";
-        }
+        ASSERT_TRUE(m_xvfb->isRunning()) << "Xvfb did not start";
         testing::addSampleDesktop(m_tree);
         m_wm = std::make_unique<FakeWindowManager>(m_xvfb->name());
     }

@@ -35,9 +35,7 @@ struct Scene {
 class X11WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!m_xvfb.isRunning()) {
-            GTEST_SKIP() << "Xvfb is not available";
-        }
+        ASSERT_TRUE(m_xvfb.isRunning()) << "Xvfb did not start";
         testing::addSampleDesktop(m_tree);
         m_wm = std::make_unique<FakeWindowManager>(m_xvfb.name());
     }
