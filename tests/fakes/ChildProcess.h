@@ -30,6 +30,11 @@ public:
     // The kernel's state letter from /proc/<pid>/stat ('S', 'Z', ...); '?' once collected or unreadable.
     char state() const;
     bool isZombie() const { return state() == 'Z'; }
+    // Neither ended nor collected.
+    bool isAlive() const {
+        const char now = state();
+        return now != 'Z' && now != 'X' && now != '?';
+    }
     // Waits until it exited and collects it; false at the timeout. The event loop does not run meanwhile.
     bool waitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000));
     // The signal that ended it, once collected; 0 when it exited by itself or still runs.

@@ -4,12 +4,19 @@
 
 namespace tolvenmark {
 
-std::expected<void, ProcessError> AppProcess::signal(int signalNumber) const {
+std::expected<void, ProcessError> AppProcess::mayBeControlled() const {
     if (!handle) {
         return std::unexpected(ProcessError{ProcessError::Kind::exited, 0});
     }
-    if (app.sessionInfrastructure || !app.uid || *app.uid != ::getuid()) {
+    if (app.pid <= 1 || app.pid == ::getpid() || app.sessionInfrastructure || !app.uid || *app.uid != ::getuid()) {
         return std::unexpected(ProcessError{ProcessError::Kind::refused, 0});
+    }
+    return {};
+}
+
+std::expected<void, ProcessError> AppProcess::signal(int signalNumber) const {
+    if (auto allowed = mayBeControlled(); !allowed) {
+        return allowed;
     }
     return handle->signal(signalNumber);
 }

@@ -15,8 +15,10 @@ struct AppProcess {
     std::shared_ptr<const ProcessHandle> handle;
     RunningApp app;
 
-    // Sends a signal through the pidfd; refuses pid 1 and below, this process, another user's process and
-    // the desktop session's own processes.
+    // Whether it may be acted on at all: never pid 1 and below, this process, another user's process or the
+    // desktop session's own processes.
+    std::expected<void, ProcessError> mayBeControlled() const;
+    // Sends a signal through the pidfd, when it may be controlled.
     std::expected<void, ProcessError> signal(int signalNumber) const;
 };
 

@@ -89,7 +89,7 @@ TEST_P(AppProcessRefusalTest, NeverSignalsWhatIsNotTheUsersApp) {
     const auto sent = opened->signal(SIGKILL);
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error().kind, ProcessError::Kind::refused);
-    EXPECT_EQ(child.state() == 'Z' || child.state() == '?', false);
+    EXPECT_TRUE(child.isAlive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppProcessRefusalTest,

@@ -71,7 +71,7 @@ TEST_F(ProcessExitWatchTest, APidThatNoLongerRunsThatAppIsReportedSoonButNotFrom
     EXPECT_THAT(reported, IsEmpty());
     ASSERT_TRUE(waitUntil([&] { return reported.size() == 2; }));
     EXPECT_THAT(reported, ::testing::UnorderedElementsAre(child->pid(), 0x3fffffff));
-    EXPECT_EQ(child->state(), 'S');
+    EXPECT_TRUE(child->isAlive());
 }
 
 TEST_F(ProcessExitWatchTest, ARefreshKeepsWhatStaysAndDropsWhatLeftUnreported) {
