@@ -51,10 +51,7 @@ protected:
         const std::vector<std::string> arguments =
             program == tail ? std::vector<std::string>{"-f", "/dev/null"} : std::vector<std::string>{"1000"};
         auto child = std::make_unique<ChildProcess>(program, arguments, ChildProcess::Options{ignoresTerm});
-        EXPECT_TRUE(waitUntil([&] {
-            const auto app = apps.app(child->pid());
-            return app && app->path == program;
-        }));
+        EXPECT_TRUE(child->waitForExec());
         return child;
     }
 
@@ -226,10 +223,7 @@ TEST(AppQuitterWaylandTest, AnAppWhoseWindowsCannotBeKnownIsNotAskedToQuit) {
         AppControl({apps, X11Windows({noDesktop, apps, 5000ms}), X11WindowRequests(noDesktop)}),
         scheduler.scheduling()});
     ChildProcess child(sleep, {"1000"});
-    ASSERT_TRUE(waitUntil([&] {
-        const auto app = apps.app(child.pid());
-        return app && app->path == sleep;
-    }));
+    ASSERT_TRUE(child.waitForExec());
     LogCapture log;
 
     quitter.quit(QuitTarget{QStringLiteral("Sleeper"), child.pid()});

@@ -168,6 +168,7 @@ struct Desktop {
 class RestartWithWindowsTest : public RestartEventTest {
 protected:
     Desktop lay() {
+        EXPECT_TRUE(child.waitForExec());
         Desktop d{};
         d.editor = wm->create({.pid = child.pid()});
         d.editorDialog = wm->create({.pid = child.pid(), .types = {"_NET_WM_WINDOW_TYPE_DIALOG"}});

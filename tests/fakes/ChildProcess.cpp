@@ -1,5 +1,7 @@
 #include "fakes/ChildProcess.h"
 
+#include "fakes/WaitUntil.h"
+
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <csignal>
@@ -11,7 +13,8 @@
 
 namespace tolvenmark::testing {
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, Options options) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments, Options options)
+    : m_program(program) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -47,6 +50,18 @@ ChildProcess::~ChildProcess() {
         ::kill(m_pid, SIGKILL);
         ::waitpid(m_pid, nullptr, 0);
     }
+}
+
+bool ChildProcess::waitForExec(std::chrono::milliseconds timeout) const {
+    const std::string link = "/proc/" + std::to_string(m_pid) + "/exe";
+    return m_pid > 0 && waitUntil(
+                            [&] {
+                                char target[4096];
+                                const ssize_t size = ::readlink(link.c_str(), target, sizeof target);
+                                return size > 0 &&
+                                       std::string_view(target, static_cast<std::size_t>(size)) == m_program;
+                            },
+                            timeout);
 }
 
 char ChildProcess::state() const {

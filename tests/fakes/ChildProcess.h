@@ -26,6 +26,8 @@ public:
 
     pid_t pid() const { return m_pid; }
     bool isStarted() const { return m_pid > 0; }
+    // Waits (running the event loop) until the child runs its program, its exec done; false at the timeout.
+    bool waitForExec(std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) const;
 
     // The kernel's state letter from /proc/<pid>/stat ('S', 'Z', ...); '?' once collected or unreadable.
     char state() const;
@@ -44,6 +46,7 @@ public:
     static std::string programPath(const std::string& name);
 
 private:
+    std::string m_program;
     pid_t m_pid = -1;
     bool m_collected = false;
     int m_endingSignal = 0;

@@ -1,7 +1,6 @@
 #include "platform/x11/X11IdleTime.h"
 
-#include "platform/x11/X11Connection.h"
-#include "platform/x11/X11Session.h"
+#include "platform/x11/X11HeldConnection.h"
 
 #include <cstring>
 #include <limits>
@@ -28,22 +27,15 @@ X11IdleTime::X11IdleTime(std::shared_ptr<X11Session> session, std::chrono::milli
     : m_session(std::move(session)), m_replyTimeout(replyTimeout), m_cache(std::make_shared<Cache>()) {}
 
 std::expected<double, X11Error> X11IdleTime::read() const {
-    if (!m_session) {
-        return std::unexpected(X11Error{X11Error::Kind::unavailable, 0});
-    }
     const X11Deadline deadline = std::chrono::steady_clock::now() + m_replyTimeout;
-    auto connection = m_session->connection(deadline);
-    if (!connection) {
-        return std::unexpected(connection.error());
+    auto held = X11HeldConnection::take(m_session.get(), deadline);
+    if (!held) {
+        return std::unexpected(held.error());
     }
-    X11Connection& x = **connection;
-    const auto lock = x.lockUntil(deadline);
-    if (!lock.owns_lock()) {
-        return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
-    }
+    X11Connection& x = **held;
     {
         const std::lock_guard guard(m_cache->mutex);
-        if (m_cache->connection.lock() != *connection) {
+        if (m_cache->connection.lock() != held->connection) {
             // xcb looks an extension up itself, with a wait that has no bound, before its first request. Ask
             // first with our deadline: once the server has answered, xcb's own lookup is one round trip to a
             // server known to be alive.
@@ -59,7 +51,7 @@ std::expected<double, X11Error> X11IdleTime::read() const {
                 const xcb_query_extension_reply_t* known = xcb_get_extension_data(x.get(), &xcb_screensaver_id);
                 m_cache->present = known != nullptr && known->present != 0;
             }
-            m_cache->connection = *connection;
+            m_cache->connection = held->connection;
         }
         if (!m_cache->present) {
             return std::unexpected(X11Error{X11Error::Kind::unavailable, 0});

@@ -1,7 +1,6 @@
 #include "platform/x11/X11WindowRequests.h"
 
-#include "platform/x11/X11Connection.h"
-#include "platform/x11/X11Session.h"
+#include "platform/x11/X11HeldConnection.h"
 
 #include <cstring>
 #include <xcb/xcb.h>
@@ -33,22 +32,15 @@ std::expected<void, X11Error> X11WindowRequests::activate(std::uint32_t window) 
 
 std::expected<void, X11Error> X11WindowRequests::send(Request request,
                                                       const std::vector<std::uint32_t>& windows) const {
-    if (!m_session) {
-        return std::unexpected(X11Error{X11Error::Kind::unavailable, 0});
-    }
     if (windows.empty()) {
         return {};
     }
     const X11Deadline deadline = std::chrono::steady_clock::now() + m_replyTimeout;
-    auto connection = m_session->connection(deadline);
-    if (!connection) {
-        return std::unexpected(connection.error());
+    auto held = X11HeldConnection::take(m_session.get(), deadline);
+    if (!held) {
+        return std::unexpected(held.error());
     }
-    X11Connection& x = **connection;
-    const auto lock = x.lockUntil(deadline);
-    if (!lock.owns_lock()) {
-        return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
-    }
+    X11Connection& x = **held;
     const bool close = request == Request::close;
     const char* name = atomName(close);
     auto atom = x.await<xcb_intern_atom_reply_t>(

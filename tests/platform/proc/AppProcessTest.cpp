@@ -28,8 +28,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(child.isStarted());
-        // The exec has happened once the process shows the program's name.
-        ASSERT_TRUE(waitUntil([&] { return apps.app(child.pid()) && apps.app(child.pid())->app; }));
+        ASSERT_TRUE(child.waitForExec());
     }
 };
 

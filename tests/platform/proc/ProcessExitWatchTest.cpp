@@ -31,10 +31,7 @@ protected:
     // A sleeping child, once it runs the program (its exec done).
     std::unique_ptr<ChildProcess> sleeper(ChildProcess::Options options = {}) {
         auto child = std::make_unique<ChildProcess>(sleep, std::vector<std::string>{"1000"}, options);
-        EXPECT_TRUE(waitUntil([&] {
-            const auto app = apps.app(child->pid());
-            return app && app->app;
-        }));
+        EXPECT_TRUE(child->waitForExec());
         return child;
     }
 
