@@ -4,7 +4,9 @@
 #include "panel/kit/Surface.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 
 namespace tolvenmark {
 
@@ -35,8 +37,10 @@ void ScrubLine::setText(QString text) {
 }
 
 QSize ScrubLine::sizeHint() const {
-    const QFontMetrics metrics(panelFont(fontSize));
-    return {std::min(metrics.horizontalAdvance(m_text), 280), heightForWidth(280)};
+    // Rounded up, so that laying the line out at its own width never wraps its last word.
+    const int width =
+        std::min(static_cast<int>(std::ceil(QFontMetricsF(panelFont(fontSize)).horizontalAdvance(m_text))) + 1, 280);
+    return {width, heightForWidth(width)};
 }
 
 int ScrubLine::heightForWidth(int width) const {

@@ -9,8 +9,10 @@ namespace tolvenmark {
 
 namespace {
 
-// Each symbol is drawn on a 24 x 24 grid: lines stroked with round ends, shapes filled.
-constexpr double grid = 24.0;
+// Each symbol is drawn on a 24 x 24 grid: lines stroked with round ends, shapes filled. Its body spans the
+// middle 18 units, which fill the box; strokes and spikes may reach a little past it, as a font's do.
+constexpr double body = 18.0;
+constexpr double bodyInset = 3.0;
 
 struct Shape {
     QPainterPath stroke;
@@ -237,7 +239,8 @@ void drawGlyph(QPainter& painter, Glyph glyph, const QRectF& box, const QColor& 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(box.center() - QPointF(side / 2, side / 2));
-    painter.scale(side / grid, side / grid);
+    painter.scale(side / body, side / body);
+    painter.translate(-bodyInset, -bodyInset);
     if (!shape.stroke.isEmpty()) {
         painter.setPen(QPen(color, strokeWidth(weight), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
