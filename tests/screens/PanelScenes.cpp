@@ -1,6 +1,5 @@
 // Scenes of the stat rows, the scrubbed strip with the header, the footer, and the kit's glyphs, glow and dot.
 #include "Scene.h"
-
 #include "panel/graphics/PressureStrip.h"
 #include "panel/graphics/Scrub.h"
 #include "panel/header/BreathingDot.h"
@@ -79,12 +78,14 @@ TOLVENMARK_SCENE(strip_scrubbed) {
                                    new ScrubLine(surface, QStringLiteral("Warning pressure for the last two hours.")));
     QObject::connect(&scrub, &ScrubState::changed, header, [header, &scrub] { header->setScrub(scrub.value()); });
     auto* stats = new ScrubStats(surface, scrub);
-    stats->setContent(sampleSnapshot(Level::yellow), sampleThresholds(), samplePressureDay(Level::yellow), std::nullopt);
+    stats->setContent(sampleSnapshot(Level::yellow), sampleThresholds(), samplePressureDay(Level::yellow),
+                      std::nullopt);
     stack->addWidget(header);
     stack->addWidget(stats);
     return {backdrop, [stats] {
                 auto& strip = static_cast<PressureStrip&>(stats->stat(ReminderSignal::pressure).graphic());
-                strip.hoverAt(strip.mapFrom(strip.window(), strip.mapTo(strip.window(), strip.segmentRect(33).center().toPoint())));
+                strip.hoverAt(strip.mapFrom(strip.window(),
+                                            strip.mapTo(strip.window(), strip.segmentRect(33).center().toPoint())));
             }};
 }
 
@@ -92,7 +93,8 @@ TOLVENMARK_SCENE(footer_hovered) {
     Surface& notch = kit.surface(PanelSurface::notch);
     auto* backdrop = new Backdrop(notch, 380);
     auto* stack = new PanelStack(Qt::Vertical, backdrop->content());
-    auto* footer = new PanelFooter(notch, [](QRect) {}, sceneNow);
+    auto* footer = new PanelFooter(
+        notch, [](QRect) {}, sceneNow);
     footer->setSnapshot(sampleSnapshot(Level::green));
     stack->addWidget(footer);
     return {backdrop, [footer] {
@@ -105,7 +107,8 @@ TOLVENMARK_SCENE(footer_popover) {
     Surface& popover = kit.surface(PanelSurface::popover);
     auto* backdrop = new Backdrop(popover, 380);
     auto* stack = new PanelStack(Qt::Vertical, backdrop->content());
-    auto* footer = new PanelFooter(popover, [](QRect) {}, sceneNow);
+    auto* footer = new PanelFooter(
+        popover, [](QRect) {}, sceneNow);
     footer->setSnapshot(sampleSnapshot(Level::green));
     stack->addWidget(footer);
     return {backdrop, [footer] {

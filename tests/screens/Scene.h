@@ -48,8 +48,7 @@ struct SceneKit {
 
     // A surface that lives as long as the scene.
     Surface& surface(PanelSurface kind);
-    template <class T, class... Args>
-    T& make(Args&&... args) {
+    template <class T, class... Args> T& make(Args&&... args) {
         auto object = std::make_unique<T>(std::forward<Args>(args)...);
         T& result = *object;
         owned.push_back(std::move(object));
@@ -83,7 +82,7 @@ struct SceneRegistration {
 // Adding a scene is one function:
 //   TOLVENMARK_SCENE(footer_hovered) { ...; return {backdrop, [] { ... }}; }
 // draws into footer-hovered@1x.png and footer-hovered@2x.png (underscores become hyphens).
-#define TOLVENMARK_SCENE(name)                                                                                     \
-    static tolvenmark::screens::SceneWidget scene_##name(tolvenmark::screens::SceneKit& kit);                       \
-    static const tolvenmark::screens::SceneRegistration registration_##name(#name, &scene_##name);                 \
+#define TOLVENMARK_SCENE(name)                                                                                         \
+    static tolvenmark::screens::SceneWidget scene_##name(tolvenmark::screens::SceneKit& kit);                          \
+    static const tolvenmark::screens::SceneRegistration registration_##name(#name, &scene_##name);                     \
     static tolvenmark::screens::SceneWidget scene_##name([[maybe_unused]] tolvenmark::screens::SceneKit& kit)

@@ -43,7 +43,8 @@ bool draw(const Scene& scene, const QDir& folder) {
         settle();
     }
     const QString base = folder.filePath(QString::fromStdString(scene.name));
-    const bool saved = save(*widget, 1, base + QStringLiteral("@1x.png")) && save(*widget, 2, base + QStringLiteral("@2x.png"));
+    const bool saved =
+        save(*widget, 1, base + QStringLiteral("@1x.png")) && save(*widget, 2, base + QStringLiteral("@2x.png"));
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(base));
     return saved;
 }

@@ -52,8 +52,8 @@ void AccessibleAnnouncer::announce(const QString& text, AnnouncementPriority pri
     QAccessible::updateAccessibility(&shown);
 }
 
-QString AccessibleAnnouncer::lastText() const {
-    return m_element->name;
+QAccessibleInterface* AccessibleAnnouncer::element() const {
+    return m_element;
 }
 
 } // namespace tolvenmark

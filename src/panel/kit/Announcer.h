@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+class QAccessibleInterface;
 class QObject;
 
 namespace tolvenmark {
@@ -31,8 +32,8 @@ public:
 
     void announce(const QString& text, AnnouncementPriority priority) override;
 
-    // The element that carries the announcements (for tests: its name is the last text).
-    QString lastText() const;
+    // The element that carries the announcements: its name is the last text.
+    QAccessibleInterface* element() const;
 
 private:
     struct Element;

@@ -22,8 +22,7 @@ constexpr Timing hoverMotion{Curve::easeOut, 0.12};
 } // namespace
 
 AppMenuButton::AppMenuButton(Surface& surface, std::function<void(QRect)> action, QWidget* parent)
-    : QAbstractButton(parent), m_surface(surface), m_action(std::move(action)), m_hover(0.0, this),
-      m_scale(1.0, this) {
+    : QAbstractButton(parent), m_surface(surface), m_action(std::move(action)), m_hover(0.0, this), m_scale(1.0, this) {
     setOverhang(this, QMargins(ringReach, ringReach, ringReach, ringReach));
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);

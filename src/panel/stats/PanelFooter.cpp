@@ -20,8 +20,8 @@ QRect gearPlace(int width) {
 
 } // namespace
 
-PanelFooter::PanelFooter(Surface& surface, std::function<void(QRect)> showAppMenu, Clock now,
-                         TaskScheduling scheduling, QWidget* parent)
+PanelFooter::PanelFooter(Surface& surface, std::function<void(QRect)> showAppMenu, Clock now, TaskScheduling scheduling,
+                         QWidget* parent)
     : QWidget(parent), m_lastChecked(new LastChecked(surface, std::move(now), std::move(scheduling), this)),
       m_button(new AppMenuButton(surface, std::move(showAppMenu), this)) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
