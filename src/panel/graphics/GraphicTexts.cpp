@@ -42,10 +42,11 @@ QString pressureStripSummary(const PressureSlots& slots, std::optional<MemoryPre
             parts << localized("PressureStrip", "critical for %1").arg(duration);
         }
     }
-    const QString list = parts.isEmpty()
-                             //: VoiceOver, the pressure strip's summary with no warnings
-                             ? localized("PressureStrip", "no warnings")
-                             : formatList(parts, locale);
+    QString list = formatList(parts, locale);
+    if (parts.isEmpty()) {
+        //: VoiceOver, the pressure strip's summary with no warnings
+        list = localized("PressureStrip", "no warnings");
+    }
     if (!current) {
         //: VoiceOver summary of the pressure strip before a reading
         return localized("PressureStrip", "Memory pressure, last 24 hours: %1").arg(list);
@@ -75,15 +76,20 @@ QString awakeBarSummary(double awake, double limit, const QLocale& locale) {
 
 QString pressureStripReadout(const PressureSlots& slots, int index, const QLocale& locale) {
     const int count = static_cast<int>(slots.size());
-    const QString when = index == count - 1
-                             //: Hover read-out for the current half hour of the pressure strip
-                             ? localized("PressureStrip", "Now")
-                             : pressureStripTimeAgo(count - 1 - index, locale);
+    QString when = pressureStripTimeAgo(count - 1 - index, locale);
+    if (index == count - 1) {
+        //: Hover read-out for the current half hour of the pressure strip
+        when = localized("PressureStrip", "Now");
+    }
     const std::optional<MemoryPressure> slot =
         index >= 0 && index < count ? slots[static_cast<std::size_t>(index)] : std::nullopt;
-    const QString label = slot ? localizedName(*slot)
-                               //: Hover read-out for a half hour Tolvenmark has no reading for
-                               : localized("PressureStrip", "No reading");
+    QString label;
+    if (slot) {
+        label = localizedName(*slot);
+    } else {
+        //: Hover read-out for a half hour Tolvenmark has no reading for
+        label = localized("PressureStrip", "No reading");
+    }
     //: Hover read-out of a pressure segment, e.g. 3 hr ago · Warning
     return localized("PressureStrip", "%1 · %2").arg(when, label);
 }
