@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unicode/listformatter.h>
 #include <unicode/measfmt.h>
 #include <unicode/measunit.h>
 #include <unicode/measure.h>
@@ -187,27 +186,6 @@ QString formatDurationUnits(double seconds, const std::vector<DurationUnit>& all
     format.formatMeasures(measures.data(), static_cast<int32_t>(measures.size()), out, position, status);
     if (U_FAILURE(status)) {
         return QString::number(parts.front().first);
-    }
-    return fromIcu(out);
-}
-
-QString formatList(const QStringList& items, const QLocale& locale, ListJoin join) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.name().toUtf8().constData());
-    const UListFormatterType type = join == ListJoin::conjunction ? ULISTFMT_TYPE_AND : ULISTFMT_TYPE_OR;
-    std::unique_ptr<icu::ListFormatter> formatter(
-        icu::ListFormatter::createInstance(icuLocale, type, ULISTFMT_WIDTH_WIDE, status));
-    std::vector<icu::UnicodeString> texts;
-    texts.reserve(static_cast<std::size_t>(items.size()));
-    for (const QString& item : items) {
-        texts.emplace_back(reinterpret_cast<const UChar*>(item.utf16()), static_cast<int32_t>(item.size()));
-    }
-    icu::UnicodeString out;
-    if (U_SUCCESS(status) && formatter) {
-        formatter->format(texts.data(), static_cast<int32_t>(texts.size()), out, status);
-    }
-    if (U_FAILURE(status) || !formatter) {
-        return items.join(QStringLiteral(", "));
     }
     return fromIcu(out);
 }

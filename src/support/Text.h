@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QString>
-#include <QStringList>
 #include <vector>
 
 class QCoreApplication;
@@ -32,12 +31,6 @@ QString formatDuration(long long amount, DurationUnit unit, const QLocale& local
 // so the text never overstates. Under one smallest unit it reads "0" of that unit ("0 min").
 QString formatDurationUnits(double seconds, const std::vector<DurationUnit>& allowed, UnitWidth width,
                             const QLocale& locale, int maxUnits = 0);
-
-enum class ListJoin { conjunction, disjunction };
-
-// "a, b and c" (or "a, b or c") in the locale's words (ICU ListFormatter); QLocale::createSeparatedList makes
-// only "and" lists.
-QString formatList(const QStringList& items, const QLocale& locale, ListJoin join = ListJoin::conjunction);
 
 // A plain number in the locale's digits and grouping, with at most `maxFractionDigits` (trailing zeros dropped).
 QString formatNumber(double value, int maxFractionDigits, const QLocale& locale);

@@ -114,18 +114,5 @@ INSTANTIATE_TEST_SUITE_P(
         UnitsCase{"GermanShort", "de_DE", 5400, hoursMinutes, UnitWidth::shortForm, 0, "1 Std., 30 Min."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Text, FormatListJoinsInTheLocalesWords) {
-    const QLocale english(QStringLiteral("en_US"));
-    EXPECT_EQ(formatList({QStringLiteral("a")}, english), QStringLiteral("a"));
-    EXPECT_EQ(formatList({QStringLiteral("a"), QStringLiteral("b")}, english), QStringLiteral("a and b"));
-    EXPECT_EQ(formatList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, english),
-              QStringLiteral("a, b, and c"));
-    EXPECT_EQ(formatList({QStringLiteral("a"), QStringLiteral("b")}, english, ListJoin::disjunction),
-              QStringLiteral("a or b"));
-    EXPECT_EQ(formatList({QStringLiteral("a"), QStringLiteral("b")}, QLocale(QStringLiteral("de_DE"))),
-              QStringLiteral("a und b"));
-    EXPECT_EQ(formatList({}, english), QString());
-}
-
 } // namespace
 } // namespace tolvenmark

@@ -1,6 +1,7 @@
 #include "panel/graphics/GraphicTexts.h"
 
 #include "health/Formatters.h"
+#include "support/ListFormat.h"
 #include "support/Text.h"
 
 #include <QStringList>
@@ -42,7 +43,7 @@ QString pressureStripSummary(const PressureSlots& slots, std::optional<MemoryPre
             parts << localized("PressureStrip", "critical for %1").arg(duration);
         }
     }
-    QString list = formatList(parts, locale);
+    QString list = formatList(parts, ListKind::conjunction, locale);
     if (parts.isEmpty()) {
         //: VoiceOver, the pressure strip's summary with no warnings
         list = localized("PressureStrip", "no warnings");

@@ -3,7 +3,7 @@
 #include "health/HealthSnapshot.h"
 #include "health/HealthThresholds.h"
 #include "panel/graphics/GraphicTexts.h"
-#include "reminders/ReminderSignal.h"
+#include "reminders/Reminder.h"
 
 #include <QColor>
 #include <QWidget>

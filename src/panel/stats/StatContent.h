@@ -5,7 +5,7 @@
 #include "panel/graphics/GraphicTexts.h"
 #include "panel/kit/Glyphs.h"
 #include "panel/stats/StatRow.h"
-#include "reminders/ReminderSignal.h"
+#include "reminders/Reminder.h"
 
 #include <QLocale>
 #include <optional>
