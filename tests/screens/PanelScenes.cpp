@@ -39,6 +39,21 @@ SceneWidget statBlocks(SceneKit& kit, PanelSurface kind) {
     return {backdrop, {}};
 }
 
+// The footer two and a half minutes after a reading, with the pointer on the gear.
+SceneWidget hoveredFooter(SceneKit& kit, PanelSurface kind) {
+    Surface& surface = kit.surface(kind);
+    auto* backdrop = new Backdrop(surface, 380);
+    auto* stack = new PanelStack(Qt::Vertical, backdrop->content());
+    auto* footer = new PanelFooter(
+        surface, [](QRect) {}, sceneNow);
+    footer->setSnapshot(sampleSnapshot(Level::green));
+    stack->addWidget(footer);
+    return {backdrop, [footer] {
+                footer->menuButton().setHovering(true);
+                footer->menuButton().hoverProgress().jumpTo(1.0);
+            }};
+}
+
 // Draws every glyph in a row, at the stat rows' size and four times larger.
 class GlyphSheet : public QWidget {
 public:
@@ -90,31 +105,11 @@ TOLVENMARK_SCENE(strip_scrubbed) {
 }
 
 TOLVENMARK_SCENE(footer_hovered) {
-    Surface& notch = kit.surface(PanelSurface::notch);
-    auto* backdrop = new Backdrop(notch, 380);
-    auto* stack = new PanelStack(Qt::Vertical, backdrop->content());
-    auto* footer = new PanelFooter(
-        notch, [](QRect) {}, sceneNow);
-    footer->setSnapshot(sampleSnapshot(Level::green));
-    stack->addWidget(footer);
-    return {backdrop, [footer] {
-                footer->menuButton().setHovering(true);
-                footer->menuButton().hoverProgress().jumpTo(1.0);
-            }};
+    return hoveredFooter(kit, PanelSurface::notch);
 }
 
 TOLVENMARK_SCENE(footer_popover) {
-    Surface& popover = kit.surface(PanelSurface::popover);
-    auto* backdrop = new Backdrop(popover, 380);
-    auto* stack = new PanelStack(Qt::Vertical, backdrop->content());
-    auto* footer = new PanelFooter(
-        popover, [](QRect) {}, sceneNow);
-    footer->setSnapshot(sampleSnapshot(Level::green));
-    stack->addWidget(footer);
-    return {backdrop, [footer] {
-                footer->menuButton().setHovering(true);
-                footer->menuButton().hoverProgress().jumpTo(1.0);
-            }};
+    return hoveredFooter(kit, PanelSurface::popover);
 }
 
 TOLVENMARK_SCENE(glyphs) {
