@@ -1,5 +1,7 @@
 #include "support/Text.h"
 
+#include "support/IcuLocale.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
@@ -77,7 +79,7 @@ QString fromIcu(const icu::UnicodeString& text) {
 
 QString formatDuration(long long amount, DurationUnit unit, const QLocale& locale, UnitWidth width) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.name().toUtf8().constData());
+    const icu::Locale icuLocale = tolvenmark::icuLocale(locale);
     icu::MeasureFormat format(icuLocale, icuWidth(width), status);
     std::unique_ptr<icu::MeasureUnit> measureUnit(createUnit(unit, status));
     if (U_FAILURE(status) || !measureUnit) {

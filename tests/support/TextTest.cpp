@@ -21,6 +21,10 @@ struct DurationCase {
     const char* expected;
 };
 
+void PrintTo(const DurationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FormatDuration : public ::testing::TestWithParam<DurationCase> {};
 
 TEST_P(FormatDuration, UsesTheLocalesWordsAndPlurals) {
@@ -42,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DurationCase{"GermanTwoHours", "de_DE", 2, DurationUnit::hour, UnitWidth::wide, "2 Stunden"},
                       DurationCase{"GermanOneDay", "de_DE", 1, DurationUnit::day, UnitWidth::wide, "1 Tag"},
                       DurationCase{"GermanTwoDays", "de_DE", 2, DurationUnit::day, UnitWidth::wide, "2 Tage"},
-                      DurationCase{"GermanGrouping", "de_DE", 1200, DurationUnit::day, UnitWidth::wide, "1.200 Tage"}),
+                      DurationCase{"GermanGrouping", "de_DE", 1200, DurationUnit::day, UnitWidth::wide, "1.200 Tage"},
+                      // LANG=C.UTF-8: English words with their plurals.
+                      DurationCase{"PosixOneHour", "C", 1, DurationUnit::hour, UnitWidth::wide, "1 hour"},
+                      DurationCase{"PosixTwoDays", "C", 2, DurationUnit::day, UnitWidth::wide, "2 days"},
+                      DurationCase{"PosixShortMinutes", "C", 15, DurationUnit::minute, UnitWidth::shortForm, "15 min"},
+                      DurationCase{"SerbianLatin", "sr_Latn_RS", 2, DurationUnit::day, UnitWidth::wide, "2 dana"},
+                      DurationCase{"SerbianCyrillic", "sr_Cyrl_RS", 2, DurationUnit::day, UnitWidth::wide, "2 дана"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberCase {
@@ -52,6 +62,10 @@ struct NumberCase {
     int maxFractionDigits;
     const char* expected;
 };
+
+void PrintTo(const NumberCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class FormatNumber : public ::testing::TestWithParam<NumberCase> {};
 
