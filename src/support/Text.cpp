@@ -175,8 +175,7 @@ QString formatDurationUnits(double seconds, const std::vector<DurationUnit>& all
         return {};
     }
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.name().toUtf8().constData());
-    icu::MeasureFormat format(icuLocale, icuWidth(width), status);
+    icu::MeasureFormat format(icuLocale(locale), icuWidth(width), status);
     std::vector<icu::Measure> measures;
     measures.reserve(parts.size());
     for (const auto& [amount, unit] : parts) {
