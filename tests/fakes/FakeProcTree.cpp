@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -43,7 +42,8 @@ std::string FakeProcTree::statusText(const FakeProcess& p) {
     std::string text = "Name:\t" + p.comm + "\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t" + std::to_string(p.pid) +
                        "\nPid:\t" + std::to_string(p.pid) + "\nPPid:\t" + std::to_string(p.ppid) + "\nUid:\t" +
                        std::to_string(p.uid) + "\t" + std::to_string(p.uid) + "\t" + std::to_string(p.uid) + "\t" +
-                       std::to_string(p.uid) + "\n";
+                       std::to_string(p.uid) + "\nNSpid:\t" + std::to_string(p.pid) +
+                       (p.innerPid ? "\t" + std::to_string(*p.innerPid) : std::string()) + "\n";
     if (p.rssAnonKB) {
         text += "VmPeak:\t  20000 kB\nVmRSS:\t   9000 kB\nRssAnon:\t    " + std::to_string(*p.rssAnonKB) +
                 " kB\nRssFile:\t    5000 kB\nRssShmem:\t       0 kB\nVmSwap:\t       " + std::to_string(p.swapKB) +
@@ -65,21 +65,6 @@ void FakeProcTree::add(const FakeProcess& p) const {
         m_dir.makeFolder(folder + "exe");
     } else if (p.exe && ::symlink(p.exe->c_str(), exe.toLocal8Bit().constData()) != 0) {
         throw std::runtime_error("cannot make the exe link");
-    }
-    if (!p.cmdline.empty()) {
-        std::string arguments;
-        for (const auto& argument : p.cmdline) {
-            arguments += argument + '\0';
-        }
-        m_dir.write(folder + "cmdline", QByteArray::fromStdString(arguments));
-    }
-    for (std::size_t i = 0; i < p.sockets.size(); ++i) {
-        const QString link = m_dir.file(folder + QStringLiteral("fd/%1").arg(i + 3));
-        QDir().mkpath(QFileInfo(link).absolutePath());
-        const std::string target = "socket:[" + std::to_string(p.sockets[i]) + "]";
-        if (::symlink(target.c_str(), link.toLocal8Bit().constData()) != 0) {
-            throw std::runtime_error("cannot make an fd link");
-        }
     }
 }
 

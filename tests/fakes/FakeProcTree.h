@@ -25,8 +25,7 @@ struct FakeProcess {
     bool kernelThread = false;
     bool exeUnreadable = false; // the exe link is a folder, so readlink fails
     uid_t uid = 1000;
-    std::vector<std::string> cmdline{};   // none: no cmdline file
-    std::vector<std::uint64_t> sockets{}; // open sockets, as fd links "socket:[<inode>]"
+    std::optional<pid_t> innerPid{}; // its pid inside a sandbox's pid namespace (NSpid)
 };
 
 // A fake root with /proc/<pid>/{stat,status,cgroup,exe}, desktop entries under /usr/share/applications and

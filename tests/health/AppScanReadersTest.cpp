@@ -9,6 +9,7 @@
 
 #include <future>
 #include <gtest/gtest.h>
+#include <map>
 #include <unistd.h>
 
 namespace tolvenmark {
@@ -68,27 +69,40 @@ protected:
     std::unique_ptr<FakeWindowManager> m_wm;
 };
 
-// This process plays a client: the X server knows it as the maker of its windows, whatever they say.
-TEST_F(AppScanReadersTest, CountsEveryWindowOfAClientForItsProcessAlsoWithoutOrWithAWrongPid) {
+// This process plays the client of every window: the X server knows it made them, whatever they say. A
+// window that names no process, a kernel thread, the client's own pid inside a sandbox or another user's
+// process is the client's; one that names another process of the client's user was made on its behalf.
+TEST_F(AppScanReadersTest, CountsEachWindowForTheProcessBehindIt) {
     const pid_t self = ::getpid();
     m_tree.addApp("xeyes", "Eyes", "xeyes");
+    m_tree.addApp("org.example.Viewer", "Viewer", "/opt/viewer/run");
     m_tree.add({
         {.pid = 2, .ppid = 0, .comm = "kthreadd", .rssAnonKB = std::nullopt, .kernelThread = true},
-        {.pid = self, .comm = "xeyes", .exe = "/usr/bin/xeyes", .rssAnonKB = 10 * 1024},
+        {.pid = 4, .comm = "cron", .exe = "/usr/sbin/cron", .uid = 0},
+        {.pid = 7, .comm = "tracker", .exe = "/usr/libexec/tracker"},
+        {.pid = 300, .comm = "run", .exe = "/opt/viewer/run"},
+        {.pid = self, .comm = "xeyes", .exe = "/usr/bin/xeyes", .rssAnonKB = 10 * 1024, .innerPid = 7},
     });
     const auto named = m_wm->create({.pid = self, .windowClass = "XEyes"});
-    const auto unmapped = m_wm->create({.pid = self, .mapped = false});
-    const auto dialog = m_wm->create({.pid = self, .transientFor = named});
-    const auto withoutPid = m_wm->create({});
-    const auto sandboxed = m_wm->create({.pid = 2}); // a sandbox's own pid for its app
-    m_wm->setClients({named, unmapped, dialog, withoutPid, sandboxed},
-                     {named, unmapped, dialog, withoutPid, sandboxed});
+    const std::vector<std::uint32_t> windows{
+        named,
+        m_wm->create({.pid = self, .mapped = false}),
+        m_wm->create({.pid = self, .transientFor = named}), // a dialog: no normal window
+        m_wm->create({}),
+        m_wm->create({.pid = 2}),
+        m_wm->create({.pid = 7}),
+        m_wm->create({.pid = 4}),
+        m_wm->create({.pid = 300}),
+    };
+    m_wm->setClients(windows, windows);
 
     const auto apps = scan(readers(), 5000ms);
-    ASSERT_EQ(apps.size(), 1U);
-    EXPECT_EQ(apps[0].name, QStringLiteral("Eyes"));
-    EXPECT_EQ(apps[0].pid, self);
-    EXPECT_EQ(apps[0].windowCount, 4); // every normal window: the dialog is none
+    std::map<pid_t, std::optional<std::int64_t>> counts;
+    for (const AppMemory& app : apps) {
+        counts.emplace(app.pid, app.windowCount);
+    }
+    EXPECT_EQ(counts, (std::map<pid_t, std::optional<std::int64_t>>{{self, 6}, {300, 1}, {7, 0}, {4, 0}}));
+    EXPECT_EQ(apps.at(0).name, QStringLiteral("Eyes"));
 }
 
 // A scan never waits on a stopped server longer than its deadline, however often it asks; meanwhile the

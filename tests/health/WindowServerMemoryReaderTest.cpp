@@ -91,17 +91,20 @@ TEST(WindowServerMemoryReaderTest, ReadsTheUsersCompositorUnderWayland) {
 TEST(WindowServerMemoryReaderTest, ReadsTheServerOfThisSessionsDisplay) {
     FakeProcTree tree;
     tree.add({
-        // Started with -displayfd: only its socket tells its display.
-        {.pid = 961,
-         .comm = "Xorg",
-         .cmdline = {"/usr/lib/xorg/Xorg", "vt2", "-displayfd", "3", "-nolisten", "tcp"},
-         .sockets = {7000, 7001, 7002}},
-        {.pid = 1500, .comm = "Xvfb", .cmdline = {"Xvfb", ":99", "-screen", "0", "1280x800x24"}},
-        {.pid = 1600, .comm = "xinit", .cmdline = {"xinit", "/etc/X11/xinit/xinitrc", "--", "/usr/bin/X", ":5"}},
-        // Another user's: its descriptors cannot be seen.
-        {.pid = 1601, .ppid = 1600, .comm = "Xorg", .uid = 0, .cmdline = {"/usr/lib/xorg/Xorg", ":5", "vt1"}},
+        {.pid = 961, .comm = "Xorg"},
+        {.pid = 1500, .comm = "Xvfb"},
+        {.pid = 1600, .comm = "xinit"},
+        {.pid = 1601, .ppid = 1600, .comm = "Xorg", .uid = 0}, // another user's: its descriptors are hidden
         {.pid = 1700, .comm = "gnome-shell"},
     });
+    // Started with -displayfd: only its socket tells its display.
+    tree.setCmdline(961, {"/usr/lib/xorg/Xorg", "vt2", "-displayfd", "3", "-nolisten", "tcp"});
+    tree.addOpenFile(961, 3, "socket:[7000]");
+    tree.addOpenFile(961, 4, "socket:[7001]");
+    tree.addOpenFile(961, 5, "socket:[7002]");
+    tree.setCmdline(1500, {"Xvfb", ":99", "-screen", "0", "1280x800x24"});
+    tree.setCmdline(1600, {"xinit", "/etc/X11/xinit/xinitrc", "--", "/usr/bin/X", ":5"});
+    tree.setCmdline(1601, {"/usr/lib/xorg/Xorg", ":5", "vt1"});
     tree.writeFile("/proc/net/unix", "Num       RefCount Protocol Flags    Type St Inode Path\n"
                                      "0000000000000000: 00000002 00000000 00010000 0001 01 7000 @/tmp/.X11-unix/X0\n"
                                      "0000000000000000: 00000002 00000000 00010000 0001 01 7001 /tmp/.X11-unix/X0\n"

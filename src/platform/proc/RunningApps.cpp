@@ -155,12 +155,17 @@ std::optional<RunningApp> RunningApps::app(pid_t pid) const {
     const auto entries = m_desktop->entries();
     LiveGraph graph(*proc, m_root, *entries, windowClassOf);
     const LiveProcess* process = graph.process(pid);
-    if (!process) {
+    // A zombie has exited: only its parent has yet to collect it.
+    if (!process || process->stat.state == 'Z' || process->stat.state == 'X') {
         return std::nullopt;
     }
     RunningApp app;
     app.pid = pid;
     app.path = process->identity.path;
+    ReadBuffer buffer(2048);
+    if (const auto status = proc->status(pid, buffer)) {
+        app.uid = status->uid;
+    }
     app.app = process->ownApp ? process->ownApp : process->identity.app;
     app.activation = activationPolicy(app.app, process->node.hasWindow);
     const bool inLoginScope = process->identity.placement.kind == PlacementKind::loginSession;
@@ -183,15 +188,31 @@ std::optional<pid_t> RunningApps::windowProcess(std::optional<pid_t> named, std:
     if (!client || client == named) {
         return named;
     }
-    // A client the server knows but this /proc does not show (another pid namespace, an ended process)
-    // says nothing here.
     const auto proc = ProcDirectory::open(m_root);
     if (!proc) {
         return named;
     }
-    ReadBuffer buffer(1024);
-    const auto stat = proc->stat(*client, buffer);
-    return stat && !stat->isKernelThread() ? client : named;
+    ReadBuffer buffer(2048);
+    // A client the server knows but this /proc does not show (another pid namespace, an ended process)
+    // says nothing here.
+    const auto clientStat = proc->stat(*client, buffer);
+    if (!clientStat || clientStat->isKernelThread()) {
+        return named;
+    }
+    if (!named) {
+        return client;
+    }
+    const auto namedStat = proc->stat(*named, buffer);
+    if (!namedStat || namedStat->isKernelThread()) {
+        return client; // a pid of another namespace, or of nothing
+    }
+    const auto clientStatus = proc->status(*client, buffer);
+    const auto namedStatus = proc->status(*named, buffer);
+    if (!clientStatus || !namedStatus || clientStatus->innerPid == named || clientStatus->uid != namedStatus->uid) {
+        return client; // the client's own pid inside its sandbox, or another user's process
+    }
+    // Another process of the client's user: a window made on its behalf.
+    return named;
 }
 
 } // namespace tolvenmark

@@ -17,6 +17,7 @@ class DesktopEntryIndex;
 struct RunningApp {
     pid_t pid = 0;
     std::optional<std::string> path; // executable; absent when its link cannot be read
+    std::optional<uid_t> uid;        // real user; absent when its status cannot be read
     std::optional<AppIdentity> app;
     ActivationPolicy activation = ActivationPolicy::prohibited;
     // Part of the desktop session itself: its shell, compositor, X server, managers, or the login
@@ -35,17 +36,18 @@ public:
     RunningApps();
     RunningApps(FileSystemRoot root, std::shared_ptr<DesktopEntryIndex> desktop);
 
-    // None when the process does not exist (or is a kernel thread).
+    // None when the process does not exist, has exited (a zombie) or is a kernel thread.
     std::optional<RunningApp> app(pid_t pid) const;
 
     // The process responsible for `pid`, by the same rules as a full scan; none when it owns itself or
     // does not exist.
     std::optional<pid_t> responsibleFor(pid_t pid) const;
 
-    // The process behind a window: the one the window names (_NET_WM_PID), unless the X server names
-    // another client process (X-Resource) that is one of this machine's: then that one, as the named one is
-    // missing, a kernel thread, the client's pid inside its sandbox's pid namespace (a Flatpak app writes
-    // 2), or otherwise not the process that made the window. None when neither names a process.
+    // The process behind a window: the one the window names (_NET_WM_PID), unless the X server names another
+    // client process (X-Resource) that is one of this machine's and the named one cannot be the window's:
+    // missing, ended, a kernel thread, the client's own pid inside its sandbox's pid namespace (a Flatpak
+    // app writes 2), or another user's. A live process of the client's user stays: a window made on its
+    // behalf. None when neither names a process.
     std::optional<pid_t> windowProcess(std::optional<pid_t> named, std::optional<pid_t> client) const;
 
     const std::shared_ptr<DesktopEntryIndex>& desktop() const { return m_desktop; }

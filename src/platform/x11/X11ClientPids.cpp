@@ -8,15 +8,9 @@ namespace tolvenmark::x11ClientPids {
 
 std::expected<bool, X11Error> probe(X11Connection& connection, X11Deadline deadline) {
     xcb_connection_t* c = connection.get();
-    // xcb_get_extension_data waits for its reply without a bound: ask first, and look only once a later
-    // reply has come in (replies arrive in order), so that it finds the answer already read.
-    xcb_prefetch_extension_data(c, &xcb_res_id);
-    if (auto later = connection.await<xcb_get_input_focus_reply_t>(xcb_get_input_focus(c).sequence, deadline); !later) {
-        return std::unexpected(later.error());
-    }
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
-    if (!extension || !extension->present) {
-        return false;
+    const auto present = connection.hasExtension(xcb_res_id, deadline);
+    if (!present || !*present) {
+        return present;
     }
     auto version = connection.await<xcb_res_query_version_reply_t>(
         xcb_res_query_version(c, XCB_RES_MAJOR_VERSION, XCB_RES_MINOR_VERSION).sequence, deadline);

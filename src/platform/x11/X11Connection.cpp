@@ -111,6 +111,18 @@ void X11Connection::discard(unsigned int sequence) {
     xcb_discard_reply(m_connection, sequence);
 }
 
+std::expected<bool, X11Error> X11Connection::hasExtension(xcb_extension_t& extension, X11Deadline deadline) {
+    // xcb looks an extension up itself before its first request, and xcb_get_extension_data waits for that
+    // answer without a bound. Ask through xcb, and look only once a later reply has come in (replies arrive
+    // in order): the answer is then read already.
+    xcb_prefetch_extension_data(m_connection, &extension);
+    if (auto later = await<xcb_get_input_focus_reply_t>(xcb_get_input_focus(m_connection).sequence, deadline); !later) {
+        return std::unexpected(later.error());
+    }
+    const xcb_query_extension_reply_t* known = xcb_get_extension_data(m_connection, &extension);
+    return known != nullptr && known->present != 0;
+}
+
 struct X11ConnectAttempt::State {
     std::mutex mutex;
     std::condition_variable ended;

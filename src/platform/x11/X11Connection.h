@@ -14,6 +14,7 @@
 #include <string>
 
 struct xcb_connection_t;
+struct xcb_extension_t;
 
 namespace tolvenmark {
 
@@ -73,6 +74,10 @@ public:
     }
     // Drops a reply that will not be read.
     void discard(unsigned int sequence);
+
+    // Whether the server has the extension, learnt within the deadline; after a yes, requests of it may be
+    // sent. Call with the connection held.
+    std::expected<bool, X11Error> hasExtension(xcb_extension_t& extension, X11Deadline deadline);
 
     // Learnt once per connection, by the first reader; guarded by lockUntil().
     std::optional<X11Atoms> atoms;

@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Batch.h"
 #include "platform/x11/X11ClientPids.h"
+#include "platform/x11/X11HeldConnection.h"
 #include "platform/x11/X11Property.h"
 #include "platform/x11/X11Session.h"
 
@@ -193,23 +194,16 @@ std::expected<std::optional<ListedWindow>, X11Error> readWindow(const X11Connect
 
 // The session's connection, held for this reader alone, with its atoms.
 struct Held {
-    std::shared_ptr<X11Connection> connection;
-    std::unique_lock<std::timed_mutex> lock; // released before the connection
+    X11HeldConnection connection;
     const X11Atoms* atoms = nullptr;
 };
 
 std::expected<Held, X11Error> hold(const X11Windows::Sources& sources, X11Deadline deadline) {
-    if (!sources.session) {
-        return std::unexpected(X11Error{X11Error::Kind::unavailable, 0});
+    auto taken = X11HeldConnection::take(sources.session.get(), deadline);
+    if (!taken) {
+        return std::unexpected(taken.error());
     }
-    auto connection = sources.session->connection(deadline);
-    if (!connection) {
-        return std::unexpected(connection.error());
-    }
-    Held held{*connection, (*connection)->lockUntil(deadline), nullptr};
-    if (!held.lock.owns_lock()) {
-        return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
-    }
+    Held held{std::move(*taken), nullptr};
     X11Connection& x = *held.connection;
     if (!x.atoms) {
         auto atoms = X11Atoms::intern(x, deadline);
