@@ -21,28 +21,29 @@ struct FileCase {
     std::string text;
 };
 
-void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RejectedPressureFile : public ::testing::TestWithParam<FileCase> {};
 
-TEST_P(RejectedPressureFile, FailsAsAWhole) { EXPECT_FALSE(decode(GetParam().text).has_value()); }
+TEST_P(RejectedPressureFile, FailsAsAWhole) {
+    EXPECT_FALSE(decode(GetParam().text).has_value());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RejectedPressureFile,
-    ::testing::Values(FileCase{"NoSlots", R"({"latest":{"at":1,"pressure":1}})"},
-                      FileCase{"SlotsNull", R"({"slots":null})"}, FileCase{"SlotsAnArray", R"({"slots":[]})"},
-                      FileCase{"SlotNameWithLetters", R"({"slots":{"12a":1}})"},
-                      FileCase{"SlotNameWithAFraction", R"({"slots":{"1.5":1}})"},
-                      FileCase{"SlotNameEmpty", R"({"slots":{"":1}})"},
-                      FileCase{"SlotNameWithAPlus", R"({"slots":{"+5":1}})"},
-                      FileCase{"SlotNameWithASpace", R"({"slots":{" 5":1}})"},
-                      FileCase{"SlotBeyondSixtyFourBits", R"({"slots":{"9223372036854775808":1}})"},
-                      FileCase{"PressureThree", R"({"slots":{"5":3}})"},
-                      FileCase{"PressureAsText", R"({"slots":{"5":"2"}})"},
-                      FileCase{"PressureFraction", R"({"slots":{"5":1.5}})"},
-                      FileCase{"LatestWithoutPressure", R"({"slots":{},"latest":{"at":1}})"},
-                      FileCase{"LatestPressureZero", R"({"slots":{},"latest":{"at":1,"pressure":0}})"},
-                      FileCase{"NotJson", "{\"slots\":"}),
+    ::testing::Values(
+        FileCase{"NoSlots", R"({"latest":{"at":1,"pressure":1}})"}, FileCase{"SlotsNull", R"({"slots":null})"},
+        FileCase{"SlotsAnArray", R"({"slots":[]})"}, FileCase{"SlotNameWithLetters", R"({"slots":{"12a":1}})"},
+        FileCase{"SlotNameWithAFraction", R"({"slots":{"1.5":1}})"}, FileCase{"SlotNameEmpty", R"({"slots":{"":1}})"},
+        FileCase{"SlotNameWithAPlus", R"({"slots":{"+5":1}})"}, FileCase{"SlotNameWithASpace", R"({"slots":{" 5":1}})"},
+        FileCase{"SlotBeyondSixtyFourBits", R"({"slots":{"9223372036854775808":1}})"},
+        FileCase{"PressureThree", R"({"slots":{"5":3}})"}, FileCase{"PressureAsText", R"({"slots":{"5":"2"}})"},
+        FileCase{"PressureFraction", R"({"slots":{"5":1.5}})"},
+        FileCase{"LatestWithoutPressure", R"({"slots":{},"latest":{"at":1}})"},
+        FileCase{"LatestPressureZero", R"({"slots":{},"latest":{"at":1,"pressure":0}})"},
+        FileCase{"NotJson", "{\"slots\":"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PressureDayFileTest, ReadsSlotsOfAnySignAndAnOptionalLatest) {

@@ -100,7 +100,8 @@ TEST_P(PressureGapTest, ThePollIntervalPlusFiveMinutesStillCarries) {
     pollAfter(GetParam().gap, normal);
 
     if (GetParam().carries) {
-        EXPECT_THAT(saved().slots, ElementsAre(Pair(first, warning), Pair(first + 1, warning), Pair(first + 2, warning)));
+        EXPECT_THAT(saved().slots,
+                    ElementsAre(Pair(first, warning), Pair(first + 1, warning), Pair(first + 2, warning)));
     } else {
         EXPECT_THAT(saved().slots, ElementsAre(Pair(first, warning), Pair(first + 2, normal)));
     }
@@ -118,7 +119,8 @@ TEST_F(PressureDayRecorderTest, TheLoadedLatestReadingBridgesARelaunchWithinTheG
     PressureDay before;
     before.slots = {{slot - 1, warning}};
     before.latest = PressureDay::Reading{clock.now() - 500, warning};
-    dir.write(QStringLiteral("Pressure History.json"), QByteArray::fromStdString(json::encodeText(encodePressureDay(before))));
+    dir.write(QStringLiteral("Pressure History.json"),
+              QByteArray::fromStdString(json::encodeText(encodePressureDay(before))));
 
     PressureDayRecorder& r = makeRecorder(std::nullopt, false);
     EXPECT_EQ(r.day(), before);

@@ -7,7 +7,9 @@
 
 namespace tolvenmark {
 
-inline void PrintTo(MemoryPressure pressure, std::ostream* out) { *out << name(pressure); }
+inline void PrintTo(MemoryPressure pressure, std::ostream* out) {
+    *out << name(pressure);
+}
 
 namespace {
 
@@ -22,7 +24,9 @@ constexpr std::int64_t int64Min = std::numeric_limits<std::int64_t>::min();
 
 // Slot 1'000'000 begins at Unix time 1.8e9 (2027-01-15 08:00 UTC).
 constexpr std::int64_t s0 = 1'000'000;
-Date inSlot(std::int64_t slot, double offset = 0) { return Date::fromUnix(static_cast<double>(slot) * 1800 + offset); }
+Date inSlot(std::int64_t slot, double offset = 0) {
+    return Date::fromUnix(static_cast<double>(slot) * 1800 + offset);
+}
 
 struct SlotCase {
     const char* name;
@@ -38,10 +42,10 @@ TEST_P(SlotNumberTest, FloorsHalfHoursSinceNineteenSeventyAndSaturates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Slots, SlotNumberTest,
-    ::testing::Values(SlotCase{"Epoch", 0, 0}, SlotCase{"LastSecondOfTheFirst", 1799.9, 0},
-                      SlotCase{"Second", 1800, 1}, SlotCase{"HalfASecondBefore", -0.5, -1},
-                      SlotCase{"WholeSlotBefore", -1800, -1}, SlotCase{"JustPastIt", -1800.5, -2},
-                      SlotCase{"FarFuture", 1e300, int64Max}, SlotCase{"FarPast", -1e300, int64Min},
+    ::testing::Values(SlotCase{"Epoch", 0, 0}, SlotCase{"LastSecondOfTheFirst", 1799.9, 0}, SlotCase{"Second", 1800, 1},
+                      SlotCase{"HalfASecondBefore", -0.5, -1}, SlotCase{"WholeSlotBefore", -1800, -1},
+                      SlotCase{"JustPastIt", -1800.5, -2}, SlotCase{"FarFuture", 1e300, int64Max},
+                      SlotCase{"FarPast", -1e300, int64Min},
                       SlotCase{"Infinite", std::numeric_limits<double>::infinity(), std::nullopt},
                       SlotCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -66,7 +70,7 @@ TEST(PressureDayTest, AHalfHourKeepsItsWorstReading) {
 
 TEST(PressureDayTest, AnHourlyIntervalCarriesTheLastPressureAcrossTheSlotsItSteppedOver) {
     PressureDay day;
-    day.record(warning, inSlot(s0, 600), 3900); // 10:10
+    day.record(warning, inSlot(s0, 600), 3900);    // 10:10
     day.record(normal, inSlot(s0 + 2, 600), 3900); // 11:10
     // 10:00, 10:30 and 11:00 carry the warning; 11:00 stays warning although its own reading was normal.
     EXPECT_THAT(day.slots, ElementsAre(Pair(s0, warning), Pair(s0 + 1, warning), Pair(s0 + 2, warning)));
