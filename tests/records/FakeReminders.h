@@ -24,7 +24,9 @@ public:
     }
     void snooze(SnoozeOption option) override {
         snoozed.push_back(option);
-        m_engine.snooze(Snooze::make(option, m_clock.now(), m_engine.rules, m_engine.calendar));
+        if (keepsSnoozes) {
+            m_engine.snooze(Snooze::make(option, m_clock.now(), m_engine.rules, m_engine.calendar));
+        }
         Q_EMIT engineChanged();
     }
 
@@ -41,6 +43,7 @@ public:
     }
 
     std::vector<SnoozeOption> snoozed;
+    bool keepsSnoozes = true; // false: as if each snooze had ended by the time it is read
 
 private:
     FakeClock m_clock;
