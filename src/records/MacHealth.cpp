@@ -1,9 +1,8 @@
 #include "records/MacHealth.h"
 
 #include "records/MacStatusFile.h"
+#include "support/Log.h"
 #include "support/Text.h"
-
-#include <algorithm>
 
 namespace tolvenmark {
 
@@ -21,13 +20,9 @@ MacHealthPressure healthPressure(MacStatus::Pressure pressure) {
     return MacHealthPressure::green;
 }
 
-QString text(std::string_view name) {
-    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-}
-
 } // namespace
 
-std::string_view name(MacHealthPressure pressure) {
+std::string_view rawValue(MacHealthPressure pressure) {
     switch (pressure) {
     case MacHealthPressure::green:
         return "green";
@@ -39,16 +34,8 @@ std::string_view name(MacHealthPressure pressure) {
     return "unknown";
 }
 
-std::string_view name(SnoozeDuration duration) {
+std::string_view rawValue(SnoozeDuration duration) {
     return name(snoozeOption(duration));
-}
-
-std::optional<SnoozeDuration> snoozeDurationNamed(std::string_view text) {
-    const auto found = std::ranges::find_if(allSnoozeDurations, [text](auto d) { return name(d) == text; });
-    if (found == allSnoozeDurations.end()) {
-        return std::nullopt;
-    }
-    return *found;
 }
 
 SnoozeOption snoozeOption(SnoozeDuration duration) {
@@ -80,9 +67,9 @@ std::optional<MacHealth> MacHealth::make(const MacStatus& status) {
 }
 
 QVariantMap MacHealth::properties() const {
-    QVariantMap map{{QStringLiteral("verdict"), text(name(verdict))},
+    QVariantMap map{{QStringLiteral("verdict"), qstr(rawValue(verdict))},
                     {QStringLiteral("uptimeDays"), QVariant::fromValue(static_cast<qlonglong>(uptimeDays))},
-                    {QStringLiteral("pressure"), text(name(pressure))},
+                    {QStringLiteral("pressure"), qstr(rawValue(pressure))},
                     {QStringLiteral("swapUsed"), swapUsed},
                     {QStringLiteral("headline"), headline},
                     {QStringLiteral("summary"), summary},

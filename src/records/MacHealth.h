@@ -16,16 +16,17 @@ namespace tolvenmark {
 // The machine's health as the scriptable actions answer it, made from one status.
 using MacHealthVerdict = MacStatus::Verdict;
 enum class MacHealthPressure { green, yellow, red };
+inline constexpr std::array<MacHealthPressure, 3> allMacHealthPressures{
+    MacHealthPressure::green, MacHealthPressure::yellow, MacHealthPressure::red};
 // How long Snooze Reminders snoozes; case for case a snooze option.
 enum class SnoozeDuration { oneHour, tonight, tomorrow };
 
 inline constexpr std::array<SnoozeDuration, 3> allSnoozeDurations{SnoozeDuration::oneHour, SnoozeDuration::tonight,
                                                                   SnoozeDuration::tomorrow};
 
-// The value of each case is its name.
-std::string_view name(MacHealthPressure pressure);
-std::string_view name(SnoozeDuration duration);
-std::optional<SnoozeDuration> snoozeDurationNamed(std::string_view text);
+// The value of each case is its name; values read back with caseWithRawValue.
+std::string_view rawValue(MacHealthPressure pressure);
+std::string_view rawValue(SnoozeDuration duration);
 SnoozeOption snoozeOption(SnoozeDuration duration);
 
 struct MacHealth {

@@ -3,6 +3,7 @@
 #include "health/HealthMonitor.h"
 #include "records/MacStatusReporter.h"
 #include "support/MainThreadTask.h"
+#include "support/RawValue.h"
 #include "support/Text.h"
 
 namespace tolvenmark {
@@ -65,7 +66,7 @@ IntentHandlers intentHandlers(std::function<MacStatusReporter*()> reporter) {
     handlers.getMacHealth = healthHandler<GetMacHealth>(reporter);
     handlers.checkNow = healthHandler<CheckNow>(reporter);
     handlers.snoozeReminders = [reporter](const QString& text) -> std::expected<QString, IntentError> {
-        const auto duration = snoozeDurationNamed(text.toStdString());
+        const auto duration = caseWithRawValue(allSnoozeDurations, text.toStdString());
         if (!duration) {
             //: Error answered to a script that asked for a snooze duration that does not exist
             return std::unexpected(IntentError{

@@ -4,19 +4,9 @@
 #include "support/Calendar.h"
 #include "support/Text.h"
 
-#include <algorithm>
-
 namespace tolvenmark {
 
 namespace {
-
-template <class Cases> std::optional<typename Cases::value_type> caseNamed(const Cases& cases, std::string_view text) {
-    const auto found = std::ranges::find_if(cases, [text](auto c) { return name(c) == text; });
-    if (found == cases.end()) {
-        return std::nullopt;
-    }
-    return *found;
-}
 
 QString appOrUnknown(const std::optional<QString>& app) {
     if (app) {
@@ -28,7 +18,7 @@ QString appOrUnknown(const std::optional<QString>& app) {
 
 } // namespace
 
-std::string_view name(MacStatus::Verdict verdict) {
+std::string_view rawValue(MacStatus::Verdict verdict) {
     switch (verdict) {
     case MacStatus::Verdict::allGood:
         return "allGood";
@@ -44,7 +34,7 @@ std::string_view name(MacStatus::Verdict verdict) {
     return "unknown";
 }
 
-std::string_view name(MacStatus::Level level) {
+std::string_view rawValue(MacStatus::Level level) {
     switch (level) {
     case MacStatus::Level::green:
         return "green";
@@ -56,7 +46,7 @@ std::string_view name(MacStatus::Level level) {
     return "unknown";
 }
 
-std::string_view name(MacStatus::Pressure pressure) {
+std::string_view rawValue(MacStatus::Pressure pressure) {
     switch (pressure) {
     case MacStatus::Pressure::normal:
         return "normal";
@@ -66,16 +56,6 @@ std::string_view name(MacStatus::Pressure pressure) {
         return "critical";
     }
     return "unknown";
-}
-
-std::optional<MacStatus::Verdict> verdictNamed(std::string_view text) {
-    return caseNamed(allVerdicts, text);
-}
-std::optional<MacStatus::Level> levelNamed(std::string_view text) {
-    return caseNamed(allStatusLevels, text);
-}
-std::optional<MacStatus::Pressure> pressureNamed(std::string_view text) {
-    return caseNamed(allStatusPressures, text);
 }
 
 QString summaryPhrase(MacStatus::Pressure pressure) {

@@ -60,13 +60,11 @@ inline constexpr std::array<MacStatus::Level, 3> allStatusLevels{MacStatus::Leve
 inline constexpr std::array<MacStatus::Pressure, 3> allStatusPressures{
     MacStatus::Pressure::normal, MacStatus::Pressure::warning, MacStatus::Pressure::critical};
 
-// The words scripts read ("allGood", "yellow", "warning"), and back; a text that names no case gives none.
-std::string_view name(MacStatus::Verdict verdict);
-std::string_view name(MacStatus::Level level);
-std::string_view name(MacStatus::Pressure pressure);
-std::optional<MacStatus::Verdict> verdictNamed(std::string_view text);
-std::optional<MacStatus::Level> levelNamed(std::string_view text);
-std::optional<MacStatus::Pressure> pressureNamed(std::string_view text);
+// The words scripts read, each the case's name ("allGood", "yellow", "warning"). They read back with
+// caseWithRawValue(allVerdicts, text) and the like; a text that names no case gives none.
+std::string_view rawValue(MacStatus::Verdict verdict);
+std::string_view rawValue(MacStatus::Level level);
+std::string_view rawValue(MacStatus::Pressure pressure);
 
 // "memory pressure yellow", inside a sentence.
 QString summaryPhrase(MacStatus::Pressure pressure);

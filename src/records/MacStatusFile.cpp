@@ -26,14 +26,16 @@ QString statusTimeText(Date date) {
 
 std::string encodeMacStatus(const MacStatus& status) {
     // nlohmann keeps an object's keys sorted, leaves "/" alone and writes 64-bit integers exactly.
-    json::Json object{{"verdict", std::string(name(status.verdict))},
+    json::Json object{{"verdict", std::string(rawValue(status.verdict))},
                       {"summary", fromText(status.summary)},
                       {"headline", fromText(status.headline)},
                       {"updatedAt", fromTime(status.updatedAt)},
                       {"checkIntervalSeconds", status.checkIntervalSeconds},
                       {"isPaused", status.isPaused}};
-    json::writeOptional(object, "level", status.level, [](auto level) { return json::Json(std::string(name(level))); });
-    json::writeOptional(object, "pressure", status.pressure, [](auto p) { return json::Json(std::string(name(p))); });
+    json::writeOptional(object, "level", status.level,
+                        [](auto level) { return json::Json(std::string(rawValue(level))); });
+    json::writeOptional(object, "pressure", status.pressure,
+                        [](auto p) { return json::Json(std::string(rawValue(p))); });
     json::writeOptional(object, "uptimeSeconds", status.uptimeSeconds);
     json::writeOptional(object, "swapUsedBytes", status.swapUsedBytes);
     json::writeOptional(object, "swapTotalBytes", status.swapTotalBytes);

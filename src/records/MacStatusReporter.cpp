@@ -15,8 +15,7 @@ namespace tolvenmark {
 MacStatusReporter::MacStatusReporter(HealthMonitor& health, ReminderControl& reminders, std::optional<QString> file,
                                      Dependencies dependencies, QObject* parent)
     : QObject(parent), m_health(&health), m_reminders(&reminders), m_file(std::move(file)),
-      m_now(dependencies.now ? std::move(dependencies.now) : systemNow),
-      m_calendar(dependencies.calendar ? std::move(dependencies.calendar) : [] { return Calendar(); }),
+      m_now(dependencies.now ? std::move(dependencies.now) : systemNow), m_calendar(std::move(dependencies.calendar)),
       m_locale(dependencies.locale ? std::move(dependencies.locale) : [] { return QLocale(); }) {}
 
 void MacStatusReporter::start() {
@@ -42,7 +41,7 @@ std::optional<MacStatus> MacStatusReporter::build() const {
     }
     return buildMacStatus(MacStatusInputs{*snapshot, m_health->thresholds(), m_health->interval(),
                                           m_health->isPolling(), m_reminders->decision(), m_reminders->activeSnooze(),
-                                          m_reminders->engine().state.lastShownAt, m_now(), m_calendar(), m_locale()});
+                                          m_reminders->engine().state.lastShownAt, m_now(), m_calendar, m_locale()});
 }
 
 void MacStatusReporter::refresh() {
@@ -70,7 +69,7 @@ std::optional<QString> MacStatusReporter::spokenSummary(const MacStatus& status)
         return std::nullopt;
     }
     const QLocale locale = m_locale();
-    const QString verdict = status.verdictPhrase(m_reminders->activeSnooze(), m_now(), m_calendar(), locale);
+    const QString verdict = status.verdictPhrase(m_reminders->activeSnooze(), m_now(), m_calendar, locale);
     //: What Get Mac Health says in Shortcuts, e.g. Up 12 days. Memory pressure yellow, swap 5.3 GB. Restart suggested.
     return localized("MacStatusReporter", "Up %1. %2, swap %3. %4.")
         .arg(formatUptime(static_cast<double>(*status.uptimeSeconds), locale), sentencePhrase(*status.pressure),
@@ -82,8 +81,8 @@ QString MacStatusReporter::snooze(SnoozeDuration duration) {
     m_reminders->snooze(option);
     const std::optional<Snooze> active = m_reminders->activeSnooze();
     // The scheduler reports no snooze only when it already ended; say what this option would have made.
-    const Snooze snooze = active ? *active : Snooze::make(option, m_now(), m_reminders->engine().rules, m_calendar());
-    return snoozePhrase(snooze, m_now(), m_calendar(), m_locale());
+    const Snooze snooze = active ? *active : Snooze::make(option, m_now(), m_reminders->engine().rules, m_calendar);
+    return snoozePhrase(snooze, m_now(), m_calendar, m_locale());
 }
 
 } // namespace tolvenmark

@@ -22,11 +22,11 @@ class MacStatusReporter : public QObject {
     Q_OBJECT
 
 public:
-    // The clock, calendar and locale, each the system's when left empty. The calendar and the locale are asked
-    // for at every use, so they follow the user's settings.
+    // The clock, calendar and locale, each the user's when left as they are. The locale is asked for at every
+    // use, so it follows the user's settings as the default calendar does.
     struct Dependencies {
         Clock now;
-        std::function<Calendar()> calendar;
+        Calendar calendar;
         std::function<QLocale()> locale;
     };
 
@@ -61,7 +61,7 @@ private:
     ReminderControl* m_reminders;
     std::optional<QString> m_file;
     Clock m_now;
-    std::function<Calendar()> m_calendar;
+    Calendar m_calendar;
     std::function<QLocale()> m_locale;
     std::optional<MacStatus> m_written;
     bool m_isStarted = false;

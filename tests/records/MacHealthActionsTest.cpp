@@ -2,6 +2,7 @@
 
 #include "StatusHarness.h"
 #include "records/MacStatusFile.h"
+#include "support/RawValue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -231,11 +232,12 @@ TEST_F(MacHealthActionsTest, SnoozeWithoutAnActiveSnoozeSaysWhatTheOptionMakesNo
 }
 
 TEST(SnoozeDurationTest, NamesAreTheCaseNamesInTheOrderOfTheOptions) {
-    EXPECT_EQ(snoozeDurationNamed("oneHour"), SnoozeDuration::oneHour);
-    EXPECT_EQ(snoozeDurationNamed("tonight"), SnoozeDuration::tonight);
-    EXPECT_EQ(snoozeDurationNamed("tomorrow"), SnoozeDuration::tomorrow);
-    EXPECT_EQ(snoozeDurationNamed("OneHour"), std::nullopt);
-    EXPECT_EQ(snoozeDurationNamed(""), std::nullopt);
+    EXPECT_EQ(caseWithRawValue(allSnoozeDurations, "oneHour"), SnoozeDuration::oneHour);
+    EXPECT_EQ(caseWithRawValue(allSnoozeDurations, "tonight"), SnoozeDuration::tonight);
+    EXPECT_EQ(caseWithRawValue(allSnoozeDurations, "tomorrow"), SnoozeDuration::tomorrow);
+    EXPECT_EQ(caseWithRawValue(allSnoozeDurations, "OneHour"), std::nullopt);
+    EXPECT_EQ(caseWithRawValue(allSnoozeDurations, ""), std::nullopt);
+    EXPECT_EQ(rawValue(MacHealthPressure::yellow), "yellow");
     for (std::size_t i = 0; i < allSnoozeDurations.size(); ++i) {
         EXPECT_EQ(snoozeOption(allSnoozeDurations[i]), allSnoozeOptions[i]);
     }

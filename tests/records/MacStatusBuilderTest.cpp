@@ -65,7 +65,7 @@ TEST_P(StatusVerdictTest, FollowsTheDecisionAndCarriesOnlyItsOwnFields) {
     EXPECT_EQ(file.contains("quitApp"), c.quitApp.has_value());
     EXPECT_EQ(file.contains("snoozedUntil"), c.snoozedUntil.has_value());
     EXPECT_EQ(file.contains("remindedAt"), c.remindedAt.has_value());
-    EXPECT_EQ(file.at("verdict"), std::string(name(c.verdict)));
+    EXPECT_EQ(file.at("verdict"), std::string(rawValue(c.verdict)));
 }
 
 const QString safari = QStringLiteral("Safari");

@@ -2,6 +2,7 @@
 
 #include "StatusValues.h"
 #include "support/Calendar.h"
+#include "support/RawValue.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -85,20 +86,21 @@ TEST(MacStatusTest, PressurePhrases) {
 
 TEST(MacStatusTest, EnumerationsReadBackFromTheirWords) {
     for (const auto verdict : allVerdicts) {
-        EXPECT_EQ(verdictNamed(name(verdict)), verdict);
+        EXPECT_EQ(caseWithRawValue(allVerdicts, rawValue(verdict)), verdict);
     }
     for (const auto level : allStatusLevels) {
-        EXPECT_EQ(levelNamed(name(level)), level);
+        EXPECT_EQ(caseWithRawValue(allStatusLevels, rawValue(level)), level);
     }
     for (const auto pressure : allStatusPressures) {
-        EXPECT_EQ(pressureNamed(name(pressure)), pressure);
+        EXPECT_EQ(caseWithRawValue(allStatusPressures, rawValue(pressure)), pressure);
     }
-    EXPECT_EQ(name(MacStatus::Verdict::allGood), "allGood");
-    EXPECT_EQ(name(MacStatus::Level::yellow), "yellow");
-    EXPECT_EQ(name(MacStatus::Pressure::critical), "critical");
-    EXPECT_EQ(verdictNamed("AllGood"), std::nullopt);
-    EXPECT_EQ(levelNamed("amber"), std::nullopt);
-    EXPECT_EQ(pressureNamed("4"), std::nullopt);
+    EXPECT_EQ(rawValue(MacStatus::Verdict::allGood), "allGood");
+    EXPECT_EQ(rawValue(MacStatus::Verdict::watching), "watching");
+    EXPECT_EQ(rawValue(MacStatus::Level::yellow), "yellow");
+    EXPECT_EQ(rawValue(MacStatus::Pressure::critical), "critical");
+    EXPECT_EQ(caseWithRawValue(allVerdicts, "AllGood"), std::nullopt);
+    EXPECT_EQ(caseWithRawValue(allStatusLevels, "amber"), std::nullopt);
+    EXPECT_EQ(caseWithRawValue(allStatusPressures, "4"), std::nullopt);
 }
 
 TEST(MacStatusTest, TheFileLivesWithTheAppsOtherFiles) {

@@ -38,7 +38,7 @@ public:
     }
 
     MacStatusReporter::Dependencies reporterDependencies() {
-        return {clock.clock(), [] { return Calendar(QTimeZone::utc()); }, [] { return americanEnglish; }};
+        return {clock.clock(), Calendar(QTimeZone::utc()), [] { return americanEnglish; }};
     }
 
     // Twelve days up (and an hour), yellow pressure and 5.3 GB of swap at the next reading.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakes/TextPrinter.h"
 #include "health/HealthSnapshot.h"
 #include "records/MacStatus.h"
 #include "reminders/ReminderDecision.h"
@@ -16,13 +17,13 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace tolvenmark {
 
 inline void PrintTo(MacStatus::Verdict verdict, std::ostream* out) {
-    *out << name(verdict);
+    *out << rawValue(verdict);
 }
 inline void PrintTo(MacStatus::Level level, std::ostream* out) {
-    *out << name(level);
+    *out << rawValue(level);
 }
 inline void PrintTo(MacStatus::Pressure pressure, std::ostream* out) {
-    *out << name(pressure);
+    *out << rawValue(pressure);
 }
 
 namespace testing {
