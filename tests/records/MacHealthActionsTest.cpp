@@ -27,6 +27,15 @@ public:
     }
     long shortcutPolls() const { return linesStartingWith(QStringLiteral("Snapshot (shortcut)")); }
 
+    // One answer, checked now, and "Status.json" already held that reading when it came.
+    void expectOneAnswerWithTheReadingNowInTheFile() const {
+        ASSERT_EQ(answers.size(), 1U);
+        ASSERT_TRUE(answers.front().has_value());
+        EXPECT_EQ(answers.front()->value.checkedAt, clock.now());
+        ASSERT_TRUE(fileWhenAnswered.has_value());
+        EXPECT_EQ(fileWhenAnswered->at("updatedAt"), statusTimeText(clock.now()).toStdString());
+    }
+
     std::vector<MacHealthResult> answers;
     std::optional<json::Json> fileWhenAnswered;
 };
@@ -49,11 +58,7 @@ TEST_F(MacHealthActionsTest, GetMacHealthTakesOneReadingWhenThereIsNoneAndAnswer
     EXPECT_THAT(answers, IsEmpty()); // not before the observers of the new reading
     EXPECT_EQ(shortcutPolls(), 1);
     settle();
-    ASSERT_EQ(answers.size(), 1U);
-    ASSERT_TRUE(answers.front().has_value());
-    EXPECT_EQ(answers.front()->value.checkedAt, clock.now());
-    ASSERT_TRUE(fileWhenAnswered.has_value());
-    EXPECT_EQ(fileWhenAnswered->at("updatedAt"), statusTimeText(clock.now()).toStdString());
+    expectOneAnswerWithTheReadingNowInTheFile();
     EXPECT_EQ(shortcutPolls(), 1);
 }
 
@@ -80,11 +85,7 @@ TEST_F(MacHealthActionsTest, CheckNowAlwaysReadsAndTheStatusFileHasTheReadingWhe
     perform<CheckNow>();
     EXPECT_EQ(shortcutPolls(), 1);
     settle();
-    ASSERT_EQ(answers.size(), 1U);
-    ASSERT_TRUE(answers.front().has_value());
-    EXPECT_EQ(answers.front()->value.checkedAt, clock.now());
-    ASSERT_TRUE(fileWhenAnswered.has_value());
-    EXPECT_EQ(fileWhenAnswered->at("updatedAt"), statusTimeText(clock.now()).toStdString());
+    expectOneAnswerWithTheReadingNowInTheFile();
 }
 
 TEST_F(MacHealthActionsTest, CheckNowAfterAFailedReadingAnswersFromThePreviousOne) {

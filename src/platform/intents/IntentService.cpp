@@ -5,7 +5,7 @@
 #include "support/Log.h"
 #include "support/Text.h"
 
-#include <QDBusConnectionInterface>
+#include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <memory>
@@ -105,13 +105,14 @@ QString IntentAdaptor::SnoozeReminders(const QString& duration) {
 IntentService::IntentService(IntentHandlers handlers, QObject* parent)
     : IntentService(QDBusConnection::sessionBus(), std::move(handlers), parent) {}
 
-IntentService::IntentService(QDBusConnection bus, IntentHandlers handlers, QObject* parent)
-    : QObject(parent), m_bus(std::move(bus)), m_adaptor(std::make_unique<IntentAdaptor>(std::move(handlers))) {}
+IntentService::IntentService(const QDBusConnection& bus, IntentHandlers handlers, QObject* parent)
+    : QObject(parent), m_bus(std::make_unique<QDBusConnection>(bus)),
+      m_adaptor(std::make_unique<IntentAdaptor>(std::move(handlers))) {}
 
 IntentService::~IntentService() {
     if (m_isRegistered) {
-        m_bus.unregisterService(busName());
-        m_bus.unregisterObject(objectPath());
+        m_bus->unregisterService(busName());
+        m_bus->unregisterObject(objectPath());
     }
 }
 
@@ -135,19 +136,19 @@ bool IntentService::registerOnBus() {
     if (m_isRegistered) {
         return true;
     }
-    if (!m_bus.isConnected()) {
+    if (!m_bus->isConnected()) {
         qCWarning(logApp, "Couldn't offer the scriptable actions: no session bus");
         return false;
     }
-    if (!m_bus.registerObject(objectPath(), m_adaptor.get(), QDBusConnection::ExportScriptableSlots)) {
+    if (!m_bus->registerObject(objectPath(), m_adaptor.get(), QDBusConnection::ExportScriptableSlots)) {
         qCWarning(logApp, "Couldn't offer the scriptable actions at %s: %s", qUtf8Printable(objectPath()),
-                  qUtf8Printable(m_bus.lastError().message()));
+                  qUtf8Printable(m_bus->lastError().message()));
         return false;
     }
-    if (!m_bus.registerService(busName())) {
+    if (!m_bus->registerService(busName())) {
         qCWarning(logApp, "Couldn't take the bus name %s: %s", qUtf8Printable(busName()),
-                  qUtf8Printable(m_bus.lastError().message()));
-        m_bus.unregisterObject(objectPath());
+                  qUtf8Printable(m_bus->lastError().message()));
+        m_bus->unregisterObject(objectPath());
         return false;
     }
     m_isRegistered = true;

@@ -2,10 +2,11 @@
 
 #include "platform/intents/IntentHandlers.h"
 
-#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <memory>
+
+class QDBusConnection;
 
 namespace tolvenmark {
 
@@ -22,7 +23,7 @@ class IntentService : public QObject {
 public:
     // On the user's session bus.
     explicit IntentService(IntentHandlers handlers, QObject* parent = nullptr);
-    IntentService(QDBusConnection bus, IntentHandlers handlers, QObject* parent = nullptr);
+    IntentService(const QDBusConnection& bus, IntentHandlers handlers, QObject* parent = nullptr);
     ~IntentService() override;
 
     static QString busName();
@@ -36,7 +37,7 @@ public:
     bool isRegistered() const { return m_isRegistered; }
 
 private:
-    QDBusConnection m_bus;
+    std::unique_ptr<QDBusConnection> m_bus; // held apart, so that users of this header see no D-Bus type
     std::unique_ptr<IntentAdaptor> m_adaptor;
     bool m_isRegistered = false;
 };
