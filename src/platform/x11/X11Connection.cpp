@@ -69,8 +69,9 @@ std::expected<void, X11Error> X11Connection::waitFor(short events, X11Deadline d
 }
 
 std::expected<void, X11Error> X11Connection::flush(X11Deadline deadline) {
-    // A socket ready for writing has at least three quarters of its buffer free (unix(7), tcp(7)): far more
-    // than the few kilobytes a reader keeps unsent, so xcb writes them whole and never waits.
+    // The kernel reports a socket writable only with ample room (a unix socket while at most a quarter of
+    // its buffer is taken, TCP while a good part of its buffer is free): far more than the few kilobytes a
+    // reader keeps unsent, so xcb writes them whole and never waits.
     if (auto writable = waitFor(POLLOUT, deadline); !writable) {
         return writable;
     }
