@@ -33,9 +33,10 @@ public:
     static void openSoftwareUpdateSettings();
     static void openSoftwareUpdateSettings(const UpdaterLauncher& launcher);
 
-private:
+    // The running system's name from os-release ("Debian GNU/Linux"), "Linux" without one.
     std::string systemName() const;
 
+private:
     FileSystemRoot m_root;
     std::optional<std::string> m_currentBuild;
 };

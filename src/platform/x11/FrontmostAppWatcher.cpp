@@ -108,6 +108,9 @@ void FrontmostAppWatcher::drain() {
                 if (notify->window == m_connection->root() && notify->atom == m_atoms[X11Atom::activeWindow]) {
                     askActiveWindow();
                 }
+                if (notify->window == m_connection->root() && notify->atom == m_atoms[X11Atom::currentDesktop]) {
+                    Q_EMIT desktopChanged();
+                }
             }
             std::free(event);
         }

@@ -49,6 +49,8 @@ public:
 Q_SIGNALS:
     // The first report, then only changes.
     void frontmostChanged(std::optional<pid_t> app);
+    // The window manager switched to another desktop (_NET_CURRENT_DESKTOP changed).
+    void desktopChanged();
     void becameUnavailable();
 
 private:
