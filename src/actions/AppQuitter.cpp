@@ -75,10 +75,12 @@ void AppQuitter::quit(const QuitTarget& target) {
     m_overdueTask.cancel();
     const QPointer<AppQuitter> self(this);
     m_overdueTask = m_tasks.after(overdueAfter, [self, target] {
-        if (!self || !self->m_attempt || self->m_attempt->target != target) {
+        // Through a raw pointer: g++ 12 sees a null dereference in repeated QPointer loads.
+        AppQuitter* quitter = self.data();
+        if (quitter == nullptr || !quitter->m_attempt || quitter->m_attempt->target != target) {
             return;
         }
-        self->setAttempt(Attempt{target, true});
+        quitter->setAttempt(Attempt{target, true});
         qCInfo(logQuit, "%s is still running", qUtf8Printable(target.name));
     });
 }

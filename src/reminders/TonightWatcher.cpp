@@ -144,11 +144,17 @@ void TonightWatcher::startLoop(double delay) {
     schedule(m_loop, delay);
 }
 
+TonightWatcher* TonightWatcher::current(const QPointer<TonightWatcher>& self, unsigned long loop) {
+    // Through a raw pointer: g++ 12 sees a null dereference in repeated QPointer loads.
+    TonightWatcher* watcher = self.data();
+    return watcher != nullptr && watcher->m_loop == loop ? watcher : nullptr;
+}
+
 void TonightWatcher::schedule(unsigned long loop, double delay) {
     const QPointer<TonightWatcher> self(this);
     m_wait = m_readers.tasks.afterThroughSuspend(std::max(0.0, delay), [self, loop] {
-        if (self && loop == self->m_loop) {
-            self->pass(loop);
+        if (TonightWatcher* watcher = current(self, loop)) {
+            watcher->pass(loop);
         }
     });
 }
@@ -195,13 +201,13 @@ void TonightWatcher::pass(unsigned long loop) {
     }
     const QPointer<TonightWatcher> self(this);
     m_readDeadline = m_readers.tasks.afterThroughSuspend(checklistDeadline, [self, loop, snooze, back] {
-        if (self && loop == self->m_loop) {
-            self->checklistRead(loop, snooze, back, std::nullopt);
+        if (TonightWatcher* watcher = current(self, loop)) {
+            watcher->checklistRead(loop, snooze, back, std::nullopt);
         }
     });
     m_readers.readChecklist(this, [self, loop, snooze, back](RestartBlockers blockers) {
-        if (self && loop == self->m_loop) {
-            self->checklistRead(loop, snooze, back, blockers);
+        if (TonightWatcher* watcher = current(self, loop)) {
+            watcher->checklistRead(loop, snooze, back, blockers);
         }
     });
 }

@@ -8,6 +8,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -91,6 +92,8 @@ private:
     void checklistRead(unsigned long loop, const Snooze& snooze, bool back, std::optional<RestartBlockers> blockers);
     void pause(unsigned long loop, bool back);
     void schedule(unsigned long loop, double delay);
+    // The watcher, while it exists and `loop` is still its loop.
+    static TonightWatcher* current(const QPointer<TonightWatcher>& self, unsigned long loop);
 
     Readers m_readers;
     std::optional<Snooze> m_snooze;

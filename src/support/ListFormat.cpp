@@ -1,5 +1,7 @@
 #include "support/ListFormat.h"
 
+#include "support/IcuLocale.h"
+
 #include <memory>
 #include <unicode/listformatter.h>
 #include <vector>
@@ -8,7 +10,7 @@ namespace tolvenmark {
 
 QString formatList(const QStringList& items, ListKind kind, const QLocale& locale) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.name().toUtf8().constData());
+    const icu::Locale icuLocale = tolvenmark::icuLocale(locale);
     const std::unique_ptr<icu::ListFormatter> formatter(icu::ListFormatter::createInstance(
         icuLocale, kind == ListKind::conjunction ? ULISTFMT_TYPE_AND : ULISTFMT_TYPE_OR, ULISTFMT_WIDTH_WIDE, status));
     if (U_FAILURE(status) || !formatter) {

@@ -26,6 +26,7 @@ TEST(ListFormat, JoinsWithAndOrOrInTheLocalesWords) {
         {three, ListKind::conjunction, english, QStringLiteral("Chrome, Firefox, and %1 Tab")},
         {three, ListKind::disjunction, english, QStringLiteral("Chrome, Firefox, or %1 Tab")},
         {three, ListKind::disjunction, german, QStringLiteral("Chrome, Firefox oder %1 Tab")},
+        {three, ListKind::conjunction, QLocale::c(), QStringLiteral("Chrome, Firefox, and %1 Tab")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(formatList(c.items, c.kind, c.locale), c.expected);
@@ -42,6 +43,7 @@ TEST(PercentFormat, RoundsToAWholePercentInTheLocalesForm) {
         {0.25, english, QStringLiteral("25%")},
         {1.0, english, QStringLiteral("100%")},
         {0.583, german, QStringLiteral("58\u00A0%")},
+        {0.583, QLocale::c(), QStringLiteral("58%")},
         {std::numeric_limits<double>::quiet_NaN(), english, QStringLiteral("0%")},
         {std::numeric_limits<double>::infinity(), english, QStringLiteral("100,000,000,000,000%")},
     };
