@@ -2,6 +2,7 @@
 
 #include "platform/x11/FrontmostAppWatcher.h"
 #include "platform/x11/FrontmostWindows.h"
+#include "platform/x11/X11Windows.h"
 #include "support/Log.h"
 
 #include <algorithm>
@@ -89,6 +90,15 @@ std::vector<QRectF> InterruptionGate::frontmostAppWindows(std::optional<pid_t> f
         frames.emplace_back(frame);
     }
     return frames;
+}
+
+InterruptionGate::WindowsReader InterruptionGate::frontmostAppWindowsReader(FrontmostAppWatcher* frontmost,
+                                                                            std::shared_ptr<X11Session> session) {
+    X11Windows windows(X11Windows::Sources{std::move(session), RunningApps(), std::chrono::milliseconds(250)});
+    return [watcher = QPointer(frontmost), windows = std::move(windows)] {
+        const FrontmostAppWatcher* current = watcher.data();
+        return frontmostAppWindows(current ? current->frontmost() : std::nullopt, windows);
+    };
 }
 
 } // namespace tolvenmark

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/types.h>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace tolvenmark {
 
 class FrontmostAppWatcher;
+class X11Session;
 class X11Windows;
 
 // Tells a surface whether it may interrupt the user: whether the user is busy by the signals that count, and
@@ -55,6 +57,9 @@ public:
     // back, in X root coordinates. Those are physical pixels: a caller compares them with its QScreen geometry
     // scaled by the screen's device-pixel ratio. Empty without a frontmost app or an X11 desktop.
     static std::vector<QRectF> frontmostAppWindows(std::optional<pid_t> frontmost, const X11Windows& windows);
+    // That reading as a gate's window reader: the app in front as `frontmost` last reported it, the windows
+    // read on `session` within 250 ms.
+    static WindowsReader frontmostAppWindowsReader(FrontmostAppWatcher* frontmost, std::shared_ptr<X11Session> session);
 
 private:
     void scheduleCheck();

@@ -31,11 +31,10 @@ ReminderScheduler::Dependencies withDefaults(ReminderScheduler::Dependencies d) 
             return current ? current->frontmost() : std::nullopt;
         };
     }
-    if (!d.x11) {
-        d.x11 = X11Session::forThisDesktop();
-    }
     if (!d.sinceLastKeyPress) {
-        d.sinceLastKeyPress = [idle = X11IdleTime(d.x11)] { return idle.secondsSinceInput(); };
+        d.sinceLastKeyPress = [idle = X11IdleTime(d.x11 ? d.x11 : X11Session::forThisDesktop())] {
+            return idle.secondsSinceInput();
+        };
     }
     if (!d.readsWindowServer) {
         d.readWindowServer = nullptr;
