@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -13,41 +14,36 @@ using tolvenmark::BusySignals;
 
 const BusySignals::Readers readers = BusySignals::Readers::system();
 
-void displayAssertions(benchmark::State& state) {
+void busyReader(benchmark::State& state, const std::function<void()>& read) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readers.displayAssertions());
+        read();
     }
 }
-BENCHMARK(displayAssertions)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void microphoneUsers(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(readers.microphoneUsers());
-    }
-}
-BENCHMARK(microphoneUsers)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void cameraOn(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(readers.isCameraOn());
-    }
-}
-BENCHMARK(cameraOn)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void owningApp(benchmark::State& state) {
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(readers.app(static_cast<std::int32_t>(::getpid())));
-    }
-}
-BENCHMARK(owningApp)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void busyReasons(benchmark::State& state) {
-    BusySignals signals;
-    signals.readers = readers;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(signals.reasons());
-    }
-}
-BENCHMARK(busyReasons)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(busyReader, displayAssertions, [] { benchmark::DoNotOptimize(readers.displayAssertions()); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(busyReader, microphoneUsers, [] { benchmark::DoNotOptimize(readers.microphoneUsers()); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(busyReader, cameraOn, [] { benchmark::DoNotOptimize(readers.isCameraOn()); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(busyReader, owningApp,
+                  [] { benchmark::DoNotOptimize(readers.app(static_cast<std::int32_t>(::getpid()))); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(busyReader, allReasons,
+                  [] {
+                      BusySignals signals{.readers = readers};
+                      benchmark::DoNotOptimize(signals.reasons());
+                  })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace

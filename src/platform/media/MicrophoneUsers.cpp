@@ -28,28 +28,30 @@ std::string textOf(const char* text) {
     return text ? std::string(text) : std::string();
 }
 
-void sourceListed(pa_context*, const pa_source_info* info, int eol, void* data) {
-    auto* query = static_cast<Query*>(data);
+// Whether a list call has ended (`eol`), noting how; until then each call brings one entry.
+bool listEnded(Query& query, int eol) {
     if (eol < 0) {
-        query->failed = true;
+        query.failed = true;
     } else if (eol > 0) {
-        ++query->listsDone;
-    } else if (info) {
-        query->sources.push_back(AudioSource{info->index, textOf(info->name), info->monitor_of_sink != PA_INVALID_INDEX,
-                                             (info->flags & PA_SOURCE_HARDWARE) != 0,
-                                             textOf(pa_proplist_gets(info->proplist, PA_PROP_DEVICE_CLASS)),
-                                             textOf(pa_proplist_gets(info->proplist, PA_PROP_DEVICE_MASTER_DEVICE))});
+        ++query.listsDone;
+    }
+    return eol != 0;
+}
+
+void sourceListed(pa_context*, const pa_source_info* info, int eol, void* data) {
+    auto& query = *static_cast<Query*>(data);
+    if (!listEnded(query, eol) && info) {
+        query.sources.push_back(AudioSource{info->index, textOf(info->name), info->monitor_of_sink != PA_INVALID_INDEX,
+                                            (info->flags & PA_SOURCE_HARDWARE) != 0,
+                                            textOf(pa_proplist_gets(info->proplist, PA_PROP_DEVICE_CLASS)),
+                                            textOf(pa_proplist_gets(info->proplist, PA_PROP_DEVICE_MASTER_DEVICE))});
     }
 }
 
 void outputListed(pa_context*, const pa_source_output_info* info, int eol, void* data) {
-    auto* query = static_cast<Query*>(data);
-    if (eol < 0) {
-        query->failed = true;
-    } else if (eol > 0) {
-        ++query->listsDone;
-    } else if (info) {
-        query->outputs.push_back(
+    auto& query = *static_cast<Query*>(data);
+    if (!listEnded(query, eol) && info) {
+        query.outputs.push_back(
             SourceOutput{info->source, info->corked != 0,
                          parseProcessID(pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID))});
     }
