@@ -55,8 +55,10 @@ void InterruptionGate::stop() {
 void InterruptionGate::scheduleCheck() {
     m_pendingCheck.cancel();
     m_pendingCheck = m_scheduling.after(checkDelay, [gate = QPointer(this)] {
-        if (gate && gate->onChange) {
-            gate->onChange();
+        // Through a raw pointer: g++ 12 sees a null dereference in repeated QPointer loads.
+        InterruptionGate* current = gate.data();
+        if (current != nullptr && current->onChange) {
+            current->onChange();
         }
     });
 }
