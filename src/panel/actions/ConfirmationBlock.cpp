@@ -128,7 +128,7 @@ void PanelCheckBox::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(m_surface.ink(0.45), 1));
         painter.drawPath(roundedRectPath(box.adjusted(0.5, 0.5, -0.5, -0.5), 3));
     }
-    if (hasFocus()) {
+    if (hasFocus() && m_ring.shows()) {
         painter.setPen(QPen(m_surface.focusRing(), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(roundedRectPath(box.adjusted(-1.5, -1.5, 1.5, 1.5), 5));
@@ -137,6 +137,16 @@ void PanelCheckBox::paintEvent(QPaintEvent*) {
     painter.setPen(m_surface.ink());
     painter.drawText(QRectF(box.right() + boxSpacing, 0, width() - box.right() - boxSpacing, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void PanelCheckBox::focusInEvent(QFocusEvent* event) {
+    m_ring.focusIn(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void PanelCheckBox::focusOutEvent(QFocusEvent* event) {
+    m_ring.focusOut(event->reason());
+    QAbstractButton::focusOutEvent(event);
 }
 
 ConfirmationBlock::ConfirmationBlock(Surface& surface, QWidget* parent)

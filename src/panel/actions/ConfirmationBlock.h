@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/RestartChecklist.h"
+#include "panel/kit/FocusRing.h"
 #include "panel/kit/Motion.h"
 #include "panel/kit/MotionValue.h"
 
@@ -59,9 +60,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Surface& m_surface;
+    FocusRing m_ring;
 };
 
 // The restart confirmation's block in the row's message line: the checklist's rows (or, before one

@@ -372,6 +372,8 @@ void NotchActionRow::placeContent() {
     const int final = m_content->layout()->heightForWidth(width());
     m_content->setGeometry(0, height() - final, width(), final);
     m_content->layout()->setGeometry(m_content->rect());
+    // A hidden widget gets its resize event only when shown; the buttons pick their set now.
+    m_buttons->refit();
 }
 
 void NotchActionRow::resizeEvent(QResizeEvent* event) {
@@ -381,7 +383,8 @@ void NotchActionRow::resizeEvent(QResizeEvent* event) {
 
 void NotchActionRow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_model.isSnoozing != snoozeRunningNow()) {
+    if (m_isStale || m_model.isSnoozing != snoozeRunningNow()) {
+        m_isStale = false;
         m_model.isSnoozing = snoozeRunningNow();
         apply(std::nullopt);
     }
@@ -390,14 +393,15 @@ void NotchActionRow::showEvent(QShowEvent* event) {
 
 void NotchActionRow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Off screen the row goes back to its buttons, and the next showing starts there.
+    // Off screen the row goes back to its buttons, and the next showing starts there. Its widgets follow when
+    // it shows again: a hide may come from a window being torn down, when no widget may be made.
     if (m_model.mode != Mode::actions) {
         const Mode old = m_model.mode;
         m_model.mode = Mode::actions;
         if (old == Mode::confirmRestart) {
             leaveConfirmation();
         }
-        apply(std::nullopt);
+        m_isStale = true;
         Q_EMIT modeChanged();
     }
     m_heightProgress->jumpTo(1.0);

@@ -112,7 +112,12 @@ void NotchButton::setHovering(bool hovering) {
 }
 
 bool NotchButton::showsFocusRing() const {
-    return m_hasKeyboardFocus && hasFocus();
+    return m_ring.shows() && hasFocus();
+}
+
+void NotchButton::takeFocus() {
+    m_ring.request();
+    setFocus(Qt::OtherFocusReason);
 }
 
 void NotchButton::pressedChanged(bool pressed) {
@@ -194,15 +199,12 @@ void NotchButton::paintContent(QPainter& painter, const QRectF& capsule, const Q
 }
 
 void NotchButton::focusInEvent(QFocusEvent* event) {
-    // A click gives no ring; the keyboard, or the confirmation handing focus to its button, does.
-    m_hasKeyboardFocus = event->reason() != Qt::MouseFocusReason;
+    m_ring.focusIn(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 
 void NotchButton::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason) {
-        m_hasKeyboardFocus = false;
-    }
+    m_ring.focusOut(event->reason());
     QAbstractButton::focusOutEvent(event);
 }
 

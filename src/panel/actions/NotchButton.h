@@ -1,6 +1,7 @@
 #pragma once
 
 #include "panel/actions/ActionRowModel.h"
+#include "panel/kit/FocusRing.h"
 #include "panel/kit/MotionValue.h"
 
 #include <QAbstractButton>
@@ -40,6 +41,8 @@ public:
     bool isHovering() const { return m_isHovering; }
     void setHovering(bool hovering);
     bool showsFocusRing() const;
+    // Takes keyboard focus with its ring showing (once the window is active): the confirmation's Restart.
+    void takeFocus();
     MotionValue& hoverProgress() { return m_hover; }
     MotionValue& pressScale() { return m_scale; }
     // The capsule in widget coordinates (inside the room left for the focus ring).
@@ -64,7 +67,7 @@ private:
     RowButton m_spec;
     std::function<std::pair<QString, QString>()> m_snoozedText;
     bool m_isHovering = false;
-    bool m_hasKeyboardFocus = false;
+    FocusRing m_ring;
     MotionValue m_hover;
     MotionValue m_scale;
 };

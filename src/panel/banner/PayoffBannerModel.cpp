@@ -1,6 +1,7 @@
 #include "panel/banner/PayoffBannerModel.h"
 
 #include "health/Formatters.h"
+#include "panel/graphics/GraphicModels.h"
 #include "panel/kit/Colors.h"
 #include "panel/stats/StatContent.h"
 #include "support/Text.h"
@@ -17,7 +18,8 @@ constexpr Timing crossFade{Curve::easeInOut, 1.2};
 
 PayoffRow swapRow(const RestartPayoff::Change<std::uint64_t>& swap, std::uint64_t threshold, const QLocale& locale) {
     const QString hover = RestartPayoff::swapHoverText(swap.before, swap.after, locale);
-    const QColor fill = swap.after > threshold ? levelYellow() : levelGreen();
+    const QColor fill = swapIsOver(swap.after, threshold) ? levelYellow() : levelGreen();
+    // The bar spans twice the threshold, which stands at its middle.
     SettlingBar::Values bar{swapFraction(swap.before, threshold), swapFraction(swap.after, threshold), fill, 0.5,
                             Scrub{Scrub::Swap{}, hover, fill}};
     //: VoiceOver, after-restart banner, e.g. Swap used: 6.2 GB before · 0.3 GB after
@@ -83,13 +85,6 @@ std::vector<PayoffRow> payoffRows(const RestartPayoff& payoff, const QLocale& lo
 
 double barFraction(double fraction) {
     return std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
-}
-
-double swapFraction(std::uint64_t bytes, std::uint64_t threshold) {
-    if (threshold == 0) {
-        return 1.0;
-    }
-    return barFraction(static_cast<double>(bytes) / (2.0 * static_cast<double>(threshold)));
 }
 
 HealthLevel shownLevel(const RestartPayoff& payoff, bool isSettled, bool reducesMotion) {

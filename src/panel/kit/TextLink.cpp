@@ -3,8 +3,10 @@
 #include "panel/kit/Colors.h"
 #include "panel/kit/PanelFont.h"
 #include "panel/kit/Surface.h"
+#include "support/Text.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -28,8 +30,10 @@ LinkedText LinkedText::fill(const QString& pattern, const QString& first, const 
     if (at < 0) {
         return {text, text.size(), 0};
     }
-    text.replace(at, 1, link);
-    return {text, at, link.size()};
+    // The link's words stay on one line.
+    const QString together = nonBreaking(link);
+    text.replace(at, 1, together);
+    return {text, at, together.size()};
 }
 
 LinkedText LinkedText::linkOnly(const QString& link) {
@@ -144,11 +148,21 @@ void TextLink::paintEvent(QPaintEvent*) {
                                  m_surface.ink(underlineOpacity));
     const double top = m_style.wraps ? 0 : (height() - laid.height) / 2;
     laid.layout->draw(&painter, QPointF(0, top));
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+    if (hasFocus() && m_ring.shows()) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(m_surface.focusRing(), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
     }
+}
+
+void TextLink::focusInEvent(QFocusEvent* event) {
+    m_ring.focusIn(event->reason());
+    QAbstractButton::focusInEvent(event);
+}
+
+void TextLink::focusOutEvent(QFocusEvent* event) {
+    m_ring.focusOut(event->reason());
+    QAbstractButton::focusOutEvent(event);
 }
 
 void TextLink::hideEvent(QHideEvent* event) {

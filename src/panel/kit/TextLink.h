@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/kit/FocusRing.h"
 #include "panel/kit/MotionValue.h"
 
 #include <QAbstractButton>
@@ -63,9 +64,12 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     Surface& m_surface;
+    FocusRing m_ring;
     LinkedText m_text;
     TextLinkStyle m_style;
     bool m_isHovering = false;

@@ -109,7 +109,7 @@ void AppMenuButton::paintEvent(QPaintEvent*) {
     }
     const QRectF symbol(gear.center() - QPointF(symbolSize / 2, symbolSize / 2), QSizeF(symbolSize, symbolSize));
     drawGlyph(painter, Glyph::gearshape, symbol, m_surface.ink(0.4 + (0.85 - 0.4) * hover));
-    if (m_hasKeyboardFocus && hasFocus()) {
+    if (m_ring.shows() && hasFocus()) {
         painter.setPen(QPen(m_surface.focusRing(), 3));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(gear.adjusted(-1.5, -1.5, 1.5, 1.5));
@@ -122,14 +122,12 @@ void AppMenuButton::resizeEvent(QResizeEvent* event) {
 }
 
 void AppMenuButton::focusInEvent(QFocusEvent* event) {
-    // Only keyboard focus shows the ring, as a click gives none.
-    m_hasKeyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-                         event->reason() == Qt::ShortcutFocusReason;
+    m_ring.focusIn(event->reason());
     QAbstractButton::focusInEvent(event);
 }
 
 void AppMenuButton::focusOutEvent(QFocusEvent* event) {
-    m_hasKeyboardFocus = false;
+    m_ring.focusOut(event->reason());
     QAbstractButton::focusOutEvent(event);
 }
 

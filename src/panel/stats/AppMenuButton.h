@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panel/kit/FocusRing.h"
 #include "panel/kit/MotionValue.h"
 
 #include <QAbstractButton>
@@ -48,7 +49,7 @@ private:
     std::function<void(QRect)> m_action;
     bool m_isLaidOut = false;
     bool m_isHovering = false;
-    bool m_hasKeyboardFocus = false;
+    FocusRing m_ring;
     MotionValue m_hover; // 0 at rest, 1 under the pointer
     MotionValue m_scale;
 };
