@@ -40,6 +40,7 @@ struct SetCase {
     ActionRowInputs inputs;
     bool isSnoozing;
     std::vector<Shown> expected; // the full set: buttons(short: false, withRestart: true)
+    friend void PrintTo(const SetCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ButtonSet : public ::testing::TestWithParam<SetCase> {};
@@ -146,6 +147,7 @@ struct MessageCase {
     ActionRowInputs inputs;
     ActionRowMode mode;
     std::optional<MessageLine> expected;
+    friend void PrintTo(const MessageCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class RowMessage : public ::testing::TestWithParam<MessageCase> {};
