@@ -206,12 +206,17 @@ void ConfirmationBlock::setChecklist(const std::optional<RestartChecklist>& chec
         fade->setOpacity(0);
         m_rows->setGraphicsEffect(fade);
         auto* progress = new MotionValue(0.0, fade);
-        connect(progress, &MotionValue::valueChanged, fade, [this, fade, progress] {
-            fade->setOpacity(std::clamp(progress->value(), 0.0, 1.0));
-            if (!progress->isRunning()) {
-                m_rows->setGraphicsEffect(nullptr);
-            }
-        });
+        connect(progress, &MotionValue::valueChanged, fade,
+                [fade, progress] { fade->setOpacity(std::clamp(progress->value(), 0.0, 1.0)); });
+        // Removed after the animation's last signal: removing deletes the effect and the animation with it.
+        connect(
+            &progress->animation(), &QAbstractAnimation::finished, fade,
+            [this, fade] {
+                if (m_rows->graphicsEffect() == fade) {
+                    m_rows->setGraphicsEffect(nullptr);
+                }
+            },
+            Qt::QueuedConnection);
         progress->animateTo(1.0, *motion);
     }
     updateGeometry();

@@ -31,11 +31,12 @@ constexpr TextLinkStyle installInsteadStyle{.fontSize = 12,
 
 // Keeps `widget` laid out but undrawn while a picture of it moves in; drawn again when `layer` is done.
 void coverWhileComing(QWidget* widget, TransitionLayer* layer) {
-    auto* hidden = new QGraphicsOpacityEffect(widget);
-    hidden->setOpacity(0);
-    widget->setGraphicsEffect(hidden);
-    QObject::connect(layer, &TransitionLayer::finished, widget, [widget, hidden] {
-        if (widget->graphicsEffect() == hidden) {
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0);
+    widget->setGraphicsEffect(effect);
+    // A later transition may have put its own effect in place meanwhile; that one stays.
+    QObject::connect(layer, &TransitionLayer::finished, widget, [widget, hidden = QPointer(effect)] {
+        if (hidden && widget->graphicsEffect() == hidden) {
             widget->setGraphicsEffect(nullptr);
         }
     });
