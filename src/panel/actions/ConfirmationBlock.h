@@ -1,11 +1,10 @@
 #pragma once
 
 #include "actions/RestartChecklist.h"
-#include "panel/kit/FocusRing.h"
 #include "panel/kit/Motion.h"
 #include "panel/kit/MotionValue.h"
+#include "panel/kit/PanelButton.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -50,7 +49,7 @@ private:
 };
 
 // A checkbox drawn in the panel's ink: the confirmation's "Reopen windows when logging back in".
-class PanelCheckBox : public QAbstractButton {
+class PanelCheckBox : public PanelButton {
     Q_OBJECT
 
 public:
@@ -60,12 +59,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
-private:
-    Surface& m_surface;
-    FocusRing m_ring;
 };
 
 // The restart confirmation's block in the row's message line: the checklist's rows (or, before one

@@ -3,6 +3,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/TextPrinter.h"
+#include "panel/PanelTesting.h"
 #include "panel/actions/ConfirmationBlock.h"
 #include "panel/actions/NotchButton.h"
 #include "panel/actions/SnoozeAnnouncement.h"
@@ -59,17 +60,9 @@ protected:
         return actions;
     }
 
-    PanelEnvironment environment() {
-        PanelEnvironment environment;
-        environment.now = clock.clock();
-        environment.calendar = Calendar(QTimeZone::utc());
-        environment.scheduling = scheduler.scheduling();
-        environment.systemName = QStringLiteral("Debian GNU/Linux");
-        return environment;
-    }
-
     std::unique_ptr<NotchActionRow> makeRow(ActionRowInputs inputs, int width = 300) {
-        auto row = std::make_unique<NotchActionRow>(surface, std::move(inputs), actions(), environment());
+        auto row = std::make_unique<NotchActionRow>(surface, std::move(inputs), actions(),
+                                                    testing::fixedEnvironment(clock, scheduler));
         row->resize(width, row->heightForWidth(width));
         row->show();
         return row;

@@ -3,6 +3,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/TextPrinter.h"
+#include "panel/PanelTesting.h"
 #include "panel/banner/PayoffBannerModel.h"
 #include "panel/graphics/SettlingBar.h"
 #include "panel/header/BreathingDot.h"

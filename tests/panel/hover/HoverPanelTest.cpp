@@ -32,11 +32,7 @@ protected:
     QList<QUrl> opened;
 
     PanelEnvironment environment() {
-        PanelEnvironment environment;
-        environment.now = clock.clock();
-        environment.calendar = Calendar(QTimeZone::utc());
-        environment.scheduling = scheduler.scheduling();
-        environment.systemName = QStringLiteral("Debian GNU/Linux");
+        PanelEnvironment environment = testing::fixedEnvironment(clock, scheduler);
         environment.macOS = MacOSVersion{26, 3, 0}; // made up: Linux has none
         return environment;
     }
