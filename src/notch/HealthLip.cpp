@@ -133,9 +133,9 @@ QSizeF HealthLip::lineSize() const {
 }
 
 QColor HealthLip::targetColor() const {
-    const double opacity = lipOpacity(m_level, m_isAlwaysFullStrength, m_surface.increasesContrast(),
-                                      m_surface.reducesTransparency(), m_tuning.calmLipOpacity(),
-                                      m_tuning.alertLipOpacity());
+    const double opacity =
+        lipOpacity(m_level, m_isAlwaysFullStrength, m_surface.increasesContrast(), m_surface.reducesTransparency(),
+                   m_tuning.calmLipOpacity(), m_tuning.alertLipOpacity());
     return withOpacity(levelColor(m_level), opacity);
 }
 
@@ -178,9 +178,9 @@ void HealthLip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QSizeF line = lineSize();
     const double width = line.width() * pulseScale();
-    const QRectF rect(QPointF(QRectF(this->rect()).center().x() - width / 2,
-                              QRectF(this->rect()).center().y() - line.height() / 2),
-                      QSizeF(width, line.height()));
+    const QRectF rect(
+        QPointF(QRectF(this->rect()).center().x() - width / 2, QRectF(this->rect()).center().y() - line.height() / 2),
+        QSizeF(width, line.height()));
     painter.fillPath(capsulePath(rect), shownColor());
 }
 

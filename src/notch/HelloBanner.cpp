@@ -48,8 +48,8 @@ HelloBanner::HelloBanner(Surface& surface, Hello hello, HealthLevel level, QWidg
     stack->addWidget(m_header);
     stack->addStretch();
     stack->addWidget(m_mark);
-    setFixedWidth(width);
-    m_header->setFixedWidth(width - 12 - 54);
+    setFixedWidth(cardWidth);
+    m_header->setFixedWidth(cardWidth - 12 - 54);
     connect(&m_change, &MotionValue::valueChanged, this, &HelloBanner::applyColor);
 }
 

@@ -19,7 +19,7 @@ class HelloBanner : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 300;
+    static constexpr int cardWidth = 300;
 
     HelloBanner(Surface& surface, Hello hello, HealthLevel level, QWidget* parent = nullptr);
 

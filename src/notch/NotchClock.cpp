@@ -9,9 +9,8 @@ double notchNow() {
 }
 
 NotchSchedule notchSchedule(QObject* context) {
-    return [context](double seconds, Task action) {
-        return runAfterThroughSuspend(context, seconds, std::move(action));
-    };
+    return
+        [context](double seconds, Task action) { return runAfterThroughSuspend(context, seconds, std::move(action)); };
 }
 
 } // namespace tolvenmark

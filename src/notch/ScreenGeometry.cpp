@@ -24,7 +24,7 @@ ScreenGeometry ScreenGeometry::of(const QScreen& screen, const std::optional<Wor
     std::optional<double> strip;
     if (facts) {
         const QRect physical(screen.geometry().topLeft(), (QSizeF(screen.geometry().size()) * ratio).toSize());
-        if (const auto pixels = topStrip(physical, screenCount, *facts)) {
+        if (const auto pixels = tolvenmark::topStrip(physical, screenCount, *facts)) {
             strip = *pixels / ratio;
         }
     }

@@ -29,8 +29,7 @@ struct ScreenGeometry {
 
     // The notch between the two top areas beside it: it reaches down by the top inset and spans what the
     // areas leave of the width. None without a positive inset or without either area.
-    static std::optional<QRectF> notchBetween(const QRectF& frame, double topInset,
-                                              std::optional<double> leftAreaWidth,
+    static std::optional<QRectF> notchBetween(const QRectF& frame, double topInset, std::optional<double> leftAreaWidth,
                                               std::optional<double> rightAreaWidth);
 
     // A screen of the toolkit, its top strip from the window manager's facts (physical pixels) when they

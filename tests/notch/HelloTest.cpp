@@ -1,6 +1,5 @@
 #include "notch/HelloBanner.h"
 #include "notch/NotchGlyph.h"
-
 #include "panel/header/ScrubHeader.h"
 #include "panel/kit/Colors.h"
 #include "panel/kit/Surface.h"

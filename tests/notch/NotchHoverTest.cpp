@@ -24,8 +24,8 @@ protected:
 
     FakeScheduler scheduler;
     std::vector<bool> changes;
-    std::unique_ptr<NotchHover> hover = std::make_unique<NotchHover>(
-        [] { return 0.15; }, [] { return 0.3; }, scheduler.scheduling().afterThroughSuspend);
+    std::unique_ptr<NotchHover> hover = std::make_unique<NotchHover>([] { return 0.15; }, [] { return 0.3; },
+                                                                     scheduler.scheduling().afterThroughSuspend);
 };
 
 TEST_F(NotchHoverTest, ExpandsAfterThePointerRestedAndCollapsesAfterTheGrace) {

@@ -116,8 +116,8 @@ private:
     std::uint8_t keycodeOf(std::uint32_t keysym) {
         const xcb_setup_t* setup = xcb_get_setup(m_c);
         const std::uint8_t count = setup->max_keycode - setup->min_keycode + 1;
-        auto* map = xcb_get_keyboard_mapping_reply(
-            m_c, xcb_get_keyboard_mapping(m_c, setup->min_keycode, count), nullptr);
+        auto* map =
+            xcb_get_keyboard_mapping_reply(m_c, xcb_get_keyboard_mapping(m_c, setup->min_keycode, count), nullptr);
         std::uint8_t found = 0;
         if (map) {
             const auto* syms = xcb_get_keyboard_mapping_keysyms(map);
@@ -135,6 +135,27 @@ private:
     std::uint32_t m_root = 0;
 };
 
+// Counts the Escape presses that reach the panel or anything in it, as the controller's key monitor sees them.
+class EscapeCounter : public QObject {
+public:
+    explicit EscapeCounter(QWidget& panel) : m_panel(panel) { qApp->installEventFilter(this); }
+    ~EscapeCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && widget &&
+            (widget == &m_panel || m_panel.isAncestorOf(widget))) {
+            ++count;
+        }
+        return false;
+    }
+
+private:
+    QWidget& m_panel;
+};
+
 // Stands in for the notch view: a black pill where the placement puts it, reported to the panel.
 class PillView : public QWidget {
 public:
@@ -145,7 +166,6 @@ public:
     const QRectF& frame() const { return m_frame; }
     void report() { m_panel.setShape(m_frame, m_path); }
 
-    int escapes = 0;
     int presses = 0;
 
 protected:
@@ -159,11 +179,6 @@ protected:
         ++presses;
         m_panel.setAcceptsKey(true);
         m_panel.activate();
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape) {
-            ++escapes;
-        }
     }
 
 private:
@@ -214,11 +229,12 @@ TEST(NotchPanelOnX11, DockOnEveryDesktopThatTakesThePointerOnlyOnItsShape) {
     EXPECT_TRUE(waitUntil([&] { return outside.windowUnderPointer() == outside.topLevelOf(window); }));
 
     // A click lets the panel take the keyboard; then Escape reaches it.
+    EscapeCounter escapes(panel);
     outside.click();
     ASSERT_TRUE(waitUntil([&] { return view->presses == 1; }));
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }));
     outside.pressKey(0xff1b); // Escape
-    EXPECT_TRUE(waitUntil([&] { return view->escapes == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return escapes.count == 1; }));
 
     // Hidden, the panel takes no input at all.
     panel.hide();
@@ -259,8 +275,8 @@ bool windowManagerRuns(const std::string& name) {
     const std::uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const char* atomName = "_NET_SUPPORTING_WM_CHECK";
     auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(atomName), atomName), nullptr);
-    auto* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, atom ? atom->atom : 0, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    auto* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom ? atom->atom : 0, XCB_ATOM_WINDOW, 0, 1), nullptr);
     const bool runs = reply && xcb_get_property_value_length(reply) == 4;
     std::free(reply);
     std::free(atom);

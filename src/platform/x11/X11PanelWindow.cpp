@@ -49,8 +49,7 @@ bool showOnEveryDesktop(std::uint32_t window) {
     message.type = desktop;
     message.data.data32[0] = everyDesktop;
     message.data.data32[1] = 1;
-    xcb_send_event(c, 0, qtX11Root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(c, 0, qtX11Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
     return true;
