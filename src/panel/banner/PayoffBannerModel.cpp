@@ -1,6 +1,7 @@
 #include "panel/banner/PayoffBannerModel.h"
 
 #include "health/Formatters.h"
+#include "panel/graphics/GraphicModels.h"
 #include "panel/kit/Colors.h"
 #include "panel/stats/StatContent.h"
 #include "support/Text.h"
@@ -83,13 +84,6 @@ std::vector<PayoffRow> payoffRows(const RestartPayoff& payoff, const QLocale& lo
 
 double barFraction(double fraction) {
     return std::isnan(fraction) ? 0.0 : std::clamp(fraction, 0.0, 1.0);
-}
-
-double swapFraction(std::uint64_t bytes, std::uint64_t threshold) {
-    if (threshold == 0) {
-        return 1.0;
-    }
-    return barFraction(static_cast<double>(bytes) / (2.0 * static_cast<double>(threshold)));
 }
 
 HealthLevel shownLevel(const RestartPayoff& payoff, bool isSettled, bool reducesMotion) {

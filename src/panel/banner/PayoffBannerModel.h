@@ -34,9 +34,6 @@ std::vector<PayoffRow> payoffRows(const RestartPayoff& payoff, const QLocale& lo
 // A stored reading as a part of a bar: into 0...1, NaN counting as 0, so a corrupt history never draws
 // outside its bar.
 double barFraction(double fraction);
-// Swap against a bar that spans twice the threshold (the threshold sits at its middle); a full bar when the
-// threshold is 0.
-double swapFraction(std::uint64_t bytes, std::uint64_t threshold);
 
 // The level the dot and glow show: after the restart once settled or under Reduce Motion, else before.
 HealthLevel shownLevel(const RestartPayoff& payoff, bool isSettled, bool reducesMotion);
