@@ -49,6 +49,7 @@ HelloBanner::HelloBanner(Surface& surface, Hello hello, HealthLevel level, QWidg
     stack->addStretch();
     stack->addWidget(m_mark);
     setFixedWidth(cardWidth);
+    // The header takes what the mark leaves, so its line wraps there.
     m_header->setFixedWidth(cardWidth - 12 - 54);
     connect(&m_change, &MotionValue::valueChanged, this, &HelloBanner::applyColor);
 }
@@ -68,6 +69,14 @@ void HelloBanner::setLevel(HealthLevel level) {
     }
     m_change.jumpTo(0.0);
     m_change.animateTo(1.0, Timing{Curve::easeOut, 0.32});
+}
+
+QSize HelloBanner::sizeHint() const {
+    return {cardWidth, heightForWidth(cardWidth)};
+}
+
+int HelloBanner::heightForWidth(int width) const {
+    return layout()->heightForWidth(width);
 }
 
 QColor HelloBanner::shownColor() const {

@@ -31,6 +31,10 @@ public:
     PlaceMark& placeMark() const { return *m_mark; }
     MotionValue& colorChange() { return m_change; }
 
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 private:
     void applyColor();
 

@@ -6,7 +6,6 @@
 #include "notch/ReminderCard.h"
 #include "notch/ReminderGlance.h"
 #include "panel/banner/RestartPayoffBanner.h"
-#include "panel/hover/HoverPanel.h"
 #include "support/Text.h"
 
 #include <cmath>
@@ -28,12 +27,8 @@ QString restingHint() {
     return localized("Notch", "Shows uptime, memory and swap.");
 }
 
-HoverPanelInputs hoverInputs(const NotchReadings& r) {
-    return {r.snapshot, r.level,     r.reason, r.thresholds,    r.pressureDay,
-            r.culprit,  r.stuckQuit, r.snooze, r.restartProblem};
-}
-
-ReminderCardInputs cardInputs(const Reminder& reminder, const NotchReadings& r) {
+ReminderCardInputs cardInputs(const Reminder& reminder, const NotchReadings& readings) {
+    const HoverPanelInputs& r = readings.panel;
     return {reminder, r.level, r.snapshot, r.thresholds, r.pressureDay};
 }
 
@@ -59,13 +54,13 @@ void NotchContent::makeCollapsed(const NotchState& state, const Context& context
     const bool onNotch = m_shape.notchSize.has_value();
     if (const auto* glance = std::get_if<NotchState::Glance>(&state.value)) {
         m_area->setAccessibleName(glance->reminder.accessibilityLabel());
-        m_glance = new ReminderGlance(glance->reminder, readings.snapshot, readings.thresholds, readings.pressureDay,
-                                      m_shape.notchSize, m_area);
+        m_glance = new ReminderGlance(glance->reminder, readings.panel.snapshot, readings.panel.thresholds,
+                                      readings.panel.pressureDay, m_shape.notchSize, m_area);
     }
     // The glance in the pill has no line; everywhere else the line sits under the notch or in the pill.
     if (onNotch || !m_glance) {
         const std::optional<double> width = onNotch ? std::nullopt : std::optional(pillLineWidth);
-        m_lip = new HealthLip(context.surface, context.tuning, readings.level, width, readings.spotlight,
+        m_lip = new HealthLip(context.surface, context.tuning, readings.panel.level, width, readings.spotlight,
                               readings.spotlight, m_area);
     }
     setReadings(readings);
@@ -80,14 +75,14 @@ void NotchContent::makeCard(const NotchState& state, const Context& context, con
         m_card = new ReminderPanel(surface, cardInputs(panel->reminder, readings), context.actions, context.environment,
                                    this);
     } else if (const auto* hello = std::get_if<NotchState::HelloCard>(&state.value)) {
-        m_card = new HelloBanner(surface, hello->hello, readings.level, this);
+        m_card = new HelloBanner(surface, hello->hello, readings.panel.level, this);
     } else if (const auto* payoff = std::get_if<NotchState::Payoff>(&state.value)) {
         auto* banner =
             new RestartPayoffBanner(surface, payoff->payoff, context.actions.openHistory, context.environment, this);
         connect(banner, &RestartPayoffBanner::glowTintChanged, this, &NotchContent::glowTintChanged);
         m_card = banner;
     } else {
-        auto* hover = new HoverPanel(surface, hoverInputs(readings), context.actions, context.environment, this);
+        auto* hover = new HoverPanel(surface, readings.panel, context.actions, context.environment, this);
         connect(hover, &HoverPanel::glowTintChanged, this, &NotchContent::glowTintChanged);
         m_card = hover;
     }
@@ -98,22 +93,22 @@ void NotchContent::makeCard(const NotchState& state, const Context& context, con
 
 void NotchContent::setReadings(const NotchReadings& readings) {
     if (m_lip) {
-        m_lip->setLevel(readings.level);
+        m_lip->setLevel(readings.panel.level);
         m_lip->setAlwaysFullStrength(readings.spotlight);
         m_lip->setPulsing(readings.spotlight);
     }
     if (auto* glance = qobject_cast<ReminderGlance*>(m_glance)) {
-        glance->setReadings(readings.snapshot, readings.thresholds, readings.pressureDay);
+        glance->setReadings(readings.panel.snapshot, readings.panel.thresholds, readings.panel.pressureDay);
     }
     if (m_area && !m_glance) {
-        m_area->setValue(HoverPanel::headline(readings.snapshot, readings.reason));
+        m_area->setValue(HoverPanel::headline(readings.panel.snapshot, readings.panel.reason));
     }
     if (auto* hover = qobject_cast<HoverPanel*>(m_card)) {
-        hover->setInputs(hoverInputs(readings));
+        hover->setInputs(readings.panel);
     } else if (auto* card = qobject_cast<ReminderCard*>(m_card)) {
         card->setInputs(cardInputs(card->inputs().reminder, readings));
     } else if (auto* hello = qobject_cast<HelloBanner*>(m_card)) {
-        hello->setLevel(readings.level);
+        hello->setLevel(readings.panel.level);
     }
 }
 

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "actions/SystemRestart.h"
-#include "health/HealthLevel.h"
-#include "health/HealthReason.h"
-#include "health/HealthSnapshot.h"
-#include "health/HealthThresholds.h"
 #include "notch/NotchPlacement.h"
 #include "notch/NotchShape.h"
 #include "notch/NotchState.h"
 #include "panel/actions/NotchActions.h"
-#include "panel/graphics/GraphicTexts.h"
 #include "panel/header/GlowTint.h"
+#include "panel/hover/HoverPanel.h"
 #include "panel/kit/PanelEnvironment.h"
-#include "reminders/AppCulprit.h"
-#include "reminders/QuitTarget.h"
-#include "reminders/Snooze.h"
 
 #include <QWidget>
 #include <functional>
@@ -27,17 +19,10 @@ class NotchAccessibleArea;
 class NotchTuning;
 class Surface;
 
-// Everything the notch's contents show, gathered afresh at each change of what they read.
+// Everything the notch's contents show, gathered afresh at each change of what they read: the hover panel's
+// inputs (the effective reading first: the tuning's override) and the spotlight.
 struct NotchReadings {
-    std::optional<HealthSnapshot> snapshot; // the effective reading (the tuning's override first)
-    HealthLevel level = HealthLevel::green;
-    std::optional<HealthReason> reason;
-    HealthThresholds thresholds;
-    PressureSlots pressureDay;
-    std::optional<AppCulprit> culprit;
-    std::optional<QuitTarget> stuckQuit;
-    std::optional<Snooze> snooze;
-    std::optional<SystemRestart::Problem> restartProblem;
+    HoverPanelInputs panel;
     bool spotlight = false; // the health line at full strength, pulsing
 
     bool operator==(const NotchReadings&) const = default;

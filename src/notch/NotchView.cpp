@@ -89,7 +89,8 @@ void NotchView::refresh() {
 
 NotchReadings NotchView::gatherReadings() const {
     const HealthMonitor& health = m_services.health;
-    NotchReadings readings;
+    NotchReadings result;
+    HoverPanelInputs& readings = result.panel;
     readings.snapshot = m_services.tuning.snapshot(health);
     readings.level = m_services.tuning.level(health);
     readings.reason = m_services.tuning.reason(health);
@@ -109,8 +110,8 @@ NotchReadings NotchView::gatherReadings() const {
     }
     readings.stuckQuit = m_services.quitter.overdueTarget();
     readings.restartProblem = m_services.restarter.problem();
-    readings.spotlight = m_services.spotlight.isOn();
-    return readings;
+    result.spotlight = m_services.spotlight.isOn();
+    return result;
 }
 
 void NotchView::readingsChanged() {

@@ -1,5 +1,8 @@
 #include "notch/NotchPlacement.h"
 
+#include "notch/NotchPanel.h"
+#include "platform/x11/WorkAreaStrip.h"
+
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -142,6 +145,35 @@ TEST(NotchPlacement, DescribesWhatItPlaced) {
     EXPECT_EQ(describe(std::vector{screen({0, 0, 1920, 1080}, 32)}),
               QStringLiteral("[ScreenGeometry(frame: (0, 0, 1920, 1080), visibleFrame: (0, 32, 1920, 1048), "
                              "notch: nil, ratio: 1)]"));
+}
+
+} // namespace
+} // namespace tolvenmark
+
+namespace tolvenmark {
+namespace {
+
+// The offscreen platform's one screen, 800 wide at the origin: its top strip comes from the window
+// manager's facts when they know it, else from the toolkit.
+TEST(ScreenGeometry, TopStripFromTheWindowManagersFacts) {
+    WorkAreaFacts facts;
+    facts.dockStruts = {{0, 0, 30, 0, 0, 0, 0, 0, 0, 799, 0, 0}};
+    const auto screens = currentScreens(facts);
+    ASSERT_EQ(screens.size(), 1U);
+    EXPECT_EQ(screens.front().frame.topLeft(), QPointF(0, 0));
+    EXPECT_DOUBLE_EQ(screens.front().topStrip(), 30);
+    EXPECT_FALSE(screens.front().notch);
+    EXPECT_DOUBLE_EQ(currentScreens(std::nullopt).front().topStrip(), 0);
+}
+
+TEST(NotchPanel, TakesTheKeyboardOnlyWhenTold) {
+    NotchPanel panel;
+    EXPECT_FALSE(panel.acceptsKey());
+    EXPECT_EQ(panel.size(), QSize(560, 620));
+    EXPECT_TRUE(panel.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    panel.setAcceptsKey(true);
+    EXPECT_TRUE(panel.acceptsKey());
+    EXPECT_FALSE(NotchPanel::canShow()); // offscreen
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "fakes/FakeScheduler.h"
 #include "health/HealthMonitor.h"
 #include "platform/session/SessionEvents.h"
+#include "reminders/Reminder.h"
 
 #include <QDBusConnection>
 #include <memory>
@@ -47,5 +48,17 @@ private:
                            QDBusConnection(QStringLiteral("tolvenmark-no-bus"))};
     std::unique_ptr<HealthMonitor> m_monitor;
 };
+
+// A swap reminder as the cards and glances show it, with the pending update offered instead.
+inline Reminder sampleSwapReminder() {
+    Reminder reminder;
+    reminder.headline = QStringLiteral("Swap at 5.3 GB");
+    reminder.line = QStringLiteral("Swap has grown past 4 GB. A restart clears it.");
+    reminder.summary = {QStringLiteral("Swap"), QStringLiteral("5.3 GB")};
+    reminder.signal = ReminderSignal::swap;
+    reminder.isAboutMemory = true;
+    reminder.update = UpdateOffer::instead(QStringLiteral("Debian 12.9"));
+    return reminder;
+}
 
 } // namespace tolvenmark::testing

@@ -96,16 +96,6 @@ protected:
         return environment;
     }
 
-    static Reminder swapReminder() {
-        Reminder reminder;
-        reminder.headline = QStringLiteral("Swap at 6 GB");
-        reminder.line = QStringLiteral("Swap has grown. A restart clears it.");
-        reminder.summary = {QStringLiteral("Swap"), QStringLiteral("Growing")};
-        reminder.signal = ReminderSignal::swap;
-        reminder.isAboutMemory = true;
-        return reminder;
-    }
-
     static inline testing::FakeScheduler scheduler;
     testing::InertMonitor monitor;
     NotchTuning tuning;
@@ -151,7 +141,7 @@ TEST_F(NotchViewTest, OpeningTheHoverPanelMorphsCornersAndShadowInOneAnimation) 
 TEST_F(NotchViewTest, ReduceMotionCrossFadesTheWholeViewBetweenGroups) {
     view->surface().setReducesMotion(true);
     view->show();
-    model.setState(NotchState{NotchState::Glance{swapReminder()}}, reducedMotion);
+    model.setState(NotchState{NotchState::Glance{testing::sampleSwapReminder()}}, reducedMotion);
     EXPECT_FALSE(view->morph().isRunning()); // no morph: the shape is at once where it goes
     const auto layers = view->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly);
     EXPECT_EQ(layers.size(), 2U);
@@ -160,7 +150,7 @@ TEST_F(NotchViewTest, ReduceMotionCrossFadesTheWholeViewBetweenGroups) {
     for (auto* layer : view->findChildren<TransitionLayer*>(QString(), Qt::FindDirectChildrenOnly)) {
         layer->finish();
     }
-    model.setState(NotchState{NotchState::Banner{swapReminder()}}, reducedMotion);
+    model.setState(NotchState{NotchState::Banner{testing::sampleSwapReminder()}}, reducedMotion);
     EXPECT_TRUE(view->morph().isRunning());
 }
 
@@ -187,7 +177,7 @@ TEST_F(NotchViewTest, TheGlowTakesTheCardsTint) {
     critical.memoryPressure = MemoryPressure::critical;
     tuning.setReadingsOverride(critical);
     view->refresh();
-    model.setState(NotchState{NotchState::Banner{swapReminder()}});
+    model.setState(NotchState{NotchState::Banner{testing::sampleSwapReminder()}});
     ASSERT_TRUE(view->glow().tint());
     EXPECT_EQ(view->glow().tint()->color, levelRed());
     EXPECT_DOUBLE_EQ(view->glow().strength(), 0.35);

@@ -1,3 +1,4 @@
+#include "NotchTesting.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeScheduler.h"
 #include "notch/ReminderCard.h"
@@ -35,32 +36,21 @@ INSTANTIATE_TEST_SUITE_P(Widths, GlanceSideWidth,
                                            SideCase{"FractionRoundsUp", 30.2, 0, 79}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-Reminder swapReminder() {
-    Reminder reminder;
-    reminder.headline = QStringLiteral("Swap at 6 GB");
-    reminder.line = QStringLiteral("Swap has grown. A restart clears it.");
-    reminder.summary = {QStringLiteral("Swap"), QStringLiteral("Growing")};
-    reminder.signal = ReminderSignal::swap;
-    reminder.isAboutMemory = true;
-    reminder.update = UpdateOffer::instead(QStringLiteral("Debian 12.9"));
-    return reminder;
-}
-
 TEST(ReminderGlance, SidesOfTheNotchOrOneLineInThePill) {
-    ReminderGlance onNotch(swapReminder(), std::nullopt, {}, {}, QSizeF(200, 32));
+    ReminderGlance onNotch(testing::sampleSwapReminder(), std::nullopt, {}, {}, QSizeF(200, 32));
     const double side = *onNotch.sideWidth();
     EXPECT_EQ(onNotch.sizeHint(), QSizeF(2 * side + 200, 32).toSize());
     EXPECT_GE(onNotch.stateRect().left(), side + 200); // nothing over the notch
     EXPECT_LE(onNotch.topicRect().right(), side);
 
-    ReminderGlance inPill(swapReminder(), std::nullopt, {}, {}, std::nullopt);
+    ReminderGlance inPill(testing::sampleSwapReminder(), std::nullopt, {}, {}, std::nullopt);
     EXPECT_FALSE(inPill.sideWidth());
     EXPECT_EQ(inPill.topicRect().left(), 10);
     EXPECT_EQ(inPill.sizeHint().height(), 22);
     EXPECT_DOUBLE_EQ(inPill.sizeHint().width(), inPill.stateRect().right() + 10);
-    EXPECT_EQ(inPill.accessibleName(), swapReminder().accessibilityLabel());
+    EXPECT_EQ(inPill.accessibleName(), testing::sampleSwapReminder().accessibilityLabel());
 
-    Reminder wordy = swapReminder();
+    Reminder wordy = testing::sampleSwapReminder();
     wordy.summary.state = QStringLiteral("Growing faster than anything else on this machine today");
     ReminderGlance cut(wordy, std::nullopt, {}, {}, QSizeF(200, 32));
     EXPECT_TRUE(cut.shownState().contains(QChar(0x2026)));
@@ -72,7 +62,7 @@ protected:
     ReminderCardInputs inputs() {
         HealthSnapshot snapshot;
         snapshot.swapUsed = 6ULL << 30;
-        return {swapReminder(),
+        return {testing::sampleSwapReminder(),
                 HealthLevel::yellow,
                 snapshot,
                 {7 * 86400.0, 4ULL << 30, true},

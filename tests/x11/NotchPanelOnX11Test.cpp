@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -218,6 +219,15 @@ TEST(NotchPanelOnX11, DockOnEveryDesktopThatTakesThePointerOnlyOnItsShape) {
     EXPECT_FALSE(panel.mask().isEmpty());
     EXPECT_TRUE(panel.mask().boundingRect().contains(view->frame().toRect().adjusted(1, 1, -1, -1)));
     EXPECT_FALSE(panel.mask().contains(QPoint(5, 300)));
+
+    // scripts/screenshots asks for a picture of the fallback as the server shows it.
+    if (const QByteArray folder = qgetenv("TOLVENMARK_SCREENSHOTS"); !folder.isEmpty()) {
+        ASSERT_TRUE(waitUntil([&] { return view->isVisible(); }));
+        QApplication::processEvents();
+        const QRect around = panel.geometry().adjusted(150, 0, -150, -520);
+        const QPixmap grab = panel.screen()->grabWindow(0, around.x(), around.y(), around.width(), around.height());
+        EXPECT_TRUE(grab.save(QString::fromUtf8(folder) + QStringLiteral("/no-compositor@1x.png")));
+    }
 
     // Beside the shape the pointer is over the window beneath; on it, over the panel.
     const QPoint origin = panel.geometry().topLeft();
