@@ -10,6 +10,7 @@
 #include "panel/kit/Surface.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace tolvenmark {
 
@@ -49,8 +50,9 @@ HelloBanner::HelloBanner(Surface& surface, Hello hello, HealthLevel level, QWidg
     stack->addStretch();
     stack->addWidget(m_mark);
     setFixedWidth(cardWidth);
-    // The header takes what the mark leaves, so its line wraps there.
-    m_header->setFixedWidth(cardWidth - 12 - 54);
+    // The header takes what the spacer's two gaps and the mark leave, so its line wraps there.
+    m_header->setFixedWidth(cardWidth - 2 * 12 - 54);
+    m_header->setFixedHeight(m_header->heightForWidth(m_header->width()));
     connect(&m_change, &MotionValue::valueChanged, this, &HelloBanner::applyColor);
 }
 
@@ -75,8 +77,8 @@ QSize HelloBanner::sizeHint() const {
     return {cardWidth, heightForWidth(cardWidth)};
 }
 
-int HelloBanner::heightForWidth(int width) const {
-    return layout()->heightForWidth(width);
+int HelloBanner::heightForWidth(int) const {
+    return std::max(m_header->height(), m_mark->sizeHint().height());
 }
 
 QColor HelloBanner::shownColor() const {

@@ -101,9 +101,9 @@ public:
     // A plain window under everything, covering the screen, that no window manager frames.
     std::uint32_t createBackdrop() {
         const std::uint32_t id = xcb_generate_id(m_c);
-        const std::uint32_t values[] = {1};
+        const std::uint32_t values[] = {0x3a5470, 1}; // a slate background, not framed
         xcb_create_window(m_c, XCB_COPY_FROM_PARENT, id, m_root, 0, 0, 1280, 800, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+                          XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
         xcb_map_window(m_c, id);
         const std::uint32_t below[] = {XCB_STACK_MODE_BELOW};
         xcb_configure_window(m_c, id, XCB_CONFIG_WINDOW_STACK_MODE, below);
@@ -174,6 +174,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.fillPath(m_path, Qt::black);
+        QPainterPath line;
+        line.addRoundedRect(QRectF(m_frame.center().x() - 12, m_frame.center().y() - 1.25, 24, 2.5), 1.25, 1.25);
+        painter.fillPath(line, QColor(255, 204, 0));
     }
     void mousePressEvent(QMouseEvent*) override {
         // What the controller does on a click: let the panel take the keyboard and activate it.
