@@ -44,13 +44,7 @@ public:
         environment.now = sceneNow;
         m_view = new NotchView(
             services.model,
-            {*services.monitor,
-             services.tuning,
-             {},
-             services.restarter,
-             services.quitter,
-             services.spotlight,
-             [level](auto) { return samplePressureDay(level); }},
+            {*services.monitor, services.tuning, {}, services.restarter, services.quitter, services.spotlight},
             NotchActions{}, [] {}, environment, this);
         setFixedWidth(width);
         fit(services.model.topInset());
