@@ -53,6 +53,22 @@ QColor focusRingColor(const QPalette& palette) {
     return accentColor(palette);
 }
 
+QColor secondaryText(const QPalette& palette) {
+    return withOpacity(palette.color(QPalette::Text), 0.6);
+}
+
+QColor tertiaryText(const QPalette& palette) {
+    return withOpacity(palette.color(QPalette::Text), 0.3);
+}
+
+QColor quaternaryFill(const QPalette& palette) {
+    return withOpacity(palette.color(QPalette::Text), 0.12);
+}
+
+QColor separatorColor(const QPalette& palette) {
+    return palette.color(QPalette::Mid);
+}
+
 ColorScheme schemeOfPalette(const QPalette& palette) {
     return palette.color(QPalette::Window).lightnessF() < 0.5 ? ColorScheme::dark : ColorScheme::light;
 }

@@ -25,6 +25,13 @@ QColor pressureColor(MemoryPressure pressure);
 QColor accentColor(const QPalette& palette);
 QColor focusRingColor(const QPalette& palette);
 
+// The window's text in its lesser strengths (0.6, 0.3 and 0.12 of the palette's text colour), and the line
+// between items: the ordinary windows' counterparts of a label's secondary, tertiary and quaternary styles.
+QColor secondaryText(const QPalette& palette);
+QColor tertiaryText(const QPalette& palette);
+QColor quaternaryFill(const QPalette& palette);
+QColor separatorColor(const QPalette& palette);
+
 // The desktop's scheme judged from its palette, for desktops that state none.
 ColorScheme schemeOfPalette(const QPalette& palette);
 
