@@ -51,14 +51,6 @@ QIcon glyphIcon(Glyph glyph, const QColor& color, int size) {
     return icon;
 }
 
-void useSecondaryColor(QWidget* widget) {
-    QPalette palette = widget->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::WindowText, secondaryText(palette));
-    }
-    widget->setPalette(palette);
-}
-
 QLabel* makeNote(const QString& text, QWidget* parent) {
     auto* note = new QLabel(text, parent);
     note->setFont(smaller(note->font()));
@@ -68,7 +60,7 @@ QLabel* makeNote(const QString& text, QWidget* parent) {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true); // as word wrap set it: its height follows the width it is given
     note->setSizePolicy(policy);
-    useSecondaryColor(note);
+    setTextStrength(note, secondaryText);
     return note;
 }
 

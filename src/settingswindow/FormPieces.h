@@ -42,9 +42,6 @@ QLabel* makeCaption(const QString& text, QWidget* parent = nullptr);
 // One of our symbols as an icon, `size` points square, for tabs and buttons.
 QIcon glyphIcon(Glyph glyph, const QColor& color, int size = 16);
 
-// A label's text in the palette's secondary colour; greyed as usual when disabled.
-void useSecondaryColor(QWidget* widget);
-
 // One section of a form: an optional header, a box of rows, and an optional footer under the box.
 class FormSection : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "settingswindow/PictureDrawings.h"
 
+#include "notch/NotchGlyph.h"
 #include "panel/kit/Colors.h"
 #include "panel/kit/Shapes.h"
 
@@ -110,6 +111,9 @@ PictureDrawing appearancePicture(AppearanceMode appearance, QSizeF size) {
         constexpr double spacing = 2;
         const double top = menuBarShare * h / 2 - (glyphHeight + spacing + lineHeight) / 2;
         const double x = 0.8 * w;
+        const QRectF glyph(x - 0.035 * w, top, 0.07 * w, glyphHeight);
+        QPen stroke(white(0.9), 1, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+        drawing.push_back({QStringLiteral("glyph"), notchGlyphPath(glyph), Qt::NoBrush, stroke});
         drawing.push_back(miniLine(0.035 * w, levelGreen(), {x, top + glyphHeight + spacing + lineHeight / 2}));
         return drawing;
     }

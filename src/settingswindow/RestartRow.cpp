@@ -53,7 +53,7 @@ QString valuesText(const ReadingChange& change) {
 
 QLabel* rowLabel(const QString& text) {
     auto* label = new QLabel(text);
-    useSecondaryColor(label);
+    setTextStrength(label, secondaryText);
     return label;
 }
 
@@ -126,7 +126,7 @@ RestartRow::RestartRow(const RestartRecord& record, const Calendar& calendar, co
     QFont medium = m_kind->font();
     medium.setWeight(QFont::Medium);
     m_kind->setFont(medium);
-    useSecondaryColor(m_uptime);
+    setTextStrength(m_uptime, secondaryText);
     header->addWidget(m_kind);
     header->addStretch();
     header->addWidget(m_uptime);
@@ -137,7 +137,7 @@ RestartRow::RestartRow(const RestartRecord& record, const Calendar& calendar, co
         m_reason->setTextFormat(Qt::PlainText);
         m_reason->setWordWrap(true);
         m_reason->setFont(callout(m_reason->font()));
-        useSecondaryColor(m_reason);
+        setTextStrength(m_reason, secondaryText);
         layout->addWidget(m_reason);
     }
 
@@ -167,7 +167,7 @@ RestartRow::RestartRow(const RestartRecord& record, const Calendar& calendar, co
         QFont italic = callout(m_afterNote->font());
         italic.setItalic(true);
         m_afterNote->setFont(italic);
-        useSecondaryColor(m_afterNote);
+        setTextStrength(m_afterNote, secondaryText);
         layout->addWidget(m_afterNote);
     }
 }

@@ -74,6 +74,14 @@ TEST(PictureDrawings, EachChoiceDrawsWhatItPutsOnScreen) {
 
     const PictureDrawing menuBar = appearancePicture(AppearanceMode::menuBar, size);
     EXPECT_EQ(frame(menuBar, QStringLiteral("line")).center().x(), 128);
+    // The status item's glyph, 2 pt above the line whatever the picture's size.
+    for (const QSizeF other : sizes) {
+        const PictureDrawing drawing = appearancePicture(AppearanceMode::menuBar, other);
+        const QRectF glyph = frame(drawing, QStringLiteral("glyph"));
+        EXPECT_NEAR(glyph.width(), 0.07 * other.width(), 1e-9);
+        EXPECT_NEAR(glyph.height(), 2, 1e-9);
+        EXPECT_NEAR(frame(drawing, QStringLiteral("line")).top() - glyph.bottom(), 2, 1e-9);
+    }
     EXPECT_EQ(frames(menuBar, QStringLiteral("notch")).size(), 1U);
 
     const PictureDrawing banner = reminderStylePicture(ReminderStyle::banner, size);

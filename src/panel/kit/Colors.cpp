@@ -1,6 +1,7 @@
 #include "panel/kit/Colors.h"
 
 #include <QPalette>
+#include <QWidget>
 #include <algorithm>
 
 namespace tolvenmark {
@@ -67,6 +68,14 @@ QColor quaternaryFill(const QPalette& palette) {
 
 QColor separatorColor(const QPalette& palette) {
     return palette.color(QPalette::Mid);
+}
+
+void setTextStrength(QWidget* widget, QColor (*strength)(const QPalette&)) {
+    QPalette palette = widget->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, strength(palette));
+    }
+    widget->setPalette(palette);
 }
 
 ColorScheme schemeOfPalette(const QPalette& palette) {

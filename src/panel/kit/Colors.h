@@ -7,6 +7,7 @@
 #include <QColor>
 
 class QPalette;
+class QWidget;
 
 namespace tolvenmark {
 
@@ -31,6 +32,9 @@ QColor secondaryText(const QPalette& palette);
 QColor tertiaryText(const QPalette& palette);
 QColor quaternaryFill(const QPalette& palette);
 QColor separatorColor(const QPalette& palette);
+// Gives a widget's text one of those strengths (`strength` is secondaryText or tertiaryText); greyed as usual
+// while disabled.
+void setTextStrength(QWidget* widget, QColor (*strength)(const QPalette&));
 
 // The desktop's scheme judged from its palette, for desktops that state none.
 ColorScheme schemeOfPalette(const QPalette& palette);
