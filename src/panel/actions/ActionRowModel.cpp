@@ -96,12 +96,11 @@ std::vector<RowButton> ActionRowModel::buttons(bool shortened, bool withRestart)
     const bool hasQuit = !buttons.empty();
     const bool suggestsUpdate = inputs.update && inputs.update->is<UpdateOffer::Suggested>();
     if (suggestsUpdate) {
-        RowButton update = textButton(RowButton::Kind::softwareUpdate,
-                                      //: Notch button that opens Software Update, short
-                                      shortened ? localized("NotchActionRow", "Update…")
-                                                //: Notch button that opens Software Update
-                                                : localized("NotchActionRow", "Software Update…"),
-                                      !hasQuit);
+        //: Notch button that opens Software Update, short
+        const QString shortLabel = localized("NotchActionRow", "Update…");
+        //: Notch button that opens Software Update
+        const QString fullLabel = localized("NotchActionRow", "Software Update…");
+        RowButton update = textButton(RowButton::Kind::softwareUpdate, shortened ? shortLabel : fullLabel, !hasQuit);
         //: VoiceOver label for the notch button
         update.accessibleName = localized("NotchActionRow", "Software Update");
         update.horizontalPadding = updatePadding;

@@ -22,14 +22,14 @@ std::string_view name(ActionRowMode mode);
 
 // What the host hands the action row, in the order hosts write them.
 struct ActionRowInputs {
-    std::optional<QuitTarget> appToQuit; // the app the reminder or panel suggests quitting
-    std::optional<QuitTarget> stuckQuit; // asked to quit and still running
-    std::optional<Snooze> snooze;        // the active snooze
-    bool restartIsProminent = false;     // whether Restart… may take the prominent fill
-    bool isAboutMemory = false;          // decides the reopen-windows default
-    std::optional<SystemRestart::Problem> restartProblem;
+    std::optional<QuitTarget> appToQuit = std::nullopt; // the app the reminder or panel suggests quitting
+    std::optional<QuitTarget> stuckQuit = std::nullopt; // asked to quit and still running
+    std::optional<Snooze> snooze = std::nullopt;        // the active snooze
+    bool restartIsProminent = false;                    // whether Restart… may take the prominent fill
+    bool isAboutMemory = false;                         // decides the reopen-windows default
+    std::optional<SystemRestart::Problem> restartProblem = std::nullopt;
     // suggested: Software Update…; instead: the install-instead link.
-    std::optional<UpdateOffer> update;
+    std::optional<UpdateOffer> update = std::nullopt;
     bool restartsBesideUpdate = false; // whether Restart… may stand beside Software Update…
 
     bool operator==(const ActionRowInputs&) const = default;

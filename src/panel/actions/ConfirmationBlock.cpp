@@ -12,7 +12,6 @@
 #include "panel/kit/WrappedText.h"
 #include "support/Text.h"
 
-#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
@@ -100,13 +99,10 @@ void ChecklistLine::paintEvent(QPaintEvent*) {
                      m_row.text);
 }
 
-PanelCheckBox::PanelCheckBox(Surface& surface, QString label, QWidget* parent)
-    : QAbstractButton(parent), m_surface(surface) {
+PanelCheckBox::PanelCheckBox(Surface& surface, QString label, QWidget* parent) : PanelButton(surface, 1.0, parent) {
     setCheckable(true);
-    setFocusPolicy(Qt::TabFocus);
     setText(label);
     setAccessibleName(label);
-    repaintOnChange(surface, this);
 }
 
 QSize PanelCheckBox::sizeHint() const {
@@ -121,20 +117,20 @@ void PanelCheckBox::paintEvent(QPaintEvent*) {
     const QRectF box(1, (height() - boxSize) / 2, boxSize, boxSize);
     const QPainterPath shape = roundedRectPath(box, 3.5);
     if (isChecked()) {
-        painter.fillPath(shape, m_surface.accent());
+        painter.fillPath(shape, surface().accent());
         drawGlyph(painter, Glyph::checkmark, box.adjusted(3, 3, -3, -3), Qt::white, GlyphWeight::bold);
     } else {
-        painter.fillPath(shape, m_surface.ink(0.1));
-        painter.setPen(QPen(m_surface.ink(0.45), 1));
+        painter.fillPath(shape, surface().ink(0.1));
+        painter.setPen(QPen(surface().ink(0.45), 1));
         painter.drawPath(roundedRectPath(box.adjusted(0.5, 0.5, -0.5, -0.5), 3));
     }
-    if (hasFocus()) {
-        painter.setPen(QPen(m_surface.focusRing(), 2));
+    if (showsFocusRing()) {
+        painter.setPen(QPen(surface().focusRing(), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(roundedRectPath(box.adjusted(-1.5, -1.5, 1.5, 1.5), 5));
     }
     painter.setFont(panelFont(fontSize));
-    painter.setPen(m_surface.ink());
+    painter.setPen(surface().ink());
     painter.drawText(QRectF(box.right() + boxSpacing, 0, width() - box.right() - boxSpacing, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
@@ -196,12 +192,17 @@ void ConfirmationBlock::setChecklist(const std::optional<RestartChecklist>& chec
         fade->setOpacity(0);
         m_rows->setGraphicsEffect(fade);
         auto* progress = new MotionValue(0.0, fade);
-        connect(progress, &MotionValue::valueChanged, fade, [this, fade, progress] {
-            fade->setOpacity(std::clamp(progress->value(), 0.0, 1.0));
-            if (!progress->isRunning()) {
-                m_rows->setGraphicsEffect(nullptr);
-            }
-        });
+        connect(progress, &MotionValue::valueChanged, fade,
+                [fade, progress] { fade->setOpacity(std::clamp(progress->value(), 0.0, 1.0)); });
+        // Removed after the animation's last signal: removing deletes the effect and the animation with it.
+        connect(
+            &progress->animation(), &QAbstractAnimation::finished, fade,
+            [this, fade] {
+                if (m_rows->graphicsEffect() == fade) {
+                    m_rows->setGraphicsEffect(nullptr);
+                }
+            },
+            Qt::QueuedConnection);
         progress->animateTo(1.0, *motion);
     }
     updateGeometry();

@@ -3,8 +3,8 @@
 #include "actions/RestartChecklist.h"
 #include "panel/kit/Motion.h"
 #include "panel/kit/MotionValue.h"
+#include "panel/kit/PanelButton.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 #include <optional>
 #include <vector>
@@ -49,7 +49,7 @@ private:
 };
 
 // A checkbox drawn in the panel's ink: the confirmation's "Reopen windows when logging back in".
-class PanelCheckBox : public QAbstractButton {
+class PanelCheckBox : public PanelButton {
     Q_OBJECT
 
 public:
@@ -59,9 +59,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    Surface& m_surface;
 };
 
 // The restart confirmation's block in the row's message line: the checklist's rows (or, before one

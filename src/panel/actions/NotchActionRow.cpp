@@ -31,11 +31,12 @@ constexpr TextLinkStyle installInsteadStyle{.fontSize = 12,
 
 // Keeps `widget` laid out but undrawn while a picture of it moves in; drawn again when `layer` is done.
 void coverWhileComing(QWidget* widget, TransitionLayer* layer) {
-    auto* hidden = new QGraphicsOpacityEffect(widget);
-    hidden->setOpacity(0);
-    widget->setGraphicsEffect(hidden);
-    QObject::connect(layer, &TransitionLayer::finished, widget, [widget, hidden] {
-        if (widget->graphicsEffect() == hidden) {
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0);
+    widget->setGraphicsEffect(effect);
+    // A later transition may have put its own effect in place meanwhile; that one stays.
+    QObject::connect(layer, &TransitionLayer::finished, widget, [widget, hidden = QPointer(effect)] {
+        if (hidden && widget->graphicsEffect() == hidden) {
             widget->setGraphicsEffect(nullptr);
         }
     });
@@ -372,6 +373,8 @@ void NotchActionRow::placeContent() {
     const int final = m_content->layout()->heightForWidth(width());
     m_content->setGeometry(0, height() - final, width(), final);
     m_content->layout()->setGeometry(m_content->rect());
+    // A hidden widget gets its resize event only when shown; the buttons pick their set now.
+    m_buttons->refit();
 }
 
 void NotchActionRow::resizeEvent(QResizeEvent* event) {
@@ -381,7 +384,8 @@ void NotchActionRow::resizeEvent(QResizeEvent* event) {
 
 void NotchActionRow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_model.isSnoozing != snoozeRunningNow()) {
+    if (m_isStale || m_model.isSnoozing != snoozeRunningNow()) {
+        m_isStale = false;
         m_model.isSnoozing = snoozeRunningNow();
         apply(std::nullopt);
     }
@@ -390,14 +394,15 @@ void NotchActionRow::showEvent(QShowEvent* event) {
 
 void NotchActionRow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Off screen the row goes back to its buttons, and the next showing starts there.
+    // Off screen the row goes back to its buttons, and the next showing starts there. Its widgets follow when
+    // it shows again: a hide may come from a window being torn down, when no widget may be made.
     if (m_model.mode != Mode::actions) {
         const Mode old = m_model.mode;
         m_model.mode = Mode::actions;
         if (old == Mode::confirmRestart) {
             leaveConfirmation();
         }
-        apply(std::nullopt);
+        m_isStale = true;
         Q_EMIT modeChanged();
     }
     m_heightProgress->jumpTo(1.0);

@@ -124,6 +124,7 @@ private:
 
     std::uint64_t m_session = 0;
     bool m_firstReadPending = false;
+    bool m_isStale = false; // the widgets lag the model while hidden
     TaskHandle m_deadline;
     TaskHandle m_refresh;
     TaskHandle m_snoozeEnd;

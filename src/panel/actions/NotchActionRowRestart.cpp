@@ -4,6 +4,7 @@
 #include "panel/actions/NotchActionRow.h"
 #include "panel/actions/NotchButton.h"
 #include "panel/kit/Surface.h"
+#include "support/WhenReady.h"
 
 #include <QPointer>
 
@@ -27,8 +28,8 @@ void NotchActionRow::startRestart() {
         return; // nothing to read: the deadline opens the confirmation
     }
     // Bound to the row: a row that is gone gets nothing, and one that moved on drops the result.
-    m_actions.restartChecklist().then(
-        this, [this, session](const RestartChecklist& checklist) { receiveFirstChecklist(session, checklist); });
+    whenReady(m_actions.restartChecklist(), this,
+              [this, session](const RestartChecklist& checklist) { receiveFirstChecklist(session, checklist); });
 }
 
 void NotchActionRow::receiveFirstChecklist(std::uint64_t session, const RestartChecklist& checklist) {
@@ -65,7 +66,7 @@ void NotchActionRow::openConfirmation() {
     setMode(Mode::confirmRestart);
     if (NotchButton* restart = button(RowButton::Kind::confirmRestart)) {
         // Shows once the surface's window has focus, which a click on it gives.
-        restart->setFocus(Qt::OtherFocusReason);
+        restart->takeFocus();
     }
 }
 
@@ -92,7 +93,7 @@ void NotchActionRow::refreshChecklist(std::uint64_t session) {
         return;
     }
     // One read at a time: the next wait starts when this read is back.
-    m_actions.restartChecklist().then(this, [this, session](const RestartChecklist& checklist) {
+    whenReady(m_actions.restartChecklist(), this, [this, session](const RestartChecklist& checklist) {
         if (session != m_session || m_model.mode != Mode::confirmRestart) {
             return;
         }

@@ -7,9 +7,7 @@
 #include "panel/kit/Shapes.h"
 #include "panel/kit/Surface.h"
 
-#include <QFocusEvent>
 #include <QFontMetricsF>
-#include <QHoverEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -19,7 +17,6 @@ namespace {
 
 // The ring is 3 pt wide on a capsule 1.5 pt outside the button: it reaches 3 pt past it.
 constexpr int ringReach = 3;
-constexpr Timing pressMotion{Curve::easeOut, 0.12};
 constexpr double symbolSize = 12;
 constexpr double moonSize = 11;
 constexpr double crossSize = 9;
@@ -33,15 +30,8 @@ QFont labelFont() {
 } // namespace
 
 NotchButton::NotchButton(Surface& surface, RowButton spec, QWidget* parent)
-    : QAbstractButton(parent), m_surface(surface), m_spec(std::move(spec)), m_hover(0.0, this), m_scale(1.0, this) {
+    : PanelButton(surface, 0.96, parent), m_spec(std::move(spec)) {
     setOverhang(this, QMargins(ringReach, ringReach, ringReach, ringReach));
-    setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
-    repaintOnChange(surface, this);
-    connect(&m_hover, &MotionValue::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&m_scale, &MotionValue::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::pressed, this, [this] { pressedChanged(true); });
-    connect(this, &QAbstractButton::released, this, [this] { pressedChanged(false); });
     setText(m_spec.label);
     updateAccessibleText();
 }
@@ -103,39 +93,8 @@ QRectF NotchButton::capsuleRect() const {
     return QRectF(rect()).adjusted(ringReach, ringReach, -ringReach, -ringReach);
 }
 
-void NotchButton::setHovering(bool hovering) {
-    if (hovering == m_isHovering) {
-        return;
-    }
-    m_isHovering = hovering;
-    m_hover.animateTo(hovering ? 1.0 : 0.0, pressMotion);
-}
-
-bool NotchButton::showsFocusRing() const {
-    return m_hasKeyboardFocus && hasFocus();
-}
-
-void NotchButton::pressedChanged(bool pressed) {
-    m_scale.animateTo(pressed && !m_surface.reducesMotion() ? 0.96 : 1.0, pressMotion);
-}
-
 bool NotchButton::hitButton(const QPoint& position) const {
     return capsulePath(capsuleRect()).contains(QPointF(position));
-}
-
-bool NotchButton::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::HoverEnter:
-    case QEvent::HoverMove:
-        setHovering(hitButton(static_cast<QHoverEvent*>(event)->position().toPoint()));
-        break;
-    case QEvent::HoverLeave:
-        setHovering(false);
-        break;
-    default:
-        break;
-    }
-    return QAbstractButton::event(event);
 }
 
 void NotchButton::paintEvent(QPaintEvent*) {
@@ -143,23 +102,23 @@ void NotchButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = capsuleRect();
     painter.translate(capsule.center());
-    painter.scale(m_scale.value(), m_scale.value());
+    painter.scale(pressScale().value(), pressScale().value());
     painter.translate(-capsule.center());
 
-    const QColor fill = mixColors(m_surface.buttonFill(m_spec.isProminent, false),
-                                  m_surface.buttonFill(m_spec.isProminent, true), m_hover.value());
+    const QColor fill = mixColors(surface().buttonFill(m_spec.isProminent, false),
+                                  surface().buttonFill(m_spec.isProminent, true), hoverProgress().value());
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawPath(capsulePath(capsule));
 
-    QColor color = m_surface.ink();
+    QColor color = surface().ink();
     if (m_spec.isProminent) {
-        color = m_surface.panelSurface() == PanelSurface::notch ? QColor(Qt::black) : QColor(Qt::white);
+        color = surface().panelSurface() == PanelSurface::notch ? QColor(Qt::black) : QColor(Qt::white);
     }
     paintContent(painter, capsule, color);
 
     if (showsFocusRing()) {
-        painter.setPen(QPen(m_surface.focusRing(), 3));
+        painter.setPen(QPen(surface().focusRing(), 3));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(capsulePath(capsule.adjusted(-1.5, -1.5, 1.5, 1.5)));
     }
@@ -191,26 +150,6 @@ void NotchButton::paintContent(QPainter& painter, const QRectF& capsule, const Q
     x += textWidth + snoozedSpacing;
     drawGlyph(painter, Glyph::xmark, QRectF(x, middle - crossSize / 2, crossSize, crossSize), symbol,
               GlyphWeight::bold);
-}
-
-void NotchButton::focusInEvent(QFocusEvent* event) {
-    // A click gives no ring; the keyboard, or the confirmation handing focus to its button, does.
-    m_hasKeyboardFocus = event->reason() != Qt::MouseFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void NotchButton::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason) {
-        m_hasKeyboardFocus = false;
-    }
-    QAbstractButton::focusOutEvent(event);
-}
-
-void NotchButton::hideEvent(QHideEvent* event) {
-    m_isHovering = false;
-    m_hover.jumpTo(0.0);
-    m_scale.jumpTo(1.0);
-    QAbstractButton::hideEvent(event);
 }
 
 } // namespace tolvenmark

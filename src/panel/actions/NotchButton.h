@@ -1,21 +1,18 @@
 #pragma once
 
 #include "panel/actions/ActionRowModel.h"
-#include "panel/kit/MotionValue.h"
+#include "panel/kit/PanelButton.h"
 
-#include <QAbstractButton>
 #include <functional>
 
 namespace tolvenmark {
-
-class Surface;
 
 // A button of the action row and the restart confirmation: a 28 pt capsule, prominent (white on the notch,
 // the accent in the popover) or plain, that brightens under the pointer, shrinks a little while pressed (not
 // under Reduce Motion) and draws its own focus ring just outside the capsule. Without a fixed width it
 // stretches to the width its row gives it. The snoozed button draws the moon, the snooze's text and a cross;
 // its text is asked for each time it is drawn.
-class NotchButton : public QAbstractButton {
+class NotchButton : public PanelButton {
     Q_OBJECT
 
 public:
@@ -37,11 +34,6 @@ public:
     static double idealWidth(const RowButton& spec, const QString& label);
     bool keepsIdealWidth() const { return m_spec.keepsIdealWidth || m_spec.fixedWidth.has_value(); }
 
-    bool isHovering() const { return m_isHovering; }
-    void setHovering(bool hovering);
-    bool showsFocusRing() const;
-    MotionValue& hoverProgress() { return m_hover; }
-    MotionValue& pressScale() { return m_scale; }
     // The capsule in widget coordinates (inside the room left for the focus ring).
     QRectF capsuleRect() const;
 
@@ -49,24 +41,14 @@ public:
 
 protected:
     bool hitButton(const QPoint& position) const override;
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    void pressedChanged(bool pressed);
     void paintContent(QPainter& painter, const QRectF& capsule, const QColor& color) const;
     void updateAccessibleText();
 
-    Surface& m_surface;
     RowButton m_spec;
     std::function<std::pair<QString, QString>()> m_snoozedText;
-    bool m_isHovering = false;
-    bool m_hasKeyboardFocus = false;
-    MotionValue m_hover;
-    MotionValue m_scale;
 };
 
 } // namespace tolvenmark

@@ -18,7 +18,8 @@ constexpr Timing crossFade{Curve::easeInOut, 1.2};
 
 PayoffRow swapRow(const RestartPayoff::Change<std::uint64_t>& swap, std::uint64_t threshold, const QLocale& locale) {
     const QString hover = RestartPayoff::swapHoverText(swap.before, swap.after, locale);
-    const QColor fill = swap.after > threshold ? levelYellow() : levelGreen();
+    const QColor fill = swapIsOver(swap.after, threshold) ? levelYellow() : levelGreen();
+    // The bar spans twice the threshold, which stands at its middle.
     SettlingBar::Values bar{swapFraction(swap.before, threshold), swapFraction(swap.after, threshold), fill, 0.5,
                             Scrub{Scrub::Swap{}, hover, fill}};
     //: VoiceOver, after-restart banner, e.g. Swap used: 6.2 GB before · 0.3 GB after

@@ -29,15 +29,15 @@ class Surface;
 // reason, the monitor's thresholds, the 48 pressure slots (pressureDaySlots), the scheduler's quit candidate,
 // the quitter's overdue target, the active snooze and the restart problem.
 struct HoverPanelInputs {
-    std::optional<HealthSnapshot> snapshot; // none before the first reading
+    std::optional<HealthSnapshot> snapshot = std::nullopt; // none before the first reading
     HealthLevel level = HealthLevel::green;
-    std::optional<HealthReason> reason; // none when healthy or without a reading
-    HealthThresholds thresholds;
-    PressureSlots pressureDay;
-    std::optional<AppCulprit> culprit;
-    std::optional<QuitTarget> stuckQuit;
-    std::optional<Snooze> snooze;
-    std::optional<SystemRestart::Problem> restartProblem;
+    std::optional<HealthReason> reason = std::nullopt; // none when healthy or without a reading
+    HealthThresholds thresholds = {};
+    PressureSlots pressureDay = {};
+    std::optional<AppCulprit> culprit = std::nullopt;
+    std::optional<QuitTarget> stuckQuit = std::nullopt;
+    std::optional<Snooze> snooze = std::nullopt;
+    std::optional<SystemRestart::Problem> restartProblem = std::nullopt;
 
     bool operator==(const HoverPanelInputs&) const = default;
 };

@@ -40,7 +40,8 @@ void boxLine(const QRgb* source, QRgb* target, int count, int stride, int radius
         add(source[i * stride], 1);
     }
     for (int i = 0; i < count; ++i) {
-        const auto mean = [&](std::size_t channel) { return static_cast<int>(sum[channel] / window); };
+        // Rounded, not cut: a faint edge must not drain away over six passes.
+        const auto mean = [&](std::size_t channel) { return static_cast<int>((sum[channel] + window / 2) / window); };
         target[i * stride] = qRgba(mean(1), mean(2), mean(3), mean(0));
         if (const int entering = i + radius + 1; entering < count) {
             add(source[entering * stride], 1);

@@ -3,8 +3,8 @@
 #include "panel/kit/Colors.h"
 #include "panel/kit/PanelFont.h"
 #include "panel/kit/Surface.h"
+#include "support/Text.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -13,7 +13,6 @@ namespace tolvenmark {
 
 namespace {
 
-constexpr Timing hoverMotion{Curve::easeOut, 0.12};
 constexpr double underlineOpacity = 0.35;
 // Where a wrapping run is measured when nothing narrower is asked for.
 constexpr int naturalWidth = 300;
@@ -28,8 +27,10 @@ LinkedText LinkedText::fill(const QString& pattern, const QString& first, const 
     if (at < 0) {
         return {text, text.size(), 0};
     }
-    text.replace(at, 1, link);
-    return {text, at, link.size()};
+    // The link's words stay on one line.
+    const QString together = nonBreaking(link);
+    text.replace(at, 1, together);
+    return {text, at, together.size()};
 }
 
 LinkedText LinkedText::linkOnly(const QString& link) {
@@ -37,15 +38,11 @@ LinkedText LinkedText::linkOnly(const QString& link) {
 }
 
 TextLink::TextLink(Surface& surface, LinkedText text, TextLinkStyle style, QWidget* parent)
-    : QAbstractButton(parent), m_surface(surface), m_text(std::move(text)), m_style(style), m_hover(0.0, this) {
-    setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::TabFocus);
+    : PanelButton(surface, 1.0, parent), m_text(std::move(text)), m_style(style) {
     setCursor(Qt::PointingHandCursor);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(style.wraps);
     setSizePolicy(policy);
-    repaintOnChange(surface, this);
-    connect(&m_hover, &MotionValue::valueChanged, this, qOverload<>(&QWidget::update));
     setAccessibleName(m_text.text);
 }
 
@@ -58,17 +55,9 @@ void TextLink::setLinkedText(LinkedText text) {
     update();
 }
 
-void TextLink::setHovering(bool hovering) {
-    if (hovering == m_isHovering) {
-        return;
-    }
-    m_isHovering = hovering;
-    m_hover.animateTo(hovering ? 1.0 : 0.0, hoverMotion);
-}
-
 QColor TextLink::linkColor() const {
-    const double opacity = m_style.linkRestOpacity + (m_style.linkOpacity - m_style.linkRestOpacity) * m_hover.value();
-    return m_surface.ink(opacity);
+    const double hover = hoverProgress().value();
+    return surface().ink(m_style.linkRestOpacity + (m_style.linkOpacity - m_style.linkRestOpacity) * hover);
 }
 
 namespace {
@@ -123,38 +112,17 @@ QSize TextLink::minimumSizeHint() const {
     return {0, m_style.wraps ? 0 : sizeHint().height()};
 }
 
-bool TextLink::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::HoverEnter:
-    case QEvent::HoverMove:
-        setHovering(true);
-        break;
-    case QEvent::HoverLeave:
-        setHovering(false);
-        break;
-    default:
-        break;
-    }
-    return QAbstractButton::event(event);
-}
-
 void TextLink::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const Laid laid = layOutText(m_text, m_style, width(), m_surface.ink(m_style.textOpacity), linkColor(),
-                                 m_surface.ink(underlineOpacity));
+    const Laid laid = layOutText(m_text, m_style, width(), surface().ink(m_style.textOpacity), linkColor(),
+                                 surface().ink(underlineOpacity));
     const double top = m_style.wraps ? 0 : (height() - laid.height) / 2;
     laid.layout->draw(&painter, QPointF(0, top));
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+    if (showsFocusRing()) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(m_surface.focusRing(), 2));
+        painter.setPen(QPen(surface().focusRing(), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 3, 3);
     }
-}
-
-void TextLink::hideEvent(QHideEvent* event) {
-    m_isHovering = false;
-    m_hover.jumpTo(0.0);
-    QAbstractButton::hideEvent(event);
 }
 
 } // namespace tolvenmark

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "panel/kit/MotionValue.h"
+#include "panel/kit/PanelButton.h"
 
-#include <QAbstractButton>
 #include <QString>
 
 namespace tolvenmark {
-
-class Surface;
 
 // A text with one underlined link in it, and where the link lies.
 struct LinkedText {
@@ -39,7 +36,7 @@ struct TextLinkStyle {
 // A plain button whose label is a run of text with a link in it: the known-defect sentence with "Read more",
 // the install-instead line, the banner's History. The whole run is the button; the pointer over any of it
 // brightens the link (easing out over 0.12 s).
-class TextLink : public QAbstractButton {
+class TextLink : public PanelButton {
     Q_OBJECT
 
 public:
@@ -48,9 +45,6 @@ public:
     const LinkedText& linkedText() const { return m_text; }
     void setLinkedText(LinkedText text);
 
-    bool isHovering() const { return m_isHovering; }
-    void setHovering(bool hovering);
-    MotionValue& hoverProgress() { return m_hover; }
     // The link's colour as drawn now.
     QColor linkColor() const;
 
@@ -60,16 +54,11 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    Surface& m_surface;
     LinkedText m_text;
     TextLinkStyle m_style;
-    bool m_isHovering = false;
-    MotionValue m_hover;
 };
 
 } // namespace tolvenmark

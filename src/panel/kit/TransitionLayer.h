@@ -13,9 +13,9 @@ namespace tolvenmark {
 // One end of a transition: how a view's picture stands there.
 struct TransitionState {
     double opacity = 1;
-    QPointF offset;
+    QPointF offset = {};
     double scaleY = 1; // anchored at the top edge
-    BlurModifier blur;
+    BlurModifier blur = {};
 
     bool operator==(const TransitionState&) const = default;
 

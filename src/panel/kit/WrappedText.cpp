@@ -13,8 +13,8 @@ namespace tolvenmark {
 namespace {
 
 constexpr int textFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-// The width a sentence is measured at when nothing narrower is asked for.
-constexpr int naturalWidth = 300;
+// The widest a sentence asks to be; a card gives it its own width anyway.
+constexpr int naturalWidth = 280;
 
 } // namespace
 
@@ -35,6 +35,7 @@ void WrappedText::setText(QString text) {
     setAccessibleName(m_text);
     updateGeometry();
     update();
+    Q_EMIT textChanged();
 }
 
 void WrappedText::setFade(double fade) {

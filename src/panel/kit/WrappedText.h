@@ -25,6 +25,9 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
+Q_SIGNALS:
+    void textChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
