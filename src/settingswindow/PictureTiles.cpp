@@ -62,13 +62,14 @@ QPainterPath roundedBox(const QRectF& rect, double radius) {
 
 PictureTile::PictureTile(const QString& title, Picture picture, QWidget* parent)
     : QAbstractButton(parent), m_title(title), m_picture(std::move(picture)) {
+    // In place before anything here makes Qt build and keep an interface of its own for the tile; removed
+    // first so that it is in Qt's list once.
+    QAccessible::removeFactory(accessibleTile);
+    QAccessible::installFactory(accessibleTile);
     // The text is only the accessible name: "&" would read as a mnemonic.
     setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
     setCheckable(true);
     setFocusPolicy(Qt::TabFocus);
-    // In place before the first interface is asked for; removed first so that it is in Qt's list once.
-    QAccessible::removeFactory(accessibleTile);
-    QAccessible::installFactory(accessibleTile);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
