@@ -1,6 +1,8 @@
 // Scenes of the settings window: the General tab as usual and with the login item awaiting approval, the
 // Reminders tab with the schedule on and with the ignored apps greyed out, the History tab empty and full.
 #include "Scene.h"
+#include "fakes/FakeLoginItem.h"
+#include "fakes/FakeUpdateEngine.h"
 #include "health/HealthMonitor.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/DesktopEntryIndex.h"
@@ -24,29 +26,13 @@ namespace {
 constexpr double gib = 1024.0 * 1024.0 * 1024.0;
 constexpr double day = 86400;
 
-// Updates come with the system's packages: no source of the application's own.
-class PackagesOnly : public UpdateEngine {
-public:
-    void setDelegate(UpdateEngineDelegate*) override {}
-    bool automaticallyChecks() const override { return true; }
-    void setAutomaticallyChecks(bool) override {}
-    bool hasFeed() const override { return false; }
-    void start() override {}
-    void checkForUpdates() override {}
-};
-
 // The application's objects behind a settings window, with settings in a folder of their own.
 struct SettingsWorld : QObject {
     explicit SettingsWorld(LoginItemStatus loginStatus, RestartHistory history = {})
-        : login([loginStatus] {
-              LaunchAtLogin::Service service;
-              service.status = [loginStatus] { return loginStatus; };
-              service.registerItem = [] { return std::expected<void, QString>(); };
-              service.unregisterItem = [] { return std::expected<void, QString>(); };
-              service.openLoginItems = [] {};
-              return service;
-          }()),
-          recorder(health, std::nullopt, std::nullopt, std::move(history), RestartHistoryRecorder::Dependencies{}) {}
+        : recorder(health, std::nullopt, std::nullopt, std::move(history), RestartHistoryRecorder::Dependencies{}) {
+        item.status = loginStatus;
+        login.refresh();
+    }
 
     SettingsView* view(SettingsTab tab) {
         navigation.setTab(tab);
@@ -60,8 +46,10 @@ struct SettingsWorld : QObject {
     QTemporaryDir folder;
     UserDefaults defaults{folder.filePath(QStringLiteral("Defaults.json"))};
     AppSettings settings{&defaults};
-    LaunchAtLogin login;
-    AppUpdater updater{std::make_unique<PackagesOnly>()};
+    testing::FakeLoginItem item;
+    LaunchAtLogin login{item.service()};
+    // Updates come with the system's packages: no source of the application's own.
+    AppUpdater updater{std::make_unique<testing::FakeUpdateEngine>(true, false)};
     HealthMonitor health{300, sampleThresholds()};
     RestartHistoryRecorder recorder;
     SettingsNavigation navigation;

@@ -1,6 +1,7 @@
 // Scenes of the welcome window: for each place where the app lives, before the first reading and with one,
 // in a light and a dark desktop.
 #include "Scene.h"
+#include "fakes/FakeLoginItem.h"
 #include "health/HealthMonitor.h"
 #include "notch/NotchTuning.h"
 #include "panel/kit/Surface.h"
@@ -41,20 +42,12 @@ struct SceneScheme : QObject {
 
 // What the welcome window reads, with the login item off and no reading unless one is given.
 struct WelcomeWorld : QObject {
-    WelcomeWorld(WelcomePlace place, ColorScheme scheme)
-        : login([] {
-              LaunchAtLogin::Service service;
-              service.status = [] { return LoginItemStatus::notRegistered; };
-              service.registerItem = [] { return std::expected<void, QString>(); };
-              service.unregisterItem = [] { return std::expected<void, QString>(); };
-              service.openLoginItems = [] {};
-              return service;
-          }()),
-          model(place, login, true) {
+    WelcomeWorld(WelcomePlace place, ColorScheme scheme) : model(place, login, true) {
         surface.setDesktopColorScheme(scheme);
     }
 
-    LaunchAtLogin login;
+    testing::FakeLoginItem item;
+    LaunchAtLogin login{item.service()};
     WelcomeModel model;
     HealthMonitor health{300, sampleThresholds()};
     NotchTuning tuning;
