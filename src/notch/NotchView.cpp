@@ -7,8 +7,10 @@
 #include "notch/NotchTuning.h"
 #include "notch/NotchWindowModel.h"
 #include "panel/header/PanelGlow.h"
+#include "panel/hover/PressureDaySlots.h"
 #include "panel/kit/BlurModifier.h"
 #include "panel/kit/TransitionLayer.h"
+#include "records/PressureDayRecorder.h"
 #include "support/ChangeObserver.h"
 
 #include <QEvent>
@@ -57,8 +59,11 @@ NotchView::NotchView(NotchWindowModel& model, Services services, NotchActions ac
       m_container(new Container(*this)), m_glow(new PanelGlow(m_surface, m_container)) {
     m_glow->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_readings = gatherReadings();
-    observe(this, [this] { readingsChanged(); })
-        .watch(&m_services.health, &HealthMonitor::snapshotChanged)
+    ChangeObserver& observer = observe(this, [this] { readingsChanged(); });
+    if (m_services.pressureDay) {
+        observer.watch(m_services.pressureDay, &PressureDayRecorder::dayChanged);
+    }
+    observer.watch(&m_services.health, &HealthMonitor::snapshotChanged)
         .watch(&m_services.health, &HealthMonitor::levelChanged)
         .watch(&m_services.health, &HealthMonitor::thresholdsChanged)
         .watch(&m_services.tuning, &NotchTuning::readingsOverrideChanged)
@@ -95,13 +100,8 @@ NotchReadings NotchView::gatherReadings() const {
     readings.level = m_services.tuning.level(health);
     readings.reason = m_services.tuning.reason(health);
     readings.thresholds = health.thresholds();
-    const auto current = readings.snapshot ? std::optional(readings.snapshot->memoryPressure) : std::nullopt;
-    if (m_services.pressureDay) {
-        readings.pressureDay = m_services.pressureDay(current);
-    } else {
-        readings.pressureDay = PressureSlots(47, std::nullopt);
-        readings.pressureDay.push_back(current);
-    }
+    readings.pressureDay = pressureDaySlots(
+        m_services.pressureDay, readings.snapshot ? std::optional(readings.snapshot->memoryPressure) : std::nullopt);
     if (m_services.reminders.quitCandidate) {
         readings.culprit = m_services.reminders.quitCandidate();
     }

@@ -21,6 +21,7 @@ class LipSpotlight;
 class NotchTuning;
 class NotchWindowModel;
 class PanelGlow;
+class PressureDayRecorder;
 class SystemRestart;
 
 // What the notch view reads of the reminder scheduler for the hover panel; its controller calls
@@ -47,9 +48,7 @@ public:
         SystemRestart& restarter;
         AppQuitter& quitter;
         LipSpotlight& spotlight;
-        // The day's 48 half-hour pressure slots, oldest first, for the current pressure (the pressure-day
-        // recorder's timeline); none: 47 empty slots and the current one.
-        std::function<PressureSlots(std::optional<MemoryPressure> current)> pressureDay;
+        const PressureDayRecorder* pressureDay = nullptr;
     };
 
     NotchView(NotchWindowModel& model, Services services, NotchActions actions, std::function<void()> openPanel,
@@ -63,7 +62,7 @@ public:
     void setCompositing(bool compositing);
     bool isCompositing() const { return m_compositing; }
 
-    // Reads everything again (the scheduler's state, the pressure day).
+    // Reads everything again (the scheduler's state).
     void refresh();
 
     NotchContent* content() const { return m_content; }

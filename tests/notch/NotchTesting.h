@@ -1,8 +1,14 @@
 #pragma once
 
+#include "actions/AppQuitter.h"
+#include "actions/SystemRestart.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeScheduler.h"
 #include "health/HealthMonitor.h"
+#include "notch/LipSpotlight.h"
+#include "notch/NotchTuning.h"
+#include "notch/NotchView.h"
+#include "notch/NotchWindowModel.h"
 #include "platform/session/SessionEvents.h"
 #include "reminders/Reminder.h"
 
@@ -47,6 +53,19 @@ private:
     SessionEvents m_events{QDBusConnection(QStringLiteral("tolvenmark-no-bus")),
                            QDBusConnection(QStringLiteral("tolvenmark-no-bus"))};
     std::unique_ptr<HealthMonitor> m_monitor;
+};
+
+// Everything a notch view reads besides its actions, fixed: an inert monitor, the tuning (whose readings override
+// the tests set), a restarter that never fails, the spotlight and the model.
+struct NotchServices : QObject {
+    InertMonitor monitor;
+    NotchTuning tuning;
+    SystemRestart restarter{[](bool) { return std::int32_t{0}; }, [] { return true; }};
+    AppQuitter quitter;
+    LipSpotlight spotlight;
+    NotchWindowModel model;
+
+    NotchView::Services services() { return {*monitor, tuning, {}, restarter, quitter, spotlight, nullptr}; }
 };
 
 // A swap reminder as the cards and glances show it, with the pending update offered instead.

@@ -84,8 +84,7 @@ class NotchViewTest : public ::testing::Test {
 protected:
     NotchViewTest() {
         view = std::make_unique<NotchView>(
-            model, NotchView::Services{*monitor, tuning, {}, restarter, quitter, spotlight, {}}, NotchActions{},
-            [this] { ++opened; }, environment());
+            model, fixed.services(), NotchActions{}, [this] { ++opened; }, environment());
         view->resize(560, 620);
     }
 
@@ -97,12 +96,10 @@ protected:
     }
 
     static inline testing::FakeScheduler scheduler;
-    testing::InertMonitor monitor;
-    NotchTuning tuning;
-    SystemRestart restarter{[](bool) { return std::int32_t{0}; }, [] { return true; }};
-    AppQuitter quitter;
-    LipSpotlight spotlight;
-    NotchWindowModel model;
+    testing::NotchServices fixed;
+    NotchTuning& tuning = fixed.tuning;
+    LipSpotlight& spotlight = fixed.spotlight;
+    NotchWindowModel& model = fixed.model;
     int opened = 0;
     std::unique_ptr<NotchView> view;
 };

@@ -23,35 +23,18 @@ constexpr double gib = 1024.0 * 1024.0 * 1024.0;
 const auto builtInNotch = NotchPlacement::Shape::notch({200, 32});
 constexpr double stripHeight = 24;
 
-// Everything a notch view reads, fixed.
-struct NotchServices : QObject {
-    testing::InertMonitor monitor;
-    NotchTuning tuning;
-    SystemRestart restarter{[](bool) { return std::int32_t{0}; }, [] { return true; }};
-    AppQuitter quitter;
-    LipSpotlight spotlight;
-    NotchWindowModel model;
-};
-
 // A strip of desktop with the panel bar on top, and the notch view over it.
 class NotchStage : public QWidget {
 public:
-    NotchStage(NotchServices& services, Level level, const NotchPlacement::Shape& shape, int width) : m_shape(shape) {
+    NotchStage(testing::NotchServices& services, Level level, const NotchPlacement::Shape& shape, int width)
+        : m_shape(shape) {
         services.tuning.setReadingsOverride(sampleSnapshot(level));
         services.model.setShape(shape);
         services.model.setTopInset(shape.isPill() ? stripHeight + NotchPlacement::pillGap : 0);
         PanelEnvironment environment;
         environment.now = sceneNow;
         m_view = new NotchView(
-            services.model,
-            {*services.monitor,
-             services.tuning,
-             {},
-             services.restarter,
-             services.quitter,
-             services.spotlight,
-             [level](auto) { return samplePressureDay(level); }},
-            NotchActions{}, [] {}, environment, this);
+            services.model, services.services(), NotchActions{}, [] {}, environment, this);
         setFixedWidth(width);
         fit(services.model.topInset());
     }
@@ -84,7 +67,7 @@ private:
 
 SceneWidget stage(SceneKit& kit, Level level, const NotchPlacement::Shape& shape, int width,
                   std::optional<NotchState> state = std::nullopt) {
-    auto& services = kit.make<NotchServices>();
+    auto& services = kit.make<testing::NotchServices>();
     auto* widget = new NotchStage(services, level, shape, width);
     if (state) {
         services.model.setState(*state);

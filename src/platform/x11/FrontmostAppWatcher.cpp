@@ -254,6 +254,9 @@ void FrontmostAppWatcher::drain() {
                         ask(i);
                     }
                 }
+                if (notify->window == m_connection->root() && notify->atom == m_atoms[X11Atom::currentDesktop]) {
+                    Q_EMIT desktopChanged();
+                }
             }
             std::free(event);
         }

@@ -60,6 +60,8 @@ Q_SIGNALS:
     void frontmostChanged(std::optional<pid_t> app);
     // A client window appeared whose app had no client window (not for the windows there at start).
     void appLaunched(pid_t app);
+    // The window manager switched to another desktop (_NET_CURRENT_DESKTOP changed).
+    void desktopChanged();
     void becameUnavailable();
 
 private:
