@@ -1,3 +1,5 @@
 #include "app/TolvenmarkApp.h"
 
-int main(int argc, char** argv) { return tolvenmark::runTolvenmark(argc, argv); }
+int main(int argc, char** argv) {
+    return tolvenmark::runTolvenmark(argc, argv);
+}

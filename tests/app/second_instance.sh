@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the app, then a second one beside it: the second must say that one is already running and exit
-# non-zero. The first must then quit cleanly on SIGTERM.
+# Starts the app where there is no session bus, then a second one beside it: with no bus to hand over through,
+# the second must say that one is already running and exit non-zero. The first must then quit cleanly on SIGTERM.
 set -u
 app="$1"
 work="$(mktemp -d)"
@@ -19,6 +19,9 @@ fail() {
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 export QT_QPA_PLATFORM=offscreen QT_FORCE_STDERR_LOGGING=1
+# No session bus, and none to reach on the machine's own system bus either.
+unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/no-system-bus"
 
 "$app" >"$work/first.log" 2>&1 &
 first=$!

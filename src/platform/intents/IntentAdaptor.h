@@ -2,6 +2,7 @@
 
 #include "platform/intents/IntentHandlers.h"
 
+#include <QDBusAbstractAdaptor>
 #include <QDBusContext>
 #include <QObject>
 #include <QString>
@@ -28,6 +29,23 @@ private:
     void answerHealth(const std::function<void(HealthReply)>& handler);
 
     IntentHandlers m_handlers;
+};
+
+// org.freedesktop.Application on the same object: how a launcher, or a second start of the application, asks
+// the running one to come forward (the desktop entry's reopen).
+class ApplicationAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    ApplicationAdaptor(QObject* object, std::function<void()> activate);
+
+public Q_SLOTS:
+    // Answers at once; the activation follows on the next turn of the main loop.
+    void Activate(const QVariantMap& platformData);
+
+private:
+    std::function<void()> m_activate;
 };
 
 } // namespace tolvenmark

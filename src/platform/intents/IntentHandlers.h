@@ -36,6 +36,9 @@ struct IntentHandlers {
     std::function<void(HealthReply)> checkNow;
     // The confirmation; `duration` is the caller's text.
     std::function<std::expected<QString, IntentError>(const QString& duration)> snoozeReminders;
+    // The application was opened again while it runs (org.freedesktop.Application.Activate); runs on a later
+    // turn of the main loop, after the caller was answered. Empty: the interface is not offered.
+    std::function<void()> activate;
 };
 
 } // namespace tolvenmark

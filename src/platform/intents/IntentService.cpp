@@ -3,6 +3,7 @@
 #include "platform/intents/IntentAdaptor.h"
 #include "support/AppId.h"
 #include "support/Log.h"
+#include "support/MainThreadTask.h"
 #include "support/Text.h"
 
 #include <QDBusConnection>
@@ -68,7 +69,19 @@ private:
 
 } // namespace
 
-IntentAdaptor::IntentAdaptor(IntentHandlers handlers) : m_handlers(std::move(handlers)) {}
+IntentAdaptor::IntentAdaptor(IntentHandlers handlers) : m_handlers(std::move(handlers)) {
+    if (m_handlers.activate) {
+        new ApplicationAdaptor(this, m_handlers.activate); // a child: exported with this object
+    }
+}
+
+ApplicationAdaptor::ApplicationAdaptor(QObject* object, std::function<void()> activate)
+    : QDBusAbstractAdaptor(object), m_activate(std::move(activate)) {}
+
+void ApplicationAdaptor::Activate(const QVariantMap& /*platformData*/) {
+    qCInfo(logApp, "Opened again while running");
+    runSoon(this, m_activate);
+}
 
 QVariantMap IntentAdaptor::GetMacHealth(QString& /*dialog*/) {
     answerHealth(m_handlers.getMacHealth);
@@ -140,7 +153,8 @@ bool IntentService::registerOnBus() {
         qCWarning(logApp, "Couldn't offer the scriptable actions: no session bus");
         return false;
     }
-    if (!m_bus->registerObject(objectPath(), m_adaptor.get(), QDBusConnection::ExportScriptableSlots)) {
+    if (!m_bus->registerObject(objectPath(), m_adaptor.get(),
+                               QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors)) {
         qCWarning(logApp, "Couldn't offer the scriptable actions at %s: %s", qUtf8Printable(objectPath()),
                   qUtf8Printable(m_bus->lastError().message()));
         return false;

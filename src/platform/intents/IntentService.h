@@ -17,6 +17,7 @@ class IntentAdaptor;
 //       --method org.tolvenmark.Tolvenmark.Actions.GetMacHealth
 // GetMacHealth() and CheckNow() answer (a{sv}, s), SnoozeReminders(s) answers s. Answers may come later than the
 // call (a delayed reply); an action that never answers is answered with an error when its reply is dropped.
+// With an `activate` handler the same object also answers org.freedesktop.Application.Activate.
 class IntentService : public QObject {
     Q_OBJECT
 

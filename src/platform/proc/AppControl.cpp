@@ -34,12 +34,12 @@ std::string text(const AppControlError& error) {
     return std::visit([](const auto& kind) { return kind.text(); }, error);
 }
 
-AppControl::AppControl()
-    : AppControl([] {
-          auto session = X11Session::forThisDesktop();
-          RunningApps apps;
-          return Sources{apps, X11Windows({session, apps, 250ms}), X11WindowRequests(session, 250ms)};
-      }()) {}
+AppControl::AppControl() : AppControl(onDesktop(X11Session::forThisDesktop())) {}
+
+AppControl AppControl::onDesktop(std::shared_ptr<X11Session> session) {
+    RunningApps apps;
+    return AppControl(Sources{apps, X11Windows({session, apps, 250ms}), X11WindowRequests(session, 250ms)});
+}
 
 AppControl::AppControl(Sources sources) : m_sources(std::move(sources)) {}
 

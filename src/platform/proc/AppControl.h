@@ -8,6 +8,7 @@
 #include "platform/x11/X11Windows.h"
 
 #include <expected>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     // This desktop's, with waits short enough for the main thread.
     AppControl();
     explicit AppControl(Sources sources);
+    // The same over a connection shared with the other window readers.
+    static AppControl onDesktop(std::shared_ptr<X11Session> session);
 
     const RunningApps& apps() const { return m_sources.apps; }
 

@@ -40,4 +40,13 @@ std::optional<std::string> desktopX11Display(const X11Environment& environment) 
     return environment.display;
 }
 
+std::optional<std::string> qtPlatformToRequest(const X11Environment& environment,
+                                               const std::optional<std::string>& requested) {
+    const bool wayland = environment.waylandDisplay || environment.sessionType == "wayland";
+    if (requested || !wayland || !environment.display) {
+        return std::nullopt;
+    }
+    return std::string("xcb");
+}
+
 } // namespace tolvenmark

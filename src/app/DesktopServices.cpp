@@ -1,0 +1,46 @@
+#include "app/DesktopServices.h"
+
+#include "app/AppPlatform.h"
+#include "panel/kit/Announcer.h"
+#include "platform/desktop/AccessibilityPrefs.h"
+#include "platform/session/LoginSession.h"
+#include "platform/session/SessionEvents.h"
+#include "platform/x11/FrontmostAppWatcher.h"
+#include "platform/x11/X11Environment.h"
+#include "platform/x11/X11Session.h"
+
+namespace tolvenmark {
+
+DesktopServices::DesktopServices(const AppPlatform& platform)
+    : m_systemBus(platform.systemBus.value_or(QDBusConnection::systemBus())),
+      m_sessionBus(platform.sessionBus.value_or(QDBusConnection::sessionBus())),
+      m_x11(std::make_shared<X11Session>(platform.x11Display.value_or(desktopX11Display(X11Environment::current())))),
+      m_sessionEvents(std::make_unique<SessionEvents>(m_systemBus, m_sessionBus)),
+      m_frontmost(
+          std::make_unique<FrontmostAppWatcher>(FrontmostAppWatcher::Sources{m_x11->display(), RunningApps()})) {
+    auto login = LoginSession::Sources::current();
+    login.systemBus = m_systemBus;
+    login.sessionBus = m_sessionBus;
+    m_loginSession = std::make_unique<LoginSession>(std::move(login));
+    m_accessibility = std::make_unique<AccessibilityPrefs>(m_sessionBus);
+    if (platform.announcer) {
+        m_announcer = platform.announcer;
+    } else {
+        m_ownAnnouncer = std::make_unique<AccessibleAnnouncer>();
+        m_announcer = m_ownAnnouncer.get();
+    }
+}
+
+DesktopServices::~DesktopServices() = default;
+
+void DesktopServices::start() {
+    m_loginSession->start();
+    m_accessibility->start();
+}
+
+void DesktopServices::startEvents() {
+    m_sessionEvents->start();
+    m_frontmost->start();
+}
+
+} // namespace tolvenmark

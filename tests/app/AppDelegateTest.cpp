@@ -1,0 +1,182 @@
+#include "app/AppHarness.h"
+#include "health/HealthMonitor.h"
+#include "notch/LipSpotlight.h"
+#include "records/MacStatusReporter.h"
+#include "records/PressureDayRecorder.h"
+#include "records/RestartHistoryRecorder.h"
+#include "settings/AppSettings.h"
+#include "settingswindow/SettingsOpener.h"
+#include "welcome/WelcomeWindow.h"
+#include "welcome/WelcomeWindowController.h"
+
+#include <QFile>
+#include <QVariantAnimation>
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+namespace tolvenmark {
+namespace {
+
+using ::testing::ElementsAre;
+
+class AppDelegateTest : public testing::AppTest {
+protected:
+    std::vector<QString> launchSteps() const {
+        std::vector<QString> steps;
+        for (const QString& line : appLines()) {
+            if (line.startsWith(QStringLiteral("Launch step "))) {
+                steps.push_back(line.section(QLatin1Char(' '), 2, 2).chopped(1));
+            }
+        }
+        return steps;
+    }
+    void finishFade(WelcomeWindowController& welcome) {
+        QVariantAnimation& fade = welcome.fade();
+        ASSERT_EQ(fade.state(), QAbstractAnimation::Running);
+        fade.setCurrentTime(fade.duration());
+    }
+    // Counts the runs of the settings application after the launch.
+    long settingsRuns() const { return appLinesStartingWith(QStringLiteral("Settings applied")); }
+};
+
+TEST_F(AppDelegateTest, TheLaunchStartsEveryServiceInItsOrderOnAFirstReading) {
+    AppDelegate& app = make();
+    EXPECT_FALSE(app.hasHealthMonitor()); // nothing runs before the launch
+    EXPECT_FALSE(app.hasStatus());
+    app.applicationDidFinishLaunching();
+
+    EXPECT_EQ(log.texts(QStringLiteral("tolvenmark.app"), QtInfoMsg).front(), QStringLiteral("Tolvenmark launched"));
+    EXPECT_THAT(launchSteps(), ElementsAre("1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"));
+    ASSERT_TRUE(app.healthMonitor().snapshot().has_value());
+    // Both recorders took their first reading as they started, which needs the monitor's snapshot.
+    ASSERT_TRUE(app.history().history().latest.has_value());
+    EXPECT_EQ(app.history().history().latest->reading.at, clock.now());
+    EXPECT_TRUE(app.pressureDay().day().latest.has_value());
+    // The status was written from the start.
+    QFile status(dataFolder() + QStringLiteral("/Status.json"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const auto written = nlohmann::json::parse(status.readAll().toStdString());
+    EXPECT_EQ(written.at("verdict"), "allGood");
+}
+
+TEST_F(AppDelegateTest, TheWelcomeWindowOpensOnlyUntilItWasClosedOnce) {
+    struct Row {
+        const char* name;
+        std::optional<bool> stored;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"never shown", std::nullopt, true}, {"stored false", false, true}, {"closed once", true, false}};
+    for (const Row& row : rows) {
+        UserDefaults defaults(defaultsFile());
+        defaults.remove("WelcomeShown");
+        if (row.stored) {
+            defaults.setBool("WelcomeShown", *row.stored);
+        }
+        AppDelegate& app = launch();
+        EXPECT_EQ(app.welcome().window() != nullptr, row.opens) << row.name;
+        EXPECT_EQ(app.spotlight().isOn(), row.opens) << row.name;
+        delegate.reset();
+    }
+}
+
+TEST_F(AppDelegateTest, ClosingTheWelcomeWindowRecordsItAndTurnsTheSpotlightOff) {
+    AppDelegate& app = launch();
+    ASSERT_NE(app.welcome().window(), nullptr);
+    finishFade(app.welcome());
+    app.welcome().window()->close();
+    finishFade(app.welcome());
+    EXPECT_EQ(app.welcome().window(), nullptr);
+    EXPECT_FALSE(app.spotlight().isOn());
+    EXPECT_EQ(storedDefaults().boolValue("WelcomeShown"), true);
+}
+
+TEST_F(AppDelegateTest, SettingsChangesReachTheServicesOnceABurstIsOver) {
+    AppDelegate& app = launch();
+    const long atLaunch = settingsRuns();
+    EXPECT_EQ(atLaunch, 1);
+    EXPECT_EQ(app.appliedAppearance(), AppearanceMode::automatic);
+
+    app.settings().setCheckInterval(900);
+    EXPECT_EQ(app.healthMonitor().interval(), 300); // not before the next turn of the main loop
+    settle();
+    EXPECT_EQ(app.healthMonitor().interval(), 900);
+    EXPECT_EQ(settingsRuns(), atLaunch + 1);
+
+    // A reset changes several settings at once: one run.
+    app.settings().setUptimeDays(3);
+    app.settings().setSwapGigabytes(12);
+    settle();
+    const long beforeReset = settingsRuns();
+    app.settings().resetGeneral();
+    app.settings().resetReminders();
+    settle();
+    EXPECT_EQ(settingsRuns(), beforeReset + 1);
+    EXPECT_EQ(app.healthMonitor().interval(), app.settings().checkInterval());
+    EXPECT_EQ(app.reminders().engine().rules, app.settings().reminderRules());
+
+    // The reminder style is read where it is used.
+    app.settings().setReminderStyle(ReminderStyle::panel);
+    settle();
+    EXPECT_EQ(settingsRuns(), beforeReset + 1);
+}
+
+TEST_F(AppDelegateTest, ARestartNotSentLeavesTheHistorysChoiceAsItWas) {
+    AppDelegate& app = launch();
+    app.history().noteRestartChosen(QStringLiteral("an earlier choice"));
+    const auto before = app.history().history().choice;
+    ASSERT_TRUE(before.has_value());
+
+    sendStatus = -1; // no reboot service
+    auto notSent = app.restarter().restart(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return notSent.isFinished(); }));
+    EXPECT_FALSE(notSent.result());
+    EXPECT_EQ(app.history().history().choice, before);
+    EXPECT_EQ(decodeRestartHistory(json::Json::parse(readFileIfPresent(historyFile())->toStdString())).choice, before);
+    {
+        // The new choice was on disk before the request went out.
+        const std::lock_guard lock(sendMutex);
+        ASSERT_TRUE(historyAtSend.has_value());
+        const auto atSend = decodeRestartHistory(json::Json::parse(historyAtSend->toStdString())).choice;
+        ASSERT_TRUE(atSend.has_value());
+        EXPECT_NE(atSend, before);
+    }
+
+    sendStatus = 0;
+    auto sent = app.restarter().restart(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return sent.isFinished(); }));
+    EXPECT_TRUE(sent.result());
+    ASSERT_TRUE(app.history().history().choice.has_value());
+    EXPECT_NE(app.history().history().choice, before);
+    EXPECT_EQ(app.history().history().choice->bootID, "boot-b");
+}
+
+TEST_F(AppDelegateTest, TheReasonOfAChosenRestartIsTheRemindersElseTheReadingsHeadline) {
+    machine.swap = {20'000'000'000, 24'000'000'000}; // heavy swap: the reading has a reason of its own
+    AppDelegate& app = launch();
+    const auto& snapshot = app.healthMonitor().snapshot();
+    ASSERT_TRUE(snapshot.has_value());
+    const auto reading = snapshot->reason(app.healthMonitor().thresholds());
+    ASSERT_TRUE(reading.has_value());
+    EXPECT_EQ(app.restartReason(std::nullopt), reading->headline());
+
+    const ReminderReason uptime{ReminderReason::HeavySwap{5'000'000'000, 30 * 86400.0}};
+    EXPECT_EQ(app.restartReason(uptime), uptime.historyReason());
+    EXPECT_NE(uptime.historyReason(), reading->headline());
+}
+
+TEST_F(AppDelegateTest, QuittingTakesALastReadingOnlyOnceTheRecorderRuns) {
+    make().applicationWillTerminate();
+    EXPECT_FALSE(delegate->hasHistory()); // quitting before the launch builds nothing
+
+    AppDelegate& app = launch();
+    clock.advance(30);
+    app.applicationWillTerminate();
+    EXPECT_EQ(app.history().history().latest->reading.at, clock.now());
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.health"), QStringLiteral("Poll (quit)")), 1);
+    const auto stored = decodeRestartHistory(json::Json::parse(readFileIfPresent(historyFile())->toStdString()));
+    EXPECT_EQ(stored.latest->reading.at, clock.now());
+}
+
+} // namespace
+} // namespace tolvenmark
