@@ -8,6 +8,7 @@ namespace tolvenmark {
 namespace {
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>; // clang before 17 deduces no aggregate
 
 } // namespace
 

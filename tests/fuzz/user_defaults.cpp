@@ -29,11 +29,14 @@ nlohmann::json parsedObject(std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char pattern[] = "/tmp/tolvenmark-fuzz-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) {
+    // In memory where there is room for it: every save syncs, which on a disk costs milliseconds.
+    QByteArray pattern =
+        QDir(QStringLiteral("/dev/shm")).exists() ? "/dev/shm/tolvenmark-fuzz-XXXXXX" : "/tmp/tolvenmark-fuzz-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
         std::abort();
     }
     folder = QString::fromLocal8Bit(pattern);
+    std::atexit([] { QDir(folder).removeRecursively(); });
     qInstallMessageHandler(quiet);
     return 0;
 }
