@@ -24,17 +24,23 @@ constexpr int unitCount = 7;
 QString unitText(int unit, const QString& number) {
     switch (unit) {
     case 1:
-        return localized("ByteCount", "%1 KB", "Size in kilobytes, e.g. 12 KB").arg(number);
+        //: Size in kilobytes, e.g. 12 KB
+        return localized("ByteCount", "%1 KB").arg(number);
     case 2:
-        return localized("ByteCount", "%1 MB", "Size in megabytes, e.g. 1.5 MB").arg(number);
+        //: Size in megabytes, e.g. 1.5 MB
+        return localized("ByteCount", "%1 MB").arg(number);
     case 3:
-        return localized("ByteCount", "%1 GB", "Size in gigabytes, e.g. 5.3 GB").arg(number);
+        //: Size in gigabytes, e.g. 5.3 GB
+        return localized("ByteCount", "%1 GB").arg(number);
     case 4:
-        return localized("ByteCount", "%1 TB", "Size in terabytes, e.g. 1.2 TB").arg(number);
+        //: Size in terabytes, e.g. 1.2 TB
+        return localized("ByteCount", "%1 TB").arg(number);
     case 5:
-        return localized("ByteCount", "%1 PB", "Size in petabytes, e.g. 1.2 PB").arg(number);
+        //: Size in petabytes, e.g. 1.2 PB
+        return localized("ByteCount", "%1 PB").arg(number);
     default:
-        return localized("ByteCount", "%1 EB", "Size in exabytes, e.g. 8 EB").arg(number);
+        //: Size in exabytes, e.g. 8 EB
+        return localized("ByteCount", "%1 EB").arg(number);
     }
 }
 
@@ -112,7 +118,8 @@ QString formatDiskBytes(std::int64_t bytes, const QLocale& locale) {
 
 QString formatUptime(double seconds, const QLocale& locale) {
     if (!(seconds >= hour)) {
-        return localized("Formatters", "less than an hour", "Uptime shorter than one hour");
+        //: Uptime shorter than one hour
+        return localized("Formatters", "less than an hour");
     }
     if (seconds < day) {
         return formatDuration(static_cast<long long>(std::floor(seconds / hour)), DurationUnit::hour, locale);

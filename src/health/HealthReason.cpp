@@ -28,27 +28,28 @@ QString HealthReason::headline(const QLocale& locale) const {
     return std::visit(
         Overloaded{
             [](const CriticalPressure&) {
-                return localized("HealthReason", "Memory pressure red", "Hover panel headline");
+                //: Hover panel headline
+                return localized("HealthReason", "Memory pressure red");
             },
             [](const HighPressure&) {
-                return localized("HealthReason", "Memory pressure yellow", "Hover panel headline");
+                //: Hover panel headline
+                return localized("HealthReason", "Memory pressure yellow");
             },
             [&](const HeavySwap& swap) {
-                return localized("HealthReason", "Swap at %1", "Hover panel headline, e.g. Swap at 5.3 GB")
-                    .arg(formatMemoryBytes(swap.swapUsed, locale));
+                //: Hover panel headline, e.g. Swap at 5.3 GB
+                return localized("HealthReason", "Swap at %1").arg(formatMemoryBytes(swap.swapUsed, locale));
             },
             [&](const KnownBug& bug) {
-                return localized("HealthReason", "Awake %1",
-                                 "Hover panel headline when a known macOS bug is near, e.g. Awake 45 days")
-                    .arg(formatUptime(bug.awake, locale));
+                //: Hover panel headline when a known macOS bug is near, e.g. Awake 45 days
+                return localized("HealthReason", "Awake %1").arg(formatUptime(bug.awake, locale));
             },
             [](const UpdateWaiting& update) {
-                return localized("HealthReason", "%1 waiting", "Hover panel headline, e.g. macOS 27.1 waiting")
-                    .arg(update.update);
+                //: Hover panel headline, e.g. macOS 27.1 waiting
+                return localized("HealthReason", "%1 waiting").arg(update.update);
             },
             [&](const LongUptime& uptime) {
-                return localized("HealthReason", "Running %1", "Hover panel headline, e.g. Running 9 days")
-                    .arg(formatUptime(uptime.uptime, locale));
+                //: Hover panel headline, e.g. Running 9 days
+                return localized("HealthReason", "Running %1").arg(formatUptime(uptime.uptime, locale));
             },
         },
         value);

@@ -21,11 +21,14 @@ std::string_view name(MemoryPressure pressure) {
 QString localizedName(MemoryPressure pressure) {
     switch (pressure) {
     case MemoryPressure::normal:
-        return localized("MemoryPressure", "Normal", "Memory pressure level");
+        //: Memory pressure level
+        return localized("MemoryPressure", "Normal");
     case MemoryPressure::warning:
-        return localized("MemoryPressure", "Warning", "Memory pressure level");
+        //: Memory pressure level
+        return localized("MemoryPressure", "Warning");
     case MemoryPressure::critical:
-        return localized("MemoryPressure", "Critical", "Memory pressure level");
+        //: Memory pressure level
+        return localized("MemoryPressure", "Critical");
     }
     return {};
 }

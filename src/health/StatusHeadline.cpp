@@ -7,10 +7,12 @@ namespace tolvenmark {
 QString statusHeadline(const std::optional<HealthSnapshot>& snapshot, const std::optional<HealthReason>& reason,
                        const QLocale& locale) {
     if (!snapshot) {
-        return localized("StatusHeadline", "Checking…", "Hover panel before the first reading");
+        //: Hover panel before the first reading
+        return localized("StatusHeadline", "Checking…");
     }
     if (!reason) {
-        return localized("StatusHeadline", "All good", "Hover panel headline on a healthy Mac");
+        //: Hover panel headline on a healthy Mac
+        return localized("StatusHeadline", "All good");
     }
     return reason->headline(locale);
 }

@@ -1,5 +1,8 @@
 #include "reminders/MemoryTrouble.h"
 
+#include "health/HealthReason.h"
+#include "support/Text.h"
+
 namespace tolvenmark {
 
 namespace {
@@ -21,6 +24,20 @@ std::string MemoryTrouble::text() const {
         return "heavySwap(used: " + std::to_string(heavy->used) + ")";
     }
     return std::string(name());
+}
+
+QString MemoryTrouble::historyReason(const QLocale& locale) const {
+    if (const auto* heavy = as<HeavySwap>()) {
+        return HealthReason{HealthReason::HeavySwap{heavy->used}}.headline(locale);
+    }
+    if (is<CriticalPressure>()) {
+        return HealthReason{HealthReason::CriticalPressure{}}.headline(locale);
+    }
+    if (is<HighPressure>()) {
+        return HealthReason{HealthReason::HighPressure{}}.headline(locale);
+    }
+    //: Restart history: why a restart was suggested
+    return localized("RestartHistory", "Swap growing");
 }
 
 } // namespace tolvenmark

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLocale>
+#include <QString>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +38,9 @@ struct MemoryTrouble {
 
     std::string_view name() const; // "growingSwap", …
     std::string text() const;      // the case with its payload: "heavySwap(used: 5000000000)"
+
+    // Why a restart was suggested, as the restart history stores it: "Swap growing", "Swap at 5.3 GB", …
+    QString historyReason(const QLocale& locale = QLocale()) const;
 };
 
 } // namespace tolvenmark

@@ -1,5 +1,8 @@
 #include "reminders/ReminderReason.h"
 
+#include "health/HealthReason.h"
+#include "support/Text.h"
+
 namespace tolvenmark {
 
 namespace {
@@ -102,6 +105,39 @@ std::string ReminderReason::text() const {
                ", memoryIsFine: " + (scheduled->memoryIsFine ? "true" : "false") + ")";
     }
     return std::string(name());
+}
+
+QString ReminderReason::historyReason(const QLocale& locale) const {
+    if (const auto* quit = as<QuitApp>()) {
+        return quit->trouble.historyReason(locale);
+    }
+    if (const auto* quit = as<QuitDidntHelp>()) {
+        return quit->trouble.historyReason(locale);
+    }
+    if (is<HighPressure>()) {
+        return HealthReason{HealthReason::HighPressure{}}.headline(locale);
+    }
+    if (is<GrowingSwap>()) {
+        return MemoryTrouble{MemoryTrouble::GrowingSwap{}}.historyReason(locale);
+    }
+    if (const auto* heavy = as<HeavySwap>()) {
+        return HealthReason{HealthReason::HeavySwap{heavy->used}}.headline(locale);
+    }
+    if (const auto* bug = as<KnownBug>()) {
+        return HealthReason{HealthReason::KnownBug{bug->bug, bug->awake}}.headline(locale);
+    }
+    if (const auto* update = as<UpdateWaiting>()) {
+        return HealthReason{HealthReason::UpdateWaiting{update->update}}.headline(locale);
+    }
+    if (is<PressureAfterSleep>()) {
+        //: Restart history: why a restart was suggested
+        return localized("RestartHistory", "Pressure up overnight");
+    }
+    if (is<Scheduled>()) {
+        //: Restart history: why a restart was suggested
+        return localized("RestartHistory", "Scheduled restart");
+    }
+    return HealthReason{HealthReason::CriticalPressure{}}.headline(locale);
 }
 
 } // namespace tolvenmark

@@ -6,6 +6,7 @@
 #include "reminders/AppCulprit.h"
 #include "reminders/MemoryTrouble.h"
 
+#include <QLocale>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -87,6 +88,10 @@ struct ReminderReason {
 
     std::string_view name() const; // "quitApp", …
     std::string text() const;      // the case with its payload, for the log
+
+    // Why a restart was suggested, as the restart history stores it. Computed once, when the restart is
+    // chosen: a later change of language leaves stored reasons as they were.
+    QString historyReason(const QLocale& locale = QLocale()) const;
 };
 
 } // namespace tolvenmark

@@ -19,11 +19,14 @@ std::string_view name(SnoozeOption option) {
 QString title(SnoozeOption option) {
     switch (option) {
     case SnoozeOption::oneHour:
-        return localized("SnoozeOption", "1 hour", "Snooze option");
+        //: Snooze option
+        return localized("SnoozeOption", "1 hour");
     case SnoozeOption::tonight:
-        return localized("SnoozeOption", "Tonight", "Snooze option");
+        //: Snooze option
+        return localized("SnoozeOption", "Tonight");
     case SnoozeOption::tomorrow:
-        return localized("SnoozeOption", "Tomorrow", "Snooze option");
+        //: Snooze option
+        return localized("SnoozeOption", "Tomorrow");
     }
     return {};
 }

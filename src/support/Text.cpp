@@ -12,8 +12,8 @@
 
 namespace tolvenmark {
 
-QString localized(const char* context, const char* source, const char* comment) {
-    return QCoreApplication::translate(context, source, comment);
+QString localized(const char* context, const char* source) {
+    return QCoreApplication::translate(context, source);
 }
 
 void installTranslations(QCoreApplication& app) {

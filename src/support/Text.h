@@ -7,9 +7,10 @@ class QCoreApplication;
 
 namespace tolvenmark {
 
-// Looks up a user-visible text. `source` is the English text, `comment` the translator's comment; inserted
-// parts are %1, %2, filled in one pass by the caller (QString::arg(a, b)), so an inserted "%1" stays as is.
-QString localized(const char* context, const char* source, const char* comment);
+// Looks up a user-visible text. `source` is the English text; inserted parts are %1, %2, filled in one pass by
+// the caller (QString::arg(a, b)), so an inserted "%1" stays as is. The translator's comment goes on the line
+// before the call as `//: comment`: lupdate is told to read `localized` as `translate` and extracts it from there.
+QString localized(const char* context, const char* source);
 
 // Loads the translation for the user's locale, when one is installed beside the app.
 void installTranslations(QCoreApplication& app);

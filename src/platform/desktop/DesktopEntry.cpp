@@ -164,16 +164,10 @@ std::string execProgram(std::string_view exec) {
     return {};
 }
 
-std::expected<DesktopEntry, DesktopEntryParseError> parseDesktopEntry(std::string_view text, std::string_view locale) {
-    const auto candidates = localeCandidates(locale);
-    DesktopEntry entry;
+std::optional<std::vector<DesktopEntryKey>> desktopEntryGroup(std::string_view text) {
+    std::vector<DesktopEntryKey> keys;
     bool inGroup = false;
     bool sawGroup = false;
-    std::optional<std::string> type;
-    std::optional<std::string> plainName;
-    std::size_t bestName = candidates.size(); // index into candidates of the name found; size() = none
-    std::string exec;
-
     while (!text.empty()) {
         const auto end = text.find('\n');
         const auto line = trimmed(text.substr(0, end));
@@ -193,8 +187,29 @@ std::expected<DesktopEntry, DesktopEntryParseError> parseDesktopEntry(std::strin
         if (!inGroup || equals == std::string_view::npos) {
             continue;
         }
-        const auto key = trimmed(line.substr(0, equals));
-        const auto value = trimmed(line.substr(equals + 1));
+        keys.push_back({std::string(trimmed(line.substr(0, equals))), std::string(trimmed(line.substr(equals + 1)))});
+    }
+    if (!sawGroup) {
+        return std::nullopt;
+    }
+    return keys;
+}
+
+std::expected<DesktopEntry, DesktopEntryParseError> parseDesktopEntry(std::string_view text, std::string_view locale) {
+    const auto group = desktopEntryGroup(text);
+    if (!group) {
+        return std::unexpected(DesktopEntryParseError::noDesktopEntryGroup);
+    }
+    const auto candidates = localeCandidates(locale);
+    DesktopEntry entry;
+    std::optional<std::string> type;
+    std::optional<std::string> plainName;
+    std::size_t bestName = candidates.size(); // index into candidates of the name found; size() = none
+    std::string exec;
+
+    for (const auto& [keyText, valueText] : *group) {
+        const std::string_view key = keyText;
+        const std::string_view value = valueText;
         if (key.starts_with("Name[") && key.ends_with(']')) {
             const auto localeName = key.substr(5, key.size() - 6);
             for (std::size_t i = 0; i < bestName; ++i) {
@@ -223,9 +238,6 @@ std::expected<DesktopEntry, DesktopEntryParseError> parseDesktopEntry(std::strin
         } else if (key == "Terminal") {
             entry.terminal = isTrue(value);
         }
-    }
-    if (!sawGroup) {
-        return std::unexpected(DesktopEntryParseError::noDesktopEntryGroup);
     }
     if (bestName == candidates.size() && plainName) {
         entry.name = *plainName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,16 @@ struct DesktopEntry {
 
 enum class DesktopEntryParseError { noDesktopEntryGroup, notAnApplication, noName };
 const char* name(DesktopEntryParseError error);
+
+// One key of a desktop entry as written, its value trimmed and not yet unescaped.
+struct DesktopEntryKey {
+    std::string key;
+    std::string value;
+};
+
+// The keys of the [Desktop Entry] group in file order (a later repeat wins for readers that look up a key);
+// none when the text has no such group.
+std::optional<std::vector<DesktopEntryKey>> desktopEntryGroup(std::string_view text);
 
 // Parses the [Desktop Entry] group of `text`. `locale` is the messages locale (lang_COUNTRY.ENCODING@MODIFIER,
 // as in LC_MESSAGES) that picks the Name. `id` and `file` are left empty for the caller. A Hidden entry

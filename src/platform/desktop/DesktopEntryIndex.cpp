@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopEntryIndex.h"
 
+#include "platform/desktop/XdgFolders.h"
 #include "support/Log.h"
 
 #include <algorithm>
@@ -109,27 +110,7 @@ DesktopEntryIndex::DesktopEntryIndex(FileSystemRoot root, std::vector<std::strin
     : m_root(std::move(root)), m_dataDirs(std::move(dataDirs)), m_locale(std::move(locale)) {}
 
 std::vector<std::string> DesktopEntryIndex::xdgDataDirs() {
-    // The XDG base-directory rules: $XDG_DATA_HOME (default ~/.local/share), then $XDG_DATA_DIRS
-    // (default /usr/local/share:/usr/share).
-    std::vector<std::string> dirs;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome && *dataHome == '/') {
-        dirs.emplace_back(dataHome);
-    } else if (home && *home == '/') {
-        dirs.push_back(std::string(home) + "/.local/share");
-    }
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string_view list = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
-    while (!list.empty()) {
-        const auto colon = list.find(':');
-        const auto dir = list.substr(0, colon);
-        if (!dir.empty() && dir.front() == '/' && std::ranges::find(dirs, dir) == dirs.end()) {
-            dirs.emplace_back(dir);
-        }
-        list.remove_prefix(colon == std::string_view::npos ? list.size() : colon + 1);
-    }
-    return dirs;
+    return xdgFolders(XdgKind::data).all();
 }
 
 std::shared_ptr<const DesktopEntries> DesktopEntryIndex::entries() const {

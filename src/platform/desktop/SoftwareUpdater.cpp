@@ -13,6 +13,19 @@ std::vector<UpdaterCommand> knownUpdaters() {
     };
 }
 
+QString UpdaterLaunch::failure() const {
+    switch (outcome) {
+    case Outcome::started:
+        return {};
+    case Outcome::noneInstalled:
+        return QStringLiteral("No software updater is installed (none of gnome-software, plasma-discover or "
+                              "update-manager)");
+    case Outcome::failedToStart:
+        return QStringLiteral("Couldn't start ") + command.program;
+    }
+    return {};
+}
+
 UpdaterLauncher::UpdaterLauncher()
     : UpdaterLauncher([](const QString& name) { return QStandardPaths::findExecutable(name); },
                       [](const QString& program, const QStringList& arguments) {

@@ -22,6 +22,9 @@ struct UpdaterLaunch {
     enum class Outcome { started, noneInstalled, failedToStart };
     Outcome outcome;
     UpdaterCommand command; // the updater tried; empty when none is installed
+
+    // Why no updater opened, for a log or an error; empty when one started.
+    QString failure() const;
 };
 
 struct UpdaterLauncher {

@@ -1,0 +1,255 @@
+#include "records/RestartHistoryRecorder.h"
+
+#include "health/FreeDiskReader.h"
+#include "health/HealthMonitor.h"
+#include "platform/session/SessionEvents.h"
+#include "records/RestartHistoryFile.h"
+#include "support/BoundedWait.h"
+#include "support/ChangeObserver.h"
+#include "support/Log.h"
+#include "support/Observable.h"
+#include "support/OffMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tolvenmark {
+
+namespace {
+
+template <class Read> RestartHistoryRecorder::DiskRead diskReadOf(Read read) {
+    return [read]() -> std::optional<std::int64_t> {
+        const auto bytes = (FreeDiskReader().*read)();
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return *bytes;
+    };
+}
+
+} // namespace
+
+RestartHistoryRecorder::RestartHistoryRecorder(HealthMonitor& health, std::optional<QString> file,
+                                               std::optional<Boot> boot, std::optional<RestartHistory> history,
+                                               Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_health(&health), m_file(std::move(file)), m_boot(std::move(boot)),
+      m_readFreeDisk(dependencies.readFreeDisk ? std::move(dependencies.readFreeDisk)
+                                               : diskReadOf(&FreeDiskReader::freeDisk)),
+      m_readDiskCapacity(dependencies.readDiskCapacity ? std::move(dependencies.readDiskCapacity)
+                                                       : diskReadOf(&FreeDiskReader::diskCapacity)),
+      m_sessionEvents(dependencies.sessionEvents), m_now(dependencies.now ? std::move(dependencies.now) : systemNow),
+      m_scheduling(dependencies.scheduling ? std::move(*dependencies.scheduling) : TaskScheduling::mainThread(this)),
+      m_finalDiskReadBound(dependencies.finalDiskReadBound) {
+    if (history) {
+        m_history = std::move(*history);
+    } else {
+        load();
+    }
+}
+
+RestartHistoryRecorder::RestartHistoryRecorder(HealthMonitor& health, std::optional<QString> file,
+                                               std::optional<Boot> boot, QObject* parent)
+    : RestartHistoryRecorder(health, std::move(file), std::move(boot), std::nullopt, Dependencies{}, parent) {}
+
+RestartHistoryRecorder::~RestartHistoryRecorder() {
+    if (m_afterCheck) {
+        m_afterCheck->cancel();
+    }
+}
+
+std::optional<QString> RestartHistoryRecorder::defaultFile(const AppFiles& files) {
+    if (files.folder().isEmpty() || !QDir::isAbsolutePath(files.folder())) {
+        return std::nullopt;
+    }
+    return files.path(fileName);
+}
+
+void RestartHistoryRecorder::start() {
+    if (m_isStarted) {
+        return;
+    }
+    m_isStarted = true;
+    if (!m_boot) {
+        qCCritical(logHistory, "Couldn't read the boot, so restarts aren't recorded");
+        return;
+    }
+    if (m_sessionEvents) {
+        // Direct: logind's delay lock is released only after this returned, so the reading is on disk first.
+        connect(
+            m_sessionEvents, &SessionEvents::willPowerOff, this, [this] { finalReading(QStringLiteral("power off")); },
+            Qt::DirectConnection);
+    }
+    observe(this, [this] { takeReading(false); }).watch(m_health, &HealthMonitor::snapshotChanged);
+    takeReading(false);
+}
+
+void RestartHistoryRecorder::finalReading(const QString& reason) {
+    if (!m_isStarted || !m_boot) {
+        return;
+    }
+    m_health->poll(reason, false);
+    takeReading(true);
+}
+
+void RestartHistoryRecorder::takeReading(bool final) {
+    const auto& snapshot = m_health->snapshot();
+    if (!m_boot || !snapshot) {
+        return;
+    }
+    const Date now = m_now();
+    const double uptime = now.since(m_boot->date);
+    if (final || m_history.wantsAfterReading(*m_boot, uptime)) {
+        readFreeDiskAtOnce(final, now);
+    } else {
+        refreshFreeDiskIfStale(now);
+    }
+
+    const std::optional<RestartRecord> newestBefore =
+        m_history.records.empty() ? std::nullopt : std::optional(m_history.records.front());
+    const RestartReading reading{now, uptime, snapshot->memoryPressure, snapshot->swapUsed,
+                                 m_freeDisk ? m_freeDisk->bytes : std::nullopt};
+    m_history.record(reading, *m_boot);
+    Q_EMIT historyChanged();
+
+    if (!m_history.records.empty() && m_history.records.front() != newestBefore) {
+        const RestartRecord& newest = m_history.records.front();
+        qCInfo(logHistory, "Restart history: %s, after %s", newest.kind.text().c_str(), newest.after.text().c_str());
+    }
+    save();
+    scheduleAfterCheck();
+}
+
+void RestartHistoryRecorder::readFreeDiskAtOnce(bool final, Date now) {
+    if (!final) {
+        m_freeDisk = FreeDiskCache{m_readFreeDisk(), now};
+        return;
+    }
+    // The last reading: a volume that hangs must not hold up the power-off or the quit.
+    const auto bytes = waitOffMain(m_readFreeDisk, m_finalDiskReadBound);
+    if (!bytes) {
+        qCCritical(logHistory, "The free disk space took too long to read, so the last reading keeps the known value");
+        return;
+    }
+    m_freeDisk = FreeDiskCache{*bytes, now};
+}
+
+void RestartHistoryRecorder::refreshFreeDiskIfStale(Date now) {
+    if (m_isReadingFreeDisk) {
+        return;
+    }
+    if (m_freeDisk && now.since(m_freeDisk->readAt) < freeDiskMaxAge) {
+        return;
+    }
+    m_isReadingFreeDisk = true;
+    runOffMain<std::optional<std::int64_t>>(
+        this, m_readFreeDisk,
+        [this](std::optional<std::optional<std::int64_t>> bytes) {
+            // A read not back by the deadline failed: its value is absent.
+            m_freeDisk = FreeDiskCache{bytes.value_or(std::nullopt), m_now()};
+            m_isReadingFreeDisk = false;
+        },
+        backgroundReadDeadline);
+}
+
+void RestartHistoryRecorder::scheduleAfterCheck() {
+    if (m_afterCheck || !m_boot || m_history.records.empty()) {
+        return;
+    }
+    const RestartRecord& newest = m_history.records.front();
+    if (!newest.boot.isSame(*m_boot) || !newest.after.is<RestartRecord::After::Pending>()) {
+        return;
+    }
+    const double wait = m_boot->date.since(m_now()) + RestartHistory::afterFrom;
+    if (wait <= 0) {
+        return; // the readings under way settle the record
+    }
+    // A second past the moment, so the reading it brings is surely due.
+    m_afterCheck = m_scheduling.afterThroughSuspend(
+        wait + 1, [this] { m_health->poll(QStringLiteral("restart history"), false); });
+}
+
+std::optional<RestartHistory::Choice> RestartHistoryRecorder::noteRestartChosen(std::optional<QString> reason) {
+    if (!m_boot) {
+        return std::nullopt;
+    }
+    std::optional<RestartHistory::Choice> previous = m_history.choice;
+    assignAndNotify(m_history.choice, RestartHistory::Choice{m_boot->id, m_now(), std::move(reason)}, this,
+                    &RestartHistoryRecorder::historyChanged);
+    save();
+    return previous;
+}
+
+void RestartHistoryRecorder::takeBackRestartChoice(std::optional<RestartHistory::Choice> previous) {
+    if (!m_boot) {
+        return;
+    }
+    assignAndNotify(m_history.choice, std::move(previous), this, &RestartHistoryRecorder::historyChanged);
+    save();
+}
+
+std::optional<RestartPayoff> RestartHistoryRecorder::payoff(const HealthThresholds& thresholds) {
+    if (!m_boot || m_history.records.empty() || !m_history.records.front().boot.isSame(*m_boot)) {
+        return std::nullopt;
+    }
+    if (m_history.payoffShown == m_boot->id) {
+        return std::nullopt;
+    }
+    std::optional<RestartPayoff> payoff = RestartPayoff::make(m_history.records.front(), thresholds);
+    if (payoff && payoff->disk) {
+        if (!m_diskCapacity) {
+            m_diskCapacity = m_readDiskCapacity();
+        }
+        payoff->diskCapacity = *m_diskCapacity;
+    }
+    return payoff;
+}
+
+bool RestartHistoryRecorder::setPayoffShown(const std::string& bootID) {
+    if (!m_boot || bootID != m_boot->id) {
+        return false;
+    }
+    assignAndNotify(m_history.payoffShown, bootID, this, &RestartHistoryRecorder::historyChanged);
+    save();
+    return true;
+}
+
+void RestartHistoryRecorder::load() {
+    if (!m_file) {
+        return;
+    }
+    const QFileInfo where(*m_file);
+    const auto decode = [](const QByteArray& bytes) {
+        auto decoded = json::decodeText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                        decodeRestartHistory);
+        if (!decoded) {
+            qCCritical(logHistory, "Couldn't read the restart history: %s", decoded.error().c_str());
+        }
+        return decoded;
+    };
+    // An undecodable file is set aside, so the first save does not destroy it.
+    auto loaded = AppFiles(where.absolutePath()).load(where.fileName(), decode, logHistory());
+    if (loaded) {
+        assignIfChanged(m_history, std::move(*loaded), this, &RestartHistoryRecorder::historyChanged);
+    }
+}
+
+bool RestartHistoryRecorder::save() {
+    if (!m_file) {
+        return false;
+    }
+    std::string text;
+    try {
+        text = json::encodeText(encodeRestartHistory(m_history));
+    } catch (const std::exception& error) {
+        qCCritical(logHistory, "Couldn't save the restart history: %s", error.what());
+        return false;
+    }
+    const auto written = writeFileAtomically(*m_file, QByteArray::fromStdString(text));
+    if (!written) {
+        qCCritical(logHistory, "Couldn't save the restart history: %s", qUtf8Printable(written.error()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace tolvenmark

@@ -1,0 +1,53 @@
+#include "services/FeedbackMail.h"
+
+#include "health/PendingUpdateReader.h"
+#include "platform/desktop/HardwareModel.h"
+#include "platform/kernel/OsRelease.h"
+#include "support/Text.h"
+
+#include <QStringList>
+#include <QUrl>
+
+namespace tolvenmark {
+
+FeedbackFacts FeedbackFacts::current() {
+    FeedbackFacts facts;
+    facts.app = AppVersion::current();
+    // os-release(5): a system without the file is called "Linux".
+    const auto release = readOsRelease();
+    facts.system = release ? QString::fromStdString(release->name) : QStringLiteral("Linux");
+    if (release && !release->versionId.empty()) {
+        facts.system += QLatin1Char(' ') + QString::fromStdString(release->versionId);
+    }
+    if (const auto kernel = PendingUpdateReader::currentBuild()) {
+        facts.kernelRelease = QString::fromStdString(*kernel);
+    }
+    facts.hardwareModel = readHardwareModel();
+    return facts;
+}
+
+QString feedbackBody(const FeedbackFacts& facts) {
+    QStringList lines;
+    lines << QStringLiteral("Tolvenmark %1 (%2)").arg(facts.app.versionText(), facts.app.buildText());
+    lines << (facts.kernelRelease ? QStringLiteral("%1 (%2)").arg(facts.system, *facts.kernelRelease) : facts.system);
+    if (facts.hardwareModel) {
+        lines << *facts.hardwareModel;
+    }
+    return QStringLiteral("\n\n\n") + lines.join(QLatin1Char('\n'));
+}
+
+QByteArray feedbackMailLink(const FeedbackFacts& facts, const QString& subject) {
+    return QByteArray("mailto:") + supportAddress + "?subject=" + QUrl::toPercentEncoding(subject) +
+           "&body=" + QUrl::toPercentEncoding(feedbackBody(facts));
+}
+
+void openFeedbackMail(const UrlOpener& open) {
+    //: Feedback mail subject
+    const QString subject = localized("FeedbackMail", "Tolvenmark feedback");
+    const QUrl url = QUrl::fromEncoded(feedbackMailLink(FeedbackFacts::current(), subject), QUrl::StrictMode);
+    if (url.isValid()) {
+        open(url);
+    }
+}
+
+} // namespace tolvenmark

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/desktop/LoginItemStatus.h"
+#include "platform/desktop/XdgAutostart.h"
+
+#include <QObject>
+#include <QString>
+#include <expected>
+#include <functional>
+
+namespace tolvenmark {
+
+// Whether the application opens when the user logs in. The desktop, not the application, stores that: this
+// object only caches the login item's status for the windows that show it, and turns it on or off on request.
+// Main thread only.
+class LaunchAtLogin : public QObject {
+    Q_OBJECT
+
+public:
+    // The four operations through which the login item is reached. A failure carries its description.
+    struct Service {
+        std::function<LoginItemStatus()> status;
+        std::function<std::expected<void, QString>()> registerItem;
+        std::function<std::expected<void, QString>()> unregisterItem;
+        std::function<void()> openLoginItems;
+
+        // Our XDG autostart entry, in this user's folders.
+        static Service xdgAutostart();
+        static Service xdgAutostart(XdgAutostart autostart);
+    };
+
+    // Reads the status once.
+    explicit LaunchAtLogin(Service service = Service::xdgAutostart(), QObject* parent = nullptr);
+
+    LoginItemStatus status() const { return m_status; }
+    // Requires approval counts as off.
+    bool isEnabled() const { return m_status == LoginItemStatus::enabled; }
+    // Turns the login item on or off. A failure is logged and goes no further; the status is read back either way.
+    void setEnabled(bool on);
+    // Reads the status again, to see a change made outside the application.
+    void refresh();
+    void openLoginItems();
+    QString statusDescription() const { return description(m_status); }
+
+    // "not registered", "enabled", "requires approval", "not found", else "unknown (<n>)". Not localised: it is
+    // for the log.
+    static QString description(LoginItemStatus status);
+
+Q_SIGNALS:
+    void statusChanged();
+
+private:
+    Service m_service;
+    LoginItemStatus m_status;
+};
+
+} // namespace tolvenmark

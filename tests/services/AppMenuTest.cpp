@@ -1,0 +1,181 @@
+#include "services/AppMenu.h"
+
+#include "fakes/WaitUntil.h"
+#include "services/AppMenuAdapter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace tolvenmark {
+namespace {
+
+using E = AppMenuEntry;
+
+// Actions that count their calls, and a waiting update the test sets.
+struct Owner {
+    std::map<QString, int> calls;
+    std::optional<QString> waiting;
+
+    std::function<void()> counter(const char* name) {
+        return [this, name] { ++calls[QString::fromLatin1(name)]; };
+    }
+    AppMenu::Actions actions(bool withUpdates) {
+        AppMenu::Actions a{
+            .openSettings = counter("settings"),
+            .checkNow = counter("checkNow"),
+            .showHistory = counter("history"),
+            .showWelcome = counter("welcome"),
+            .showAbout = counter("about"),
+            .sendFeedback = counter("feedback"),
+            .checkForUpdates = withUpdates ? counter("updates") : std::function<void()>(),
+            .waitingUpdate = [this] { return waiting; },
+            .quit = counter("quit"),
+        };
+        return a;
+    }
+};
+
+std::vector<E> entries(const AppMenu& menu) {
+    std::vector<E> out;
+    for (const AppMenuItem& item : menu.items()) {
+        out.push_back(item.entry);
+    }
+    return out;
+}
+
+// The menu as the user sees it: visible titles, "-" for a separator.
+QStringList shown(const AppMenu& menu) {
+    QStringList out;
+    for (const AppMenuItem& item : menu.items()) {
+        if (item.visible) {
+            out << (item.isSeparator() ? QStringLiteral("-") : item.title);
+        }
+    }
+    return out;
+}
+
+const QStringList fromSettingsDown = {QStringLiteral("Settings…"),
+                                      QStringLiteral("Check Now"),
+                                      QStringLiteral("Restart History…"),
+                                      QStringLiteral("-"),
+                                      QStringLiteral("Welcome to Tolvenmark…"),
+                                      QStringLiteral("About Tolvenmark"),
+                                      QStringLiteral("Check for Updates…"),
+                                      QStringLiteral("Send Feedback…"),
+                                      QStringLiteral("-"),
+                                      QStringLiteral("Quit Tolvenmark")};
+
+TEST(AppMenu, WithoutAWaitingUpdateTheMenuStartsAtSettings) {
+    Owner owner;
+    AppMenu menu(owner.actions(true));
+    EXPECT_EQ(entries(menu),
+              (std::vector<E>{E::update, E::leadingSeparator, E::settings, E::checkNow, E::history, E::separator,
+                              E::welcome, E::about, E::checkForUpdates, E::feedback, E::quitSeparator, E::quit}));
+    EXPECT_EQ(shown(menu), fromSettingsDown);
+    menu.refresh();
+    EXPECT_EQ(shown(menu), fromSettingsDown);
+    EXPECT_EQ(menu.item(E::settings)->shortcut, QStringLiteral("Ctrl+,"));
+    EXPECT_EQ(menu.item(E::quit)->shortcut, QStringLiteral("Ctrl+Q"));
+    EXPECT_EQ(menu.item(E::checkNow)->shortcut, QString());
+}
+
+TEST(AppMenu, AWaitingUpdateLeadsTheMenuAndAsksForACheck) {
+    Owner owner;
+    AppMenu menu(owner.actions(true));
+    owner.waiting = QStringLiteral("1.0.1");
+    menu.refresh();
+    EXPECT_EQ(shown(menu), QStringList({QStringLiteral("Update to 1.0.1…"), QStringLiteral("-")}) + fromSettingsDown);
+
+    menu.choose(E::update);
+    menu.choose(E::checkForUpdates);
+    EXPECT_EQ(owner.calls[QStringLiteral("updates")], 2);
+
+    owner.waiting.reset();
+    menu.refresh();
+    EXPECT_EQ(shown(menu), fromSettingsDown);
+}
+
+TEST(AppMenu, WithoutUpdateChecksThereAreNoUpdateItems) {
+    Owner owner;
+    owner.waiting = QStringLiteral("1.0.1");
+    AppMenu menu(owner.actions(false));
+    menu.refresh();
+    EXPECT_EQ(entries(menu), (std::vector<E>{E::settings, E::checkNow, E::history, E::separator, E::welcome, E::about,
+                                             E::feedback, E::quitSeparator, E::quit}));
+    EXPECT_EQ(menu.item(E::update), nullptr);
+    menu.choose(E::update);
+    EXPECT_TRUE(owner.calls.empty());
+}
+
+TEST(AppMenu, EachItemCallsItsOwnAction) {
+    const std::pair<E, const char*> rows[] = {
+        {E::settings, "settings"}, {E::checkNow, "checkNow"}, {E::history, "history"}, {E::welcome, "welcome"},
+        {E::about, "about"},       {E::feedback, "feedback"}, {E::quit, "quit"},
+    };
+    for (const auto& [entry, name] : rows) {
+        SCOPED_TRACE(name);
+        Owner owner;
+        AppMenu menu(owner.actions(true));
+        menu.choose(entry);
+        EXPECT_EQ(owner.calls, (std::map<QString, int>{{QString::fromLatin1(name), 1}}));
+    }
+}
+
+TEST(AppMenuAdapter, TheQMenuIsBroughtUpToDateBeforeItShows) {
+    Owner owner;
+    AppMenuAdapter adapter(owner.actions(true));
+    QMenu* menu = adapter.menu();
+    const QList<QAction*> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 12);
+    EXPECT_FALSE(actions[0]->isVisible());
+    EXPECT_FALSE(actions[1]->isVisible());
+    EXPECT_TRUE(actions[1]->isSeparator());
+    EXPECT_EQ(actions[2]->text(), QStringLiteral("Settings…"));
+    EXPECT_EQ(actions[2]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(actions[11]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    owner.waiting = QStringLiteral("1.0.1");
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(testing::waitUntil([&] { return menu->isVisible(); }));
+    EXPECT_TRUE(actions[0]->isVisible());
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Update to 1.0.1…"));
+    EXPECT_TRUE(actions[1]->isVisible());
+
+    actions[0]->trigger();
+    actions[4]->trigger();
+    EXPECT_EQ(owner.calls, (std::map<QString, int>{{QStringLiteral("updates"), 1}, {QStringLiteral("history"), 1}}));
+    menu->close();
+}
+
+TEST(AboutBox, ShowsTheNameAndVersionOnce) {
+    showAboutBox();
+    showAboutBox();
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            boxes.push_back(box);
+        }
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front()->windowTitle(), QStringLiteral("About Tolvenmark"));
+    EXPECT_EQ(boxes.front()->text(), QStringLiteral("Tolvenmark"));
+    EXPECT_EQ(
+        boxes.front()->informativeText(),
+        QStringLiteral("Version %1 (%2)").arg(AppVersion::current().versionText(), AppVersion::current().buildText()));
+    boxes.front()->close();
+    EXPECT_TRUE(testing::waitUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget)) {
+                return false;
+            }
+        }
+        return true;
+    }));
+}
+
+} // namespace
+} // namespace tolvenmark

@@ -1,0 +1,152 @@
+#include "settings/LaunchAtLogin.h"
+
+#include "fakes/LogCapture.h"
+#include "fakes/TempDir.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+using testing::LogCapture;
+using testing::TempDir;
+
+const QString category = QStringLiteral("tolvenmark.launchatlogin");
+
+// A login-item service whose answers the test sets, counting the calls.
+struct FakeService {
+    LoginItemStatus status = LoginItemStatus::notRegistered;
+    LoginItemStatus statusAfterChange = LoginItemStatus::notRegistered;
+    std::optional<QString> failure;
+    int registers = 0;
+    int unregisters = 0;
+    int opens = 0;
+
+    LaunchAtLogin::Service service() {
+        const auto change = [this](int& calls) -> std::expected<void, QString> {
+            ++calls;
+            status = statusAfterChange;
+            if (failure) {
+                return std::unexpected(*failure);
+            }
+            return {};
+        };
+        return {[this] { return status; }, [this, change] { return change(registers); },
+                [this, change] { return change(unregisters); }, [this] { ++opens; }};
+    }
+};
+
+TEST(LaunchAtLogin, RegisteringThatNeedsApprovalStaysOff) {
+    FakeService fake;
+    LaunchAtLogin login(fake.service());
+    QSignalSpy changes(&login, &LaunchAtLogin::statusChanged);
+    const LogCapture log;
+
+    fake.statusAfterChange = LoginItemStatus::requiresApproval;
+    login.setEnabled(true);
+    EXPECT_EQ(fake.registers, 1);
+    EXPECT_EQ(login.status(), LoginItemStatus::requiresApproval);
+    EXPECT_FALSE(login.isEnabled());
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(log.lines(category), std::vector<QString>{QStringLiteral("Launch at login: requires approval")});
+}
+
+TEST(LaunchAtLogin, AFailedChangeIsLoggedAndTheStatusReadBack) {
+    struct Row {
+        const char* name;
+        bool on;
+        LoginItemStatus before;
+        LoginItemStatus after;
+        int changes;
+        std::vector<QString> lines;
+    };
+    const Row rows[] = {
+        {"off when not registered",
+         false,
+         LoginItemStatus::notRegistered,
+         LoginItemStatus::notRegistered,
+         0,
+         {QStringLiteral("Couldn't turn launch at login off: denied"),
+          QStringLiteral("Launch at login: not registered")}},
+        {"on, and the item appeared anyway",
+         true,
+         LoginItemStatus::notRegistered,
+         LoginItemStatus::enabled,
+         1,
+         {QStringLiteral("Couldn't turn launch at login on: denied"), QStringLiteral("Launch at login: enabled")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FakeService fake;
+        fake.status = row.before;
+        fake.statusAfterChange = row.after;
+        fake.failure = QStringLiteral("denied");
+        LaunchAtLogin login(fake.service());
+        QSignalSpy changes(&login, &LaunchAtLogin::statusChanged);
+        const LogCapture log;
+
+        login.setEnabled(row.on);
+        EXPECT_EQ(fake.registers, row.on ? 1 : 0);
+        EXPECT_EQ(fake.unregisters, row.on ? 0 : 1);
+        EXPECT_EQ(login.status(), row.after);
+        EXPECT_EQ(changes.count(), row.changes);
+        EXPECT_EQ(log.lines(category), row.lines);
+        EXPECT_EQ(log.texts(category, QtCriticalMsg).size(), 1u);
+    }
+}
+
+TEST(LaunchAtLogin, RefreshNotifiesOnlyAChange) {
+    FakeService fake;
+    fake.status = LoginItemStatus::enabled;
+    LaunchAtLogin login(fake.service());
+    EXPECT_TRUE(login.isEnabled());
+    QSignalSpy changes(&login, &LaunchAtLogin::statusChanged);
+
+    login.refresh();
+    EXPECT_EQ(changes.count(), 0);
+    fake.status = LoginItemStatus::requiresApproval;
+    login.refresh();
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(login.statusDescription(), QStringLiteral("requires approval"));
+
+    login.openLoginItems();
+    EXPECT_EQ(fake.opens, 1);
+}
+
+TEST(LaunchAtLogin, DescribesEveryStatusForTheLog) {
+    EXPECT_EQ(LaunchAtLogin::description(LoginItemStatus::notRegistered), QStringLiteral("not registered"));
+    EXPECT_EQ(LaunchAtLogin::description(LoginItemStatus::enabled), QStringLiteral("enabled"));
+    EXPECT_EQ(LaunchAtLogin::description(LoginItemStatus::notFound), QStringLiteral("not found"));
+
+    FakeService fake;
+    fake.status = static_cast<LoginItemStatus>(7);
+    const LaunchAtLogin login(fake.service());
+    EXPECT_FALSE(login.isEnabled());
+    EXPECT_EQ(login.statusDescription(), QStringLiteral("unknown (7)"));
+}
+
+// With the real XDG service: an autostart "folder" that is a file cannot take our entry.
+TEST(LaunchAtLogin, AnAutostartFolderThatIsAFileFailsAndReadsAsNotRegistered) {
+    const TempDir dir;
+    dir.write(QStringLiteral("config/autostart"), "not a folder");
+    const QString executable = QCoreApplication::applicationFilePath();
+    LaunchAtLogin login(LaunchAtLogin::Service::xdgAutostart(
+        XdgAutostart("org.tolvenmark.Tolvenmark", "Tolvenmark", {dir.file(QStringLiteral("config")).toStdString(), {}},
+                     [executable] { return executable.toStdString(); })));
+    ASSERT_EQ(login.status(), LoginItemStatus::notRegistered);
+    QSignalSpy changes(&login, &LaunchAtLogin::statusChanged);
+    const LogCapture log;
+
+    login.setEnabled(true);
+    const auto errors = log.texts(category, QtCriticalMsg);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Couldn't turn launch at login on: writeFailed(")))
+        << qPrintable(errors.front());
+    EXPECT_EQ(log.texts(category, QtInfoMsg), std::vector<QString>{QStringLiteral("Launch at login: not registered")});
+    EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+} // namespace
+} // namespace tolvenmark
