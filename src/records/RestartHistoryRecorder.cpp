@@ -217,20 +217,19 @@ void RestartHistoryRecorder::load() {
     if (!m_file) {
         return;
     }
-    const QFileInfo where(*m_file);
-    const auto decode = [](const QByteArray& bytes) {
-        auto decoded = json::decodeText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                        decodeRestartHistory);
-        if (!decoded) {
-            qCCritical(logHistory, "Couldn't read the restart history: %s", decoded.error().c_str());
-        }
-        return decoded;
-    };
-    // An undecodable file is set aside, so the first save does not destroy it.
-    auto loaded = AppFiles(where.absolutePath()).load(where.fileName(), decode, logHistory());
-    if (loaded) {
-        assignIfChanged(m_history, std::move(*loaded), this, &RestartHistoryRecorder::historyChanged);
+    const auto bytes = m_file->load(logHistory());
+    if (!bytes) {
+        return;
     }
+    auto decoded = json::decodeText(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
+                                    decodeRestartHistory);
+    if (!decoded) {
+        qCCritical(logHistory, "Couldn't read the restart history: %s", decoded.error().c_str());
+        // Set aside, so the first save does not destroy it.
+        m_file->setAside(QString::fromStdString(decoded.error()), logHistory());
+        return;
+    }
+    assignIfChanged(m_history, std::move(*decoded), this, &RestartHistoryRecorder::historyChanged);
 }
 
 bool RestartHistoryRecorder::save() {
@@ -244,7 +243,7 @@ bool RestartHistoryRecorder::save() {
         qCCritical(logHistory, "Couldn't save the restart history: %s", error.what());
         return false;
     }
-    const auto written = writeFileAtomically(*m_file, QByteArray::fromStdString(text));
+    const auto written = m_file->save(QByteArray::fromStdString(text));
     if (!written) {
         qCCritical(logHistory, "Couldn't save the restart history: %s", qUtf8Printable(written.error()));
         return false;
