@@ -5,6 +5,7 @@
 #include "health/ProcessMemoryReader.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -196,6 +197,8 @@ BENCHMARK(BM_GroupGenerated)->Arg(5000)->UseRealTime()->Unit(benchmark::kMicrose
 } // namespace
 
 int main(int argc, char** argv) {
+    // Some readers talk to D-Bus, which wants an application object.
+    QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("tolvenmark.*.debug=false"));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -66,6 +66,8 @@ function(tolvenmark_tests area)
     target_compile_definitions(tests_${area} PRIVATE
         TOLVENMARK_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
         TOLVENMARK_TEST_SCRIPTS="${CMAKE_CURRENT_SOURCE_DIR}/scripts")
-    gtest_discover_tests(tests_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    # Every parameterised suite names its rows, so CTest shows "Suite/Test.Case/RowName" and leaves out the
+    # printed parameter (NO_PRETTY_VALUES); the value still shows where a row fails.
+    gtest_discover_tests(tests_${area} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TRUE
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;LC_ALL=C.UTF-8")
 endfunction()

@@ -44,6 +44,13 @@ QString appNameForPath(std::string_view path) {
     return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
+bool appGoesBy(const RunningApp& app, const QString& name) {
+    if (app.app && app.app->name && QString::fromStdString(*app.app->name) == name) {
+        return true;
+    }
+    return app.path && appNameForPath(*app.path) == name;
+}
+
 std::vector<AppMemory> AppMemory::group(const std::vector<ProcessSample>& samples, bool byBundle,
                                         const AppPathPolicy& policy) {
     std::unordered_map<pid_t, const ProcessSample*> byPID;

@@ -2,6 +2,7 @@
 
 #include "health/ProcessSample.h"
 #include "platform/proc/AppPathPolicy.h"
+#include "platform/proc/RunningApps.h"
 #include "support/Date.h"
 
 #include <QString>
@@ -34,5 +35,9 @@ struct AppMemory {
 // An app's name from its executable: the application bundle's name without ".app" when the path lies in
 // one (/usr/lib/GNUstep/Applications/Ink.app/Ink gives Ink), else the file name.
 QString appNameForPath(std::string_view path);
+
+// Whether a running process is the app known by `name` (as a quit target or the app-memory history names it):
+// its desktop entry's localised Name, else the bundle name of its executable (appNameForPath).
+bool appGoesBy(const RunningApp& app, const QString& name);
 
 } // namespace tolvenmark

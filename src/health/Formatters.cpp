@@ -1,5 +1,6 @@
 #include "health/Formatters.h"
 
+#include "support/IcuLocale.h"
 #include "support/Text.h"
 
 #include <array>
@@ -60,7 +61,7 @@ QString fromIcu(const icu::UnicodeString& text) {
 // "0 bytes", "1 byte", "1,023 bytes", with the locale's plural rules and digits.
 QString bytesText(std::int64_t count, const QLocale& locale) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.name().toUtf8().constData());
+    const icu::Locale icuLocale = tolvenmark::icuLocale(locale);
     icu::MeasureFormat format(icuLocale, UMEASFMT_WIDTH_WIDE, status);
     std::unique_ptr<icu::MeasureUnit> unit(icu::MeasureUnit::createByte(status));
     if (U_FAILURE(status) || !unit) {

@@ -3,6 +3,11 @@
 #include "platform/kernel/VolumeSpace.h"
 #include "support/Log.h"
 
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
 namespace tolvenmark {
 
 namespace {
@@ -23,10 +28,24 @@ std::string FreeDiskReader::ReadError::text() const {
     return errorText("statvfsFailed", {{"errno", std::to_string(error)}});
 }
 
-FreeDiskReader::FreeDiskReader(FileSystemRoot root) : m_root(std::move(root)) {}
+FreeDiskReader::FreeDiskReader(std::string folder) : m_folder(std::move(folder)) {}
+
+std::string FreeDiskReader::homeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        return home;
+    }
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/') {
+        return found->pw_dir;
+    }
+    return "/";
+}
 
 std::expected<std::int64_t, FreeDiskReader::ReadError> FreeDiskReader::freeDisk() const {
-    const auto space = readVolumeSpace(m_root.path("/"));
+    const auto space = readVolumeSpace(m_folder);
     if (!space) {
         return std::unexpected(readError(space.error()));
     }
@@ -34,7 +53,7 @@ std::expected<std::int64_t, FreeDiskReader::ReadError> FreeDiskReader::freeDisk(
 }
 
 std::expected<std::int64_t, FreeDiskReader::ReadError> FreeDiskReader::diskCapacity() const {
-    const auto space = readVolumeSpace(m_root.path("/"));
+    const auto space = readVolumeSpace(m_folder);
     if (!space) {
         return std::unexpected(readError(space.error()));
     }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "platform/FileSystemRoot.h"
-
 #include <cstdint>
 #include <expected>
 #include <string>
 
 namespace tolvenmark {
 
-// Free and total space of the volume the system runs from. Keeps nothing between calls and may run on any
-// thread.
+// Free and total space of the volume that holds the user's data: the one of the home folder, which is not
+// the system's volume where /home is a volume of its own or the system runs from a read-only image. Keeps
+// nothing between calls and may run on any thread.
 class FreeDiskReader {
 public:
     struct ReadError {
@@ -24,15 +23,18 @@ public:
         std::string text() const; // "statvfsFailed(errno: 2)", "unavailable"
     };
 
-    // Reads the volume of `root`'s "/".
-    explicit FreeDiskReader(FileSystemRoot root = {});
+    // Reads the volume that holds `folder`.
+    explicit FreeDiskReader(std::string folder = homeFolder());
+
+    // $HOME, else the home folder of the user database, else "/".
+    static std::string homeFolder();
 
     // Bytes an ordinary user may still write.
     std::expected<std::int64_t, ReadError> freeDisk() const;
     std::expected<std::int64_t, ReadError> diskCapacity() const;
 
 private:
-    FileSystemRoot m_root;
+    std::string m_folder;
 };
 
 } // namespace tolvenmark

@@ -200,6 +200,10 @@ void HealthMonitor::poll(const QString& reason, bool offMain) {
     if (!failure.empty()) {
         qCCritical(logHealth, "Couldn't read health signals: %s", failure.c_str());
         finishPoll(reason, *interval, startedAt, false);
+        // The level this poll read was kept from onChange for the snapshot that now does not come.
+        if (m_snapshot && m_snapshot->memoryPressure != m_memoryPressure->pressure()) {
+            pressureChanged(m_memoryPressure->pressure());
+        }
         return;
     }
     const double uptime = t.since(*bootTime);

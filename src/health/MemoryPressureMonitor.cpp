@@ -4,6 +4,7 @@
 #include "support/Log.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace tolvenmark {
 
@@ -65,13 +66,24 @@ void MemoryPressureMonitor::start() {
     scheduleRecheckIfNeeded();
 }
 
+// A reading that finds a rise pending (or no longer) settles the rechecks at once: its level may well be the
+// one already held, and then update() does nothing.
+std::expected<MemoryPressureReader::Reading, MemoryPressureReader::ReadError> MemoryPressureMonitor::read() {
+    auto reading = m_reader.read(m_pressure);
+    if (reading && reading->risePending != m_risePending) {
+        m_risePending = reading->risePending;
+        scheduleRecheckIfNeeded();
+    }
+    return reading;
+}
+
 std::optional<MemoryPressure> MemoryPressureMonitor::readNow() {
-    const auto level = m_reader.read(m_pressure);
-    if (!level) {
-        qCCritical(logMemoryPressure, "Couldn't read memory pressure: %s", level.error().text().c_str());
+    const auto reading = read();
+    if (!reading) {
+        qCCritical(logMemoryPressure, "Couldn't read memory pressure: %s", reading.error().text().c_str());
         return std::nullopt;
     }
-    return *level;
+    return reading->level;
 }
 
 void MemoryPressureMonitor::update(MemoryPressure pressure, std::string_view via) {
@@ -81,11 +93,11 @@ void MemoryPressureMonitor::update(MemoryPressure pressure, std::string_view via
     qCInfo(logMemoryPressure, "Memory pressure %d → %d (%s, via %s)", rawValue(m_pressure), rawValue(pressure),
            qUtf8Printable(localizedName(pressure)), qUtf8Printable(qstr(via)));
     m_pressure = pressure;
+    scheduleRecheckIfNeeded();
     Q_EMIT pressureChanged();
     if (m_onChange) {
         m_onChange(pressure);
     }
-    scheduleRecheckIfNeeded();
 }
 
 void MemoryPressureMonitor::onTrigger() {
@@ -98,34 +110,37 @@ void MemoryPressureMonitor::onTrigger() {
 // recovery, not every tick.
 void MemoryPressureMonitor::recheck() {
     m_recheck = {};
-    const auto level = m_reader.read(m_pressure);
-    if (!level) {
+    const auto reading = read();
+    if (!reading) {
         if (!m_recheckFailing) {
             m_recheckFailing = true;
-            qCCritical(logMemoryPressure, "Couldn't read memory pressure: %s", level.error().text().c_str());
+            qCCritical(logMemoryPressure, "Couldn't read memory pressure: %s", reading.error().text().c_str());
         }
     } else {
         if (m_recheckFailing) {
             m_recheckFailing = false;
             qCInfo(logMemoryPressure, "Memory pressure can be read again");
         }
-        update(*level, viaRecheck);
+        update(reading->level, viaRecheck);
     }
     scheduleRecheckIfNeeded();
 }
 
 void MemoryPressureMonitor::scheduleRecheckIfNeeded() {
-    const bool needed = m_started && (m_pressure != MemoryPressure::normal || !m_source);
+    const bool needed = m_started && (m_pressure != MemoryPressure::normal || !m_source || m_risePending);
     if (!needed) {
         m_recheck.cancel();
         m_recheck = {};
         return;
     }
-    if (m_recheck.isActive()) {
+    const double delay = m_risePending ? std::min(confirmInterval, m_recheckInterval) : m_recheckInterval;
+    if (m_recheck.isActive() && m_recheckDelay <= delay) {
         return;
     }
+    m_recheck.cancel();
+    m_recheckDelay = delay;
     QPointer<MemoryPressureMonitor> self(this);
-    m_recheck = m_scheduling.after(m_recheckInterval, [self] {
+    m_recheck = m_scheduling.after(delay, [self] {
         if (self) {
             self->recheck();
         }

@@ -16,7 +16,8 @@ namespace tolvenmark {
 
 // Watches the kernel's memory-pressure level on the main thread: reads it on demand, wakes on kernel
 // pressure triggers, and tells its owner when the level changes. While pressure is raised, and always where
-// the kernel refuses triggers, it re-reads on a short timer so that easing pressure is seen too.
+// the kernel refuses triggers, it re-reads on a short timer so that easing pressure is seen too; while a
+// rise waits for the kernel's next update, it looks again as soon as that update is out.
 class MemoryPressureMonitor : public QObject {
     Q_OBJECT
 
@@ -32,6 +33,10 @@ public:
         std::optional<TaskScheduling> scheduling; // main-thread timers by default
         double recheckInterval = 5;               // seconds
     };
+
+    // Seconds from a reading that found a rise to the look that confirms it: the kernel recomputes its
+    // averages every 2 s, so the next update is out by then.
+    static constexpr double confirmInterval = 2.5;
 
     // Where a level came from, for the log.
     static constexpr std::string_view viaQuery = "kernel query";
@@ -56,18 +61,21 @@ public:
     // A new kernel reading, or none on failure (logged at error level, every time).
     std::optional<MemoryPressure> readNow();
 
-    // Takes a level: nothing happens when it equals the current one; otherwise logs the change, stores it
-    // (observers are notified) and calls onChange.
+    // Takes a level: nothing happens when it equals the current one; otherwise logs the change, stores it,
+    // settles the rechecks (so observers see them as they are), notifies observers and calls onChange.
     void update(MemoryPressure pressure, std::string_view via);
 
     bool isStarted() const { return m_started; }
     bool hasTrigger() const { return m_source != nullptr; }
     bool isRechecking() const { return m_recheck.isActive(); }
+    // The kernel's event source: absent before start() and where the kernel refuses triggers.
+    QObject* source() const { return m_source.get(); }
 
 Q_SIGNALS:
     void pressureChanged();
 
 private:
+    std::expected<MemoryPressureReader::Reading, MemoryPressureReader::ReadError> read();
     void onTrigger();
     void recheck();
     void scheduleRecheckIfNeeded();
@@ -80,6 +88,8 @@ private:
     double m_recheckInterval;
     std::unique_ptr<QObject> m_source;
     TaskHandle m_recheck;
+    double m_recheckDelay = 0; // of the recheck waiting
+    bool m_risePending = false;
     bool m_started = false;
     bool m_recheckFailing = false;
 };

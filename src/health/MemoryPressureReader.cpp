@@ -12,29 +12,32 @@ std::string MemoryPressureReader::ReadError::text() const {
 }
 
 MemoryPressureReader::MemoryPressureReader(FileSystemRoot root)
-    : m_query([reader = KernelPressureReader(std::move(root))](
-                  std::int32_t previousRaw) -> std::expected<std::int32_t, KernelPressureError> {
-          const auto previous = memoryPressureFromRaw(previousRaw).value_or(MemoryPressure::normal);
-          const auto level = reader.read(static_cast<PressureLevel>(rawValue(previous)));
-          if (!level) {
-              return std::unexpected(level.error());
+    : m_query([reader = KernelPressureReader(std::move(root)), course = PressureCourse{}](
+                  std::int32_t previousRaw) mutable -> std::expected<Answer, KernelPressureError> {
+          // The owner's level holds, whatever this reader saw last.
+          course.level =
+              static_cast<PressureLevel>(rawValue(memoryPressureFromRaw(previousRaw).value_or(MemoryPressure::normal)));
+          const auto next = reader.read(course);
+          if (!next) {
+              return std::unexpected(next.error());
           }
-          return static_cast<std::int32_t>(*level);
+          course = *next;
+          return Answer{static_cast<std::int32_t>(course.level), course.risePending()};
       }) {}
 
 MemoryPressureReader::MemoryPressureReader(Query query) : m_query(std::move(query)) {}
 
-std::expected<MemoryPressure, MemoryPressureReader::ReadError>
-MemoryPressureReader::read(MemoryPressure previous) const {
-    const auto raw = m_query(rawValue(previous));
-    if (!raw) {
-        return std::unexpected(ReadError{raw.error()});
+std::expected<MemoryPressureReader::Reading, MemoryPressureReader::ReadError>
+MemoryPressureReader::read(MemoryPressure previous) {
+    const auto answer = m_query(rawValue(previous));
+    if (!answer) {
+        return std::unexpected(ReadError{answer.error()});
     }
-    const auto pressure = memoryPressureFromRaw(*raw);
+    const auto pressure = memoryPressureFromRaw(answer->raw);
     if (!pressure) {
-        return std::unexpected(ReadError{UnknownLevel{*raw}});
+        return std::unexpected(ReadError{UnknownLevel{answer->raw}});
     }
-    return *pressure;
+    return Reading{*pressure, answer->risePending};
 }
 
 } // namespace tolvenmark

@@ -31,8 +31,23 @@ public:
         std::string text() const;
     };
 
-    // The raw level (1, 2 or 4 when all is well) after the raw level of the previous reading.
-    using Query = std::function<std::expected<std::int32_t, KernelPressureError>(std::int32_t previousRaw)>;
+    // What the kernel answered: the raw level (1, 2 or 4 when all is well), and whether a higher level waits
+    // for the kernel's next update to confirm it.
+    struct Answer {
+        std::int32_t raw = 1;
+        bool risePending = false;
+        bool operator==(const Answer&) const = default;
+    };
+
+    // A level read, with whether a higher one waits for confirmation (look again soon).
+    struct Reading {
+        MemoryPressure level = MemoryPressure::normal;
+        bool risePending = false;
+        bool operator==(const Reading&) const = default;
+    };
+
+    // The answer after the raw level of the previous reading.
+    using Query = std::function<std::expected<Answer, KernelPressureError>(std::int32_t previousRaw)>;
 
     // Reads the real kernel, or the files below a fixture root.
     MemoryPressureReader() : MemoryPressureReader(FileSystemRoot{}) {}
@@ -40,8 +55,9 @@ public:
     explicit MemoryPressureReader(Query query);
 
     // `previous` is the level of the last reading: the kernel's classes are sticky (entered at one limit,
-    // left at a lower one) so that a level does not flicker.
-    std::expected<MemoryPressure, ReadError> read(MemoryPressure previous) const;
+    // left at a lower one) so that a level does not flicker. The real kernel's reader also remembers the last
+    // update it saw, so a rise is entered only when the next update confirms it.
+    std::expected<Reading, ReadError> read(MemoryPressure previous);
 
 private:
     Query m_query;

@@ -3,13 +3,52 @@
 #include "platform/desktop/SoftwareUpdater.h"
 #include "platform/kernel/KernelRelease.h"
 #include "platform/kernel/OsRelease.h"
+#include "platform/updates/DebianVersion.h"
+#include "platform/updates/DpkgStatus.h"
+#include "platform/updates/KernelModules.h"
 #include "platform/updates/KernelPackage.h"
 #include "support/Log.h"
 
 namespace tolvenmark {
 
-PendingUpdateReader::PendingUpdateReader(FileSystemRoot root, std::optional<std::string> currentBuild)
-    : m_root(std::move(root)), m_currentBuild(std::move(currentBuild)) {}
+PendingUpdateReader::PendingUpdateReader(FileSystemRoot root, std::optional<std::string> currentBuild,
+                                         std::optional<std::string> currentKernelVersion)
+    : m_root(std::move(root)), m_currentBuild(std::move(currentBuild)),
+      m_currentKernelVersion(std::move(currentKernelVersion)) {}
+
+bool PendingUpdateReader::isNewer(const Kernel& a, const Kernel& b) {
+    if (const auto order = compareReleases(a.release, b.release); order != 0) {
+        return order > 0;
+    }
+    return a.version && (!b.version || compareDebianVersions(*a.version, *b.version) > 0);
+}
+
+// The kernel a package brings, when it brings one that is not the one running. Sets `waits` for every
+// package that is not the running kernel again.
+std::optional<PendingUpdateReader::Kernel> PendingUpdateReader::pendingKernel(const PendingPackage& package,
+                                                                              bool& waits) const {
+    std::optional<std::string> release = kernelReleaseOf(package);
+    if (!release) {
+        waits = true;
+        return std::nullopt;
+    }
+    if (release != m_currentBuild) {
+        waits = true;
+        return Kernel{std::move(*release), std::nullopt};
+    }
+    // The running release again: Debian keeps the release across its security uploads, so only the package
+    // version tells a new build from the one running (or a reinstall of it).
+    if (!m_currentKernelVersion) {
+        return std::nullopt;
+    }
+    std::optional<std::string> version =
+        package.version.empty() ? installedPackageVersion(m_root, package.name) : package.version;
+    if (!version || compareDebianVersions(*version, *m_currentKernelVersion) <= 0) {
+        return std::nullopt;
+    }
+    waits = true;
+    return Kernel{std::move(*release), std::move(version)};
+}
 
 std::expected<std::optional<std::string>, PendingUpdateReader::ReadError> PendingUpdateReader::read() const {
     const auto sources = readPendingUpdateFiles(m_root);
@@ -17,26 +56,30 @@ std::expected<std::optional<std::string>, PendingUpdateReader::ReadError> Pendin
         return std::unexpected(sources.error());
     }
     bool waits = false;
-    std::optional<std::string> newestKernel;
+    std::optional<Kernel> newest;
+    const auto consider = [&](std::optional<Kernel> kernel) {
+        if (kernel && (!newest || isNewer(*kernel, *newest))) {
+            newest = std::move(kernel);
+        }
+    };
     for (const PendingUpdateSource& source : *sources) {
         // A restart asked for without naming a package still waits.
         waits = waits || source.packages.empty();
         for (const PendingPackage& package : source.packages) {
-            const std::optional<std::string> release = kernelReleaseOf(package);
-            if (release && release == m_currentBuild) {
-                continue; // reinstalled, or already booted into
-            }
+            consider(pendingKernel(package, waits));
+        }
+    }
+    if (m_currentBuild) {
+        if (auto replacing = replacingKernel(m_root, *m_currentBuild)) {
             waits = true;
-            if (release && (!newestKernel || compareReleases(*release, *newestKernel) > 0)) {
-                newestKernel = release;
-            }
+            consider(Kernel{std::move(*replacing), std::nullopt});
         }
     }
     if (!waits) {
         return std::nullopt;
     }
-    if (newestKernel) {
-        return "Linux " + *newestKernel;
+    if (newest) {
+        return "Linux " + newest->release + (newest->version ? " (" + *newest->version + ")" : std::string());
     }
     return systemName();
 }

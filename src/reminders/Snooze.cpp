@@ -2,6 +2,7 @@
 
 #include "reminders/ReminderRules.h"
 #include "support/Calendar.h"
+#include "support/IcuLocale.h"
 
 #include <memory>
 #include <unicode/dtptngen.h>
@@ -66,7 +67,7 @@ Snooze Snooze::make(SnoozeOption option, Date now, const ReminderRules& rules, c
 QString snoozeTimeText(Date time, const Calendar& calendar, const QLocale& locale) {
     const QDateTime local = calendar.local(time);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.name().toUtf8().constData());
+    const icu::Locale icuLocale = tolvenmark::icuLocale(locale);
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(icuLocale, status));
     // "j" is the hour as the locale writes it, with its day-period marker where it uses one.

@@ -5,15 +5,20 @@
 #include <QDate>
 #include <QTime>
 #include <QTimeZone>
+#include <optional>
 
 namespace tolvenmark {
 
-// Calendar arithmetic in a given time zone that stays well defined across clock changes.
+// Calendar arithmetic in a time zone that stays well defined across clock changes.
 class Calendar {
 public:
-    explicit Calendar(QTimeZone zone = QTimeZone::systemTimeZone());
+    // The user's current calendar: the system's time zone as it is at each use, so that a traveller's
+    // "tomorrow at 9" is 9 where they are now (TZ, /etc/localtime).
+    Calendar() = default;
+    // A calendar fixed to one zone.
+    explicit Calendar(QTimeZone zone);
 
-    const QTimeZone& zone() const { return m_zone; }
+    QTimeZone zone() const;
 
     // The absolute time of a local wall-clock time. A time inside a spring-forward gap resolves to the
     // end of the gap; a time that occurs twice (the repeated hour) resolves to its first occurrence.
@@ -28,7 +33,7 @@ public:
     Date dateAt(Date date, int days, QTime time) const;
 
 private:
-    QTimeZone m_zone;
+    std::optional<QTimeZone> m_zone; // none: follow the system's
 };
 
 } // namespace tolvenmark

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <vector>
 
 class QCoreApplication;
 
@@ -23,6 +24,13 @@ enum class UnitWidth { wide, shortForm, narrow };
 
 // "1 hour", "9 days", "15 min": a whole number of one unit in the locale's words (ICU MeasureFormat).
 QString formatDuration(long long amount, DurationUnit unit, const QLocale& locale, UnitWidth width = UnitWidth::wide);
+
+// A duration in several units, largest first: "1 hr, 30 min", "2 hours". Only second up to week may be
+// allowed. `seconds` is rounded down to the smallest allowed unit (negative and NaN count as 0); units that
+// come out 0 are left out, and at most `maxUnits` units are written (0: no limit), the smaller ones dropped,
+// so the text never overstates. Under one smallest unit it reads "0" of that unit ("0 min").
+QString formatDurationUnits(double seconds, const std::vector<DurationUnit>& allowed, UnitWidth width,
+                            const QLocale& locale, int maxUnits = 0);
 
 // A plain number in the locale's digits and grouping, with at most `maxFractionDigits` (trailing zeros dropped).
 QString formatNumber(double value, int maxFractionDigits, const QLocale& locale);

@@ -4,6 +4,7 @@
 
 #include <QDBusArgument>
 #include <QProcess>
+#include <optional>
 
 namespace tolvenmark::testing {
 
@@ -46,24 +47,38 @@ bool DBusMock::addMethod(const QString& interface, const QString& name, const QS
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-int DBusMock::callCount(const QString& method) const {
-    const QDBusMessage reply = control(QStringLiteral("GetMethodCalls"), {method});
+namespace {
+
+// The arguments of each recorded call; none when the mock did not answer.
+std::optional<std::vector<QVariantList>> recordedCalls(const DBusMock& mock, const QString& method) {
+    const QDBusMessage reply = mock.control(QStringLiteral("GetMethodCalls"), {method});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return -1;
+        return std::nullopt;
     }
-    const auto calls = reply.arguments().constFirst().value<QDBusArgument>();
-    int count = 0;
-    calls.beginArray();
-    while (!calls.atEnd()) {
+    std::vector<QVariantList> made;
+    const auto listed = reply.arguments().constFirst().value<QDBusArgument>();
+    listed.beginArray();
+    while (!listed.atEnd()) {
         quint64 timestamp = 0;
         QVariantList arguments;
-        calls.beginStructure();
-        calls >> timestamp >> arguments;
-        calls.endStructure();
-        ++count;
+        listed.beginStructure();
+        listed >> timestamp >> arguments;
+        listed.endStructure();
+        made.push_back(std::move(arguments));
     }
-    calls.endArray();
-    return count;
+    listed.endArray();
+    return made;
+}
+
+} // namespace
+
+int DBusMock::callCount(const QString& method) const {
+    const auto made = recordedCalls(*this, method);
+    return made ? static_cast<int>(made->size()) : -1;
+}
+
+std::vector<QVariantList> DBusMock::calls(const QString& method) const {
+    return recordedCalls(*this, method).value_or(std::vector<QVariantList>{});
 }
 
 void DBusMock::stop() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 #include <memory>
+#include <vector>
 
 class QProcess;
 
@@ -38,8 +39,10 @@ public:
     bool addMethod(const QString& interface, const QString& name, const QString& inSignature,
                    const QString& outSignature, const QString& code) const;
 
-    // How often `method` of the main object was called since the mock started.
+    // How often `method` of the main object was called since the mock started; -1 when the mock cannot tell.
     int callCount(const QString& method) const;
+    // The arguments of each call of `method` of the main object, oldest first.
+    std::vector<QVariantList> calls(const QString& method) const;
 
     // Ends the process group and waits (bounded) for it.
     void stop();

@@ -89,6 +89,21 @@ void FakeProcTree::setExe(pid_t pid, const std::string& target) const {
     }
 }
 
+void FakeProcTree::setCmdline(pid_t pid, const std::vector<std::string>& arguments) const {
+    QByteArray text;
+    for (const auto& argument : arguments) {
+        text += QByteArray::fromStdString(argument) + '\0';
+    }
+    m_dir.write(QStringLiteral("proc/%1/cmdline").arg(pid), text);
+}
+
+void FakeProcTree::addOpenFile(pid_t pid, int fd, const std::string& target) const {
+    const QString link = m_dir.makeFolder(QStringLiteral("proc/%1/fd").arg(pid)) + QStringLiteral("/%1").arg(fd);
+    if (::symlink(target.c_str(), link.toLocal8Bit().constData()) != 0) {
+        throw std::runtime_error("cannot make the fd link");
+    }
+}
+
 void FakeProcTree::addDesktopEntry(const std::string& id, const std::string& contents,
                                    const std::string& dataDir) const {
     m_dir.write(q(dataDir.substr(1) + "/applications/" + id + ".desktop"), QByteArray::fromStdString(contents));

@@ -42,6 +42,10 @@ public:
     // A process that ends between the listing and the read of one of its files.
     void removeFile(pid_t pid, const std::string& file) const;
     void setExe(pid_t pid, const std::string& target) const;
+    // /proc/<pid>/cmdline: the arguments, each ended by a NUL.
+    void setCmdline(pid_t pid, const std::vector<std::string>& arguments) const;
+    // /proc/<pid>/fd/<fd>, a link to what the process holds open ("/home/u/a.iso.part", "socket:[12]").
+    void addOpenFile(pid_t pid, int fd, const std::string& target) const;
 
     // `contents` of /usr/share/applications/<id>.desktop (or another data folder).
     void addDesktopEntry(const std::string& id, const std::string& contents,

@@ -166,4 +166,41 @@ void FakeWindowManager::setPid(std::uint32_t window, pid_t pid) {
     sync();
 }
 
+void FakeWindowManager::listen() {
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    sync();
+}
+
+const std::vector<FakeWindowManager::ClientMessage>& FakeWindowManager::clientMessages() {
+    sync();
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            ClientMessage taken;
+            taken.window = message->window;
+            for (std::size_t i = 0; i < taken.data.size(); ++i) {
+                taken.data[i] = message->data.data32[i];
+            }
+            auto* name = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, message->type), nullptr);
+            if (name) {
+                taken.type.assign(xcb_get_atom_name_name(name),
+                                  static_cast<std::size_t>(xcb_get_atom_name_name_length(name)));
+                std::free(name);
+            }
+            m_messages.push_back(std::move(taken));
+        }
+        std::free(event);
+    }
+    return m_messages;
+}
+
+void PrintTo(const FakeWindowManager::ClientMessage& message, std::ostream* out) {
+    *out << message.type << " to " << message.window << " [";
+    for (std::size_t i = 0; i < message.data.size(); ++i) {
+        *out << (i ? ", " : "") << message.data[i];
+    }
+    *out << "]";
+}
+
 } // namespace tolvenmark::testing

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -51,6 +52,15 @@ public:
         bool hidden = false;
     };
 
+    // A request a client sent to the root window for the window manager (a client message).
+    struct ClientMessage {
+        std::uint32_t window = 0;
+        std::string type; // the message's atom, "_NET_CLOSE_WINDOW"
+        std::array<std::uint32_t, 5> data{};
+
+        bool operator==(const ClientMessage&) const = default;
+    };
+
     explicit FakeWindowManager(const std::string& display);
     ~FakeWindowManager();
     FakeWindowManager(const FakeWindowManager&) = delete;
@@ -64,6 +74,12 @@ public:
     void setActiveWindow(std::uint32_t window);
     void setPid(std::uint32_t window, pid_t pid);
 
+    // Takes the requests that clients send to the root window from now on, as a window manager does.
+    void listen();
+    // Every request taken since listen(), in the order sent. Makes a round trip first, so a request whose
+    // sender saw the server take it is in.
+    const std::vector<ClientMessage>& clientMessages();
+
 private:
     std::uint32_t atom(const std::string& name);
     void setCardinals(std::uint32_t window, const std::string& property, std::uint32_t type,
@@ -72,6 +88,10 @@ private:
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root = 0;
+    std::vector<ClientMessage> m_messages;
 };
+
+// "_NET_CLOSE_WINDOW to 2097152 [0, 2, 0, 0, 0]", for test failures.
+void PrintTo(const FakeWindowManager::ClientMessage& message, std::ostream* out);
 
 } // namespace tolvenmark::testing

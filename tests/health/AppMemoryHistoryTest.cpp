@@ -43,6 +43,10 @@ struct CompactCase {
     std::vector<Sample> expected;
 };
 
+void PrintTo(const CompactCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CompactTest : public testing::TestWithParam<CompactCase> {};
 
 TEST_P(CompactTest, ThinsOldBucketsToTheirLowAndHigh) {

@@ -100,5 +100,32 @@ TEST(AppMemoryTest, NamesAnAppAfterItsBundleOrExecutable) {
     }
 }
 
+TEST(AppMemoryTest, AnAppGoesByItsEntrysNameOrItsBundleName) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> entryName;
+        std::optional<std::string> path;
+        const char* asked;
+        bool expected;
+    };
+    const Row rows[] = {
+        {"entryName", "Text Editor", "/usr/bin/gedit", "Text Editor", true},
+        {"bundleNameWhileTheEntrysDiffers", "Text Editor", "/usr/bin/gedit", "gedit", true},
+        {"bundleOfAGNUstepApp", std::nullopt, "/usr/lib/GNUstep/Applications/Ink.app/Ink", "Ink", true},
+        {"anotherProgram", "Terminal", "/usr/bin/xterm", "Text Editor", false},
+        {"nothingKnown", std::nullopt, std::nullopt, "gedit", false},
+        {"caseMatters", "Text Editor", "/usr/bin/gedit", "text editor", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RunningApp app;
+        app.path = row.path;
+        if (row.entryName) {
+            app.app = AppIdentity{"org.example.App", row.entryName, std::nullopt, true};
+        }
+        EXPECT_EQ(appGoesBy(app, QString::fromUtf8(row.asked)), row.expected);
+    }
+}
+
 } // namespace
 } // namespace tolvenmark

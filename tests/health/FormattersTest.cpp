@@ -11,12 +11,15 @@ namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 const QLocale german(QLocale::German, QLocale::Germany);
+// LANG=C.UTF-8, as on servers, in containers and in CI.
+const QLocale posix = QLocale::c();
 
 struct MemoryCase {
     const char* name;
     std::uint64_t bytes;
     const char* english;
     const char* german;
+    const char* posix;
 };
 
 void PrintTo(const MemoryCase& c, std::ostream* out) {
@@ -29,19 +32,21 @@ TEST_P(FormatMemoryBytes, UsesMultiplesOf1024) {
     const MemoryCase& c = GetParam();
     EXPECT_EQ(formatMemoryBytes(c.bytes, english).toStdString(), c.english);
     EXPECT_EQ(formatMemoryBytes(c.bytes, german).toStdString(), c.german);
+    EXPECT_EQ(formatMemoryBytes(c.bytes, posix).toStdString(), c.posix);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, FormatMemoryBytes,
-    ::testing::Values(MemoryCase{"Zero", 0, "0 bytes", "0 Byte"}, MemoryCase{"One", 1, "1 byte", "1 Byte"},
-                      MemoryCase{"JustUnderAKilobyte", 1023, "1,023 bytes", "1.023 Byte"},
-                      MemoryCase{"Kilobyte", 1024, "1 KB", "1 KB"},
-                      MemoryCase{"RoundsUpIntoTheNextUnit", 1048575, "1 MB", "1 MB"},
-                      MemoryCase{"OneAndAHalfMegabytes", 1572864, "1.5 MB", "1,5 MB"},
-                      MemoryCase{"FiveBillion", 5000000000, "4.66 GB", "4,66 GB"},
-                      MemoryCase{"FiveGibibytes", 5368709120, "5 GB", "5 GB"},
-                      MemoryCase{"LargestSigned", 9223372036854775807ULL, "8 EB", "8 EB"},
-                      MemoryCase{"LargestUnsignedIsClamped", 18446744073709551615ULL, "8 EB", "8 EB"}),
+    ::testing::Values(MemoryCase{"Zero", 0, "0 bytes", "0 Byte", "0 bytes"},
+                      MemoryCase{"One", 1, "1 byte", "1 Byte", "1 byte"},
+                      MemoryCase{"JustUnderAKilobyte", 1023, "1,023 bytes", "1.023 Byte", "1023 bytes"},
+                      MemoryCase{"Kilobyte", 1024, "1 KB", "1 KB", "1 KB"},
+                      MemoryCase{"RoundsUpIntoTheNextUnit", 1048575, "1 MB", "1 MB", "1 MB"},
+                      MemoryCase{"OneAndAHalfMegabytes", 1572864, "1.5 MB", "1,5 MB", "1.5 MB"},
+                      MemoryCase{"FiveBillion", 5000000000, "4.66 GB", "4,66 GB", "4.66 GB"},
+                      MemoryCase{"FiveGibibytes", 5368709120, "5 GB", "5 GB", "5 GB"},
+                      MemoryCase{"LargestSigned", 9223372036854775807ULL, "8 EB", "8 EB", "8 EB"},
+                      MemoryCase{"LargestUnsignedIsClamped", 18446744073709551615ULL, "8 EB", "8 EB", "8 EB"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct DiskCase {
@@ -87,6 +92,7 @@ struct UptimeCase {
     double seconds;
     const char* english;
     const char* german;
+    const char* posix;
 };
 
 void PrintTo(const UptimeCase& c, std::ostream* out) {
@@ -99,6 +105,7 @@ TEST_P(FormatUptime, RoundsDownToWholeHoursOrDays) {
     const UptimeCase& c = GetParam();
     EXPECT_EQ(formatUptime(c.seconds, english).toStdString(), c.english);
     EXPECT_EQ(formatUptime(c.seconds, german).toStdString(), c.german);
+    EXPECT_EQ(formatUptime(c.seconds, posix).toStdString(), c.posix);
 }
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -106,20 +113,31 @@ constexpr double infinity = std::numeric_limits<double>::infinity();
 // No German translation is installed in the tests, so the one looked-up text stays English.
 INSTANTIATE_TEST_SUITE_P(
     Durations, FormatUptime,
-    ::testing::Values(UptimeCase{"JustUnderAnHour", 3599.9, "less than an hour", "less than an hour"},
-                      UptimeCase{"Zero", 0, "less than an hour", "less than an hour"},
-                      UptimeCase{"Negative", -5, "less than an hour", "less than an hour"},
-                      UptimeCase{"NotANumber", std::nan(""), "less than an hour", "less than an hour"},
-                      UptimeCase{"MinusInfinity", -infinity, "less than an hour", "less than an hour"},
-                      UptimeCase{"AnHour", 3600, "1 hour", "1 Stunde"},
-                      UptimeCase{"AlmostTwoHours", 7199, "1 hour", "1 Stunde"},
-                      UptimeCase{"AlmostADay", 86399, "23 hours", "23 Stunden"},
-                      UptimeCase{"ADay", 86400, "1 day", "1 Tag"},
-                      UptimeCase{"AlmostTwoDays", 172799, "1 day", "1 Tag"},
-                      UptimeCase{"TenDaysNotEleven", 950000, "10 days", "10 Tage"},
-                      UptimeCase{"Huge", 1e300, "106,751,991,167,300 days", "106.751.991.167.300 Tage"},
-                      UptimeCase{"Infinity", infinity, "106,751,991,167,300 days", "106.751.991.167.300 Tage"}),
+    ::testing::Values(
+        UptimeCase{"JustUnderAnHour", 3599.9, "less than an hour", "less than an hour", "less than an hour"},
+        UptimeCase{"Zero", 0, "less than an hour", "less than an hour", "less than an hour"},
+        UptimeCase{"Negative", -5, "less than an hour", "less than an hour", "less than an hour"},
+        UptimeCase{"NotANumber", std::nan(""), "less than an hour", "less than an hour", "less than an hour"},
+        UptimeCase{"MinusInfinity", -infinity, "less than an hour", "less than an hour", "less than an hour"},
+        UptimeCase{"AnHour", 3600, "1 hour", "1 Stunde", "1 hour"},
+        UptimeCase{"AlmostTwoHours", 7199, "1 hour", "1 Stunde", "1 hour"},
+        UptimeCase{"AlmostADay", 86399, "23 hours", "23 Stunden", "23 hours"},
+        UptimeCase{"ADay", 86400, "1 day", "1 Tag", "1 day"},
+        UptimeCase{"AlmostTwoDays", 172799, "1 day", "1 Tag", "1 day"},
+        UptimeCase{"TenDaysNotEleven", 950000, "10 days", "10 Tage", "10 days"},
+        UptimeCase{"Huge", 1e300, "106,751,991,167,300 days", "106.751.991.167.300 Tage", "106751991167300 days"},
+        UptimeCase{"Infinity", infinity, "106,751,991,167,300 days", "106.751.991.167.300 Tage",
+                   "106751991167300 days"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A locale with a script keeps it: Serbian in Latin letters is not written in Cyrillic.
+TEST(FormatBytes, ScriptLocalesKeepTheirScript) {
+    const QLocale serbianLatin(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia);
+    const QLocale serbianCyrillic(QLocale::Serbian, QLocale::CyrillicScript, QLocale::Serbia);
+    EXPECT_EQ(formatMemoryBytes(1, serbianLatin).toStdString(), "1 bajt");
+    EXPECT_EQ(formatUptime(7200, serbianLatin).toStdString(), "2 sata");
+    EXPECT_EQ(formatUptime(7200, serbianCyrillic).toStdString(), "2 сата");
+}
 
 TEST(Headline, NamesEachReasonWithItsFormattedValue) {
     using R = HealthReason;

@@ -103,7 +103,6 @@ TEST_P(HealthMonitorFailedRead, LeavesTheSnapshotAndHistoriesAsTheyWere) {
     SignalCount pressures(m, &HealthMonitor::pressureHistoryChanged);
     machine.bootError = GetParam().bootError;
     machine.swapError = GetParam().swapError;
-    machine.kernelPressure = 4;
     clock.advance(60);
 
     m.poll(QStringLiteral("check now"));
@@ -115,13 +114,6 @@ TEST_P(HealthMonitorFailedRead, LeavesTheSnapshotAndHistoriesAsTheyWere) {
     EXPECT_EQ(snapshots() + swaps() + pressures(), 0);
     EXPECT_THAT(errorLines(), ElementsAre(QString::fromUtf8(GetParam().line)));
     EXPECT_THAT(debugLines(), Contains(QStringLiteral("Poll (check now) took 0.00 ms, apps skipped")));
-
-    // The level the kernel gave meanwhile arrives with the next good reading.
-    machine.bootError.reset();
-    machine.swapError.reset();
-    m.poll(QStringLiteral("check now"));
-    EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::critical);
-    EXPECT_EQ(m.level(), HealthLevel::red);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,7 +142,7 @@ TEST_F(HealthMonitorStart, AFirstReadingThatFailsLeavesNoSnapshotAndNoStartLine)
 }
 
 TEST_F(HealthMonitorStart, AFailedPendingUpdateReadKeepsTheUpdateLastKnown) {
-    const PendingUpdateReader::ReadError unreadable{UpdateFilesError::Kind::unreadable, "/run/reboot-required", 21};
+    const PendingUpdateReader::ReadError unreadable{"/run/reboot-required", 21};
     machine.update = std::unexpected(unreadable);
     HealthMonitor& m = make();
     m.start();
@@ -205,6 +197,30 @@ TEST_F(HealthMonitorPressure, AChangeSeenByAReadingIsTakenByThatReadingAlone) {
     EXPECT_EQ(pressures(), 1);
     EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (memory pressure changed)")), 0);
     EXPECT_EQ(m.pressureHistory().warningSince, start + 60);
+}
+
+// A reading that finds a new level and then fails on swap still hands the level on: the last snapshot is
+// applied again with it, as for a pressure event.
+TEST_F(HealthMonitorPressure, AFailedReadingDoesNotSwallowTheLevelItRead) {
+    HealthMonitor& m = make();
+    m.start();
+    const HealthSnapshot before = *m.snapshot();
+    machine.kernelPressure = 4;
+    machine.swapError = SwapReader::ReadError{14};
+    clock.advance(30);
+
+    m.poll(QStringLiteral("check now"));
+
+    HealthSnapshot expected = before;
+    expected.memoryPressure = MemoryPressure::critical;
+    EXPECT_EQ(*m.snapshot(), expected);
+    EXPECT_EQ(m.level(), HealthLevel::red);
+    EXPECT_EQ(m.pressureHistory(), (PressureHistory{start + 30, start + 30}));
+
+    // Failing again at the same level re-applies nothing.
+    SignalCount pressures(m, &HealthMonitor::pressureHistoryChanged);
+    m.poll(QStringLiteral("check now"));
+    EXPECT_EQ(pressures(), 0);
 }
 
 TEST_F(HealthMonitorPressure, CriticalReappliesTheSnapshotAndTurnsRedAtOnce) {

@@ -24,23 +24,26 @@ struct PressureLog {
 };
 
 // Kernel answers in order; once the script runs out, the last answer repeats. 0 stands for a failed read.
+// While `rising` is set, every answer says a higher level waits for the next update.
 struct FakeKernel {
     std::deque<std::int32_t> answers{1};
+    bool rising = false;
     std::vector<std::int32_t> previousSeen;
 
     MemoryPressureReader reader() {
-        return MemoryPressureReader([this](std::int32_t previous) -> std::expected<std::int32_t, KernelPressureError> {
-            previousSeen.push_back(previous);
-            const std::int32_t answer = answers.front();
-            if (answers.size() > 1) {
-                answers.pop_front();
-            }
-            if (answer == 0) {
-                return std::unexpected(
-                    KernelPressureError{KernelPressureError::Kind::unreadable, "/proc/meminfo", 5, {}});
-            }
-            return answer;
-        });
+        return MemoryPressureReader(
+            [this](std::int32_t previous) -> std::expected<MemoryPressureReader::Answer, KernelPressureError> {
+                previousSeen.push_back(previous);
+                const std::int32_t answer = answers.front();
+                if (answers.size() > 1) {
+                    answers.pop_front();
+                }
+                if (answer == 0) {
+                    return std::unexpected(
+                        KernelPressureError{KernelPressureError::Kind::unreadable, "/proc/meminfo", 5, {}});
+                }
+                return MemoryPressureReader::Answer{answer, rising};
+            });
     }
     void next(std::initializer_list<std::int32_t> script) { answers.assign(script); }
 };
@@ -182,6 +185,57 @@ TEST_F(MemoryPressureMonitorTest, RechecksWhileRaisedUntilPressureEases) {
     EXPECT_EQ(timers.pendingCount(), 0U);
     EXPECT_EQ(changes, (std::vector<MemoryPressure>{MemoryPressure::critical, MemoryPressure::warning,
                                                     MemoryPressure::critical, MemoryPressure::normal}));
+}
+
+// A trigger wakes the reader below the warning's entry; a reading that finds a rise waiting looks again as
+// soon as the kernel's next update is out, rather than waiting for a trigger that may not come.
+TEST_F(MemoryPressureMonitorTest, ARisingReadingLooksAgainAtTheNextUpdate) {
+    const auto monitor = make();
+    monitor->start();
+    kernel.rising = true;
+    triggers.wake();
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::normal);
+    ASSERT_EQ(timers.pendingCount(), 1U);
+    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::confirmInterval);
+
+    timers.runNext(); // the same update read again: still waiting
+    ASSERT_EQ(timers.pendingCount(), 1U);
+    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::confirmInterval);
+
+    kernel.rising = false;
+    kernel.next({2});
+    timers.runNext();
+    EXPECT_EQ(changes, std::vector<MemoryPressure>{MemoryPressure::warning});
+    EXPECT_EQ(log.count(QStringLiteral("Memory pressure 1 → 2 (Warning, via recheck)")), 1);
+    ASSERT_EQ(timers.pendingCount(), 1U);
+    EXPECT_EQ(timers.lastRequest()->delay, 5); // raised: the ordinary recheck
+
+    // A rise found while raised brings the waiting recheck forward; it does not add one.
+    kernel.rising = true;
+    monitor->readNow();
+    ASSERT_EQ(timers.pendingCount(), 1U);
+    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::confirmInterval);
+
+    // A rise that does not come: normal again, nothing left to look at but the trigger.
+    kernel.rising = false;
+    kernel.next({1});
+    timers.runNext();
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::normal);
+    EXPECT_EQ(timers.pendingCount(), 0U);
+}
+
+// Whoever is told of a change sees the rechecks as they now are.
+TEST_F(MemoryPressureMonitorTest, ListenersSeeTheRechecksOfTheNewLevel) {
+    const auto monitor = make();
+    monitor->start();
+    std::vector<bool> recheckingWhenTold;
+    QObject::connect(monitor.get(), &MemoryPressureMonitor::pressureChanged, monitor.get(),
+                     [&] { recheckingWhenTold.push_back(monitor->isRechecking()); });
+    kernel.next({2});
+    triggers.wake();
+    kernel.next({1});
+    timers.runNext();
+    EXPECT_EQ(recheckingWhenTold, (std::vector<bool>{true, false}));
 }
 
 TEST_F(MemoryPressureMonitorTest, RecheckLogsTheFirstFailureOfARunAndTheRecovery) {

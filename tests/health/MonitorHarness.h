@@ -23,6 +23,15 @@ inline void PrintTo(const AfterSleep& a, std::ostream* out) {
          << a.swapAfter << ", checked " << a.checkedAt.seconds << "}";
 }
 
+inline void PrintTo(HealthLevel level, std::ostream* out) {
+    *out << name(level);
+}
+
+inline void PrintTo(const PressureHistory& h, std::ostream* out) {
+    const auto date = [](const std::optional<Date>& d) { return d ? std::to_string(d->seconds) : std::string("none"); };
+    *out << "{warning since " << date(h.warningSince) << ", critical since " << date(h.criticalSince) << "}";
+}
+
 inline void PrintTo(const HealthSnapshot& s, std::ostream* out) {
     *out << "{uptime " << s.uptime << ", pressure " << rawValue(s.memoryPressure) << ", swap " << s.swapUsed << " of "
          << s.swapTotal << ", sampled " << s.sampledAt.seconds << ", update "
@@ -85,13 +94,14 @@ protected:
         };
         d.readPendingUpdate = [this] { return machine.update; };
         d.memoryPressure = MemoryPressureMonitor::Dependencies{
-            MemoryPressureReader([this](std::int32_t) -> std::expected<std::int32_t, KernelPressureError> {
-                if (machine.kernelPressure == 0) {
-                    return std::unexpected(
-                        KernelPressureError{KernelPressureError::Kind::unreadable, "/proc/meminfo", 5, {}});
-                }
-                return machine.kernelPressure;
-            }),
+            MemoryPressureReader(
+                [this](std::int32_t) -> std::expected<MemoryPressureReader::Answer, KernelPressureError> {
+                    if (machine.kernelPressure == 0) {
+                        return std::unexpected(
+                            KernelPressureError{KernelPressureError::Kind::unreadable, "/proc/meminfo", 5, {}});
+                    }
+                    return MemoryPressureReader::Answer{machine.kernelPressure, false};
+                }),
             [](std::function<void()>) -> std::expected<std::unique_ptr<QObject>, std::string> {
                 return std::make_unique<QObject>();
             },

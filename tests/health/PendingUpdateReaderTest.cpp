@@ -18,6 +18,16 @@ constexpr const char* debianOsRelease = "PRETTY_NAME=\"Debian GNU/Linux 12 (book
                                         "VERSION_ID=\"12\"\n"
                                         "ID=debian\n";
 
+constexpr const char* dpkgStatus = "Package: linux-image-6.1.0-27-amd64\n"
+                                   "Status: install ok installed\n"
+                                   "Version: 6.1.115-1\n"
+                                   "\n"
+                                   "Package: linux-image-6.1.0-28-amd64\n"
+                                   "Status: install ok installed\n"
+                                   "Description: Linux 6.1 for 64-bit PCs (signed)\n"
+                                   " The Linux kernel 6.1 and modules\n"
+                                   "Version: 6.1.123-1\n";
+
 struct File {
     const char* path;
     const char* contents; // nullptr: a folder in the file's place
@@ -45,7 +55,7 @@ TEST_P(PendingUpdateReaderFiles, NamesTheUpdateThatWaits) {
             root.write(QString::fromUtf8(file.path), QByteArray(file.contents));
         }
     }
-    const PendingUpdateReader reader(FileSystemRoot(root.path().toStdString()), "6.1.0-28-amd64");
+    const PendingUpdateReader reader(FileSystemRoot(root.path().toStdString()), "6.1.0-28-amd64", "6.1.119-1");
     const LogCapture log;
     const auto update = reader.read();
     if (c.fails) {
@@ -144,15 +154,81 @@ INSTANTIATE_TEST_SUITE_P(
                    true},
         UpdateCase{"APreparedUpdateWithoutPackages",
                    {{"etc/os-release", debianOsRelease}, {"var/lib/PackageKit/prepared-update", "[update]\n"}},
-                   "malformed(path: /var/lib/PackageKit/prepared-update)",
-                   true}),
+                   nullptr},
+        // Debian keeps the release across security uploads: the package version tells a new build.
+        UpdateCase{"ANewBuildOfTheRunningReleaseFromPackageKit",
+                   {{"etc/os-release", debianOsRelease},
+                    {"var/lib/PackageKit/prepared-update",
+                     "[update]\nprepared_ids=linux-image-6.1.0-28-amd64;6.1.123-1;amd64;debian-security\n"}},
+                   "Linux 6.1.0-28-amd64 (6.1.123-1)"},
+        UpdateCase{"TheRunningBuildFromPackageKit",
+                   {{"etc/os-release", debianOsRelease},
+                    {"var/lib/PackageKit/prepared-update",
+                     "[update]\nprepared_ids=linux-image-6.1.0-28-amd64;6.1.119-1;amd64;debian-security\n"}},
+                   nullptr},
+        UpdateCase{"AnOlderBuildOfTheRunningRelease",
+                   {{"etc/os-release", debianOsRelease},
+                    {"var/lib/PackageKit/prepared-update",
+                     "[update]\nprepared_ids=linux-image-6.1.0-28-amd64;6.1.119-1~bpo11+1;amd64;debian\n"}},
+                   nullptr},
+        UpdateCase{"ANewBuildOfTheRunningReleaseInstalledByApt",
+                   {{"etc/os-release", debianOsRelease},
+                    {"run/reboot-required", ""},
+                    {"run/reboot-required.pkgs", "linux-image-6.1.0-28-amd64\n"},
+                    {"var/lib/dpkg/status", dpkgStatus}},
+                   "Linux 6.1.0-28-amd64 (6.1.123-1)"},
+        UpdateCase{"TheRunningBuildReinstalledByApt",
+                   {{"etc/os-release", debianOsRelease},
+                    {"run/reboot-required", ""},
+                    {"run/reboot-required.pkgs", "linux-image-6.1.0-28-amd64\n"},
+                    {"var/lib/dpkg/status", "Package: linux-image-6.1.0-28-amd64\nStatus: install ok installed\n"
+                                            "Version: 6.1.119-1\n"}},
+                   nullptr},
+        UpdateCase{"ANewReleaseBeatsANewBuild",
+                   {{"etc/os-release", debianOsRelease},
+                    {"run/reboot-required", ""},
+                    {"run/reboot-required.pkgs", "linux-image-6.1.0-28-amd64\nlinux-image-6.1.0-30-amd64\n"},
+                    {"var/lib/dpkg/status", dpkgStatus}},
+                   "Linux 6.1.0-30-amd64"},
+        UpdateCase{"RebootNeededOnOpenSuse",
+                   {{"etc/os-release", "NAME=\"openSUSE Tumbleweed\"\n"}, {"run/reboot-needed", ""}},
+                   "openSUSE Tumbleweed"},
+        UpdateCase{"AStagedDeployment",
+                   {{"etc/os-release", "NAME=\"Fedora Linux\"\nVERSION_ID=41\n"},
+                    {"run/ostree/staged-deployment", "\x01\x02"}},
+                   "Fedora Linux"},
+        UpdateCase{"TheRunningKernelsModulesGone",
+                   {{"etc/os-release", debianOsRelease},
+                    {"usr/lib/modules/6.1.0-29-amd64/modules.dep", ""},
+                    {"usr/lib/modules/6.1.0-30-amd64/modules.dep", ""},
+                    {"usr/lib/modules/6.1.0-31-amd64", nullptr}},
+                   "Linux 6.1.0-30-amd64"},
+        UpdateCase{"TheRunningKernelsModulesUnderLib",
+                   {{"etc/os-release", debianOsRelease},
+                    {"lib/modules/6.1.0-28-amd64/modules.dep", ""},
+                    {"usr/lib/modules/6.1.0-30-amd64/modules.dep", ""}},
+                   nullptr},
+        UpdateCase{"OnlyAFolderLeftBehindByARemovedKernel",
+                   {{"etc/os-release", debianOsRelease}, {"lib/modules/6.1.0-9-amd64/updates", nullptr}},
+                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PendingUpdateReader, WithoutTheRunningVersionTheRunningReleaseNeverCounts) {
+    const TempDir root;
+    root.write("var/lib/PackageKit/prepared-update",
+               "[update]\nprepared_ids=linux-image-6.1.0-28-amd64;6.1.123-1;amd64;debian-security\n");
+    const auto update =
+        PendingUpdateReader(FileSystemRoot(root.path().toStdString()), "6.1.0-28-amd64", std::nullopt).read();
+    ASSERT_TRUE(update.has_value());
+    EXPECT_EQ(*update, std::nullopt);
+}
 
 TEST(PendingUpdateReader, WithoutARunningBuildEveryKernelCounts) {
     const TempDir root;
     root.write("run/reboot-required", "");
     root.write("run/reboot-required.pkgs", "linux-image-6.1.0-28-amd64\n");
-    const auto update = PendingUpdateReader(FileSystemRoot(root.path().toStdString()), std::nullopt).read();
+    const auto update =
+        PendingUpdateReader(FileSystemRoot(root.path().toStdString()), std::nullopt, "6.1.119-1").read();
     ASSERT_TRUE(update.has_value());
     EXPECT_EQ(*update, "Linux 6.1.0-28-amd64");
 }

@@ -158,6 +158,49 @@ INSTANTIATE_TEST_SUITE_P(
                      snoozedUntil(in, t0, t0 - hour);
                  },
                  ReminderDecision::show(heavySwapAtTenDays())},
+        // The plain reasons wait for their uptime; every other row runs ten days after boot.
+        HoldCase{"HighPressureWaitsForSevenDaysUp",
+                 [](EngineInputs& in) {
+                     in.warningFor(600);
+                     in.uptimeAtT0(7 * day - 1);
+                 },
+                 ReminderDecision::quiet()},
+        HoldCase{"HighPressureAfterSevenDaysUp",
+                 [](EngineInputs& in) {
+                     in.warningFor(600);
+                     in.uptimeAtT0(7 * day);
+                 },
+                 ReminderDecision::show(Reason{Reason::HighPressure{7 * day}})},
+        HoldCase{"GrowingSwapWaitsForThreeDaysUp",
+                 [](EngineInputs& in) {
+                     in.growingSwap(GiB);
+                     in.uptimeAtT0(3 * day - 1);
+                 },
+                 ReminderDecision::quiet()},
+        HoldCase{"GrowingSwapAfterThreeDaysUp",
+                 [](EngineInputs& in) {
+                     in.growingSwap(GiB);
+                     in.uptimeAtT0(3 * day);
+                 },
+                 ReminderDecision::show(Reason{Reason::GrowingSwap{GiB, 3 * day}})},
+        HoldCase{"HeavySwapWaitsForThreeDaysUp",
+                 [](EngineInputs& in) {
+                     in.heavySwap(fiveGiB);
+                     in.uptimeAtT0(3 * day - 1);
+                 },
+                 ReminderDecision::quiet()},
+        HoldCase{"UpdateWaitsForTwoDaysUp",
+                 [](EngineInputs& in) {
+                     in.snapshot.pendingUpdate = QStringLiteral("Linux 6.1.0-30-amd64");
+                     in.uptimeAtT0(2 * day - 1);
+                 },
+                 ReminderDecision::quiet()},
+        HoldCase{"UpdateAfterTwoDaysUp",
+                 [](EngineInputs& in) {
+                     in.snapshot.pendingUpdate = QStringLiteral("Linux 6.1.0-30-amd64");
+                     in.uptimeAtT0(2 * day);
+                 },
+                 ReminderDecision::show(Reason{Reason::UpdateWaiting{QStringLiteral("Linux 6.1.0-30-amd64"), 2 * day}})},
         HoldCase{"AReminderShownSinceTheSnoozeKeepsTheCooldown",
                  [](EngineInputs& in) {
                      in.heavySwap(fiveGiB);
@@ -166,6 +209,121 @@ INSTANTIATE_TEST_SUITE_P(
                      in.engine.state.lastShownAt = t0 - hour + 1;
                  },
                  ReminderDecision::held(heavySwapAtTenDays(), Hold::cooldown, t0 + 1000)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What each operation writes into the state, from the state of EngineInputs (booted ten days ago, nothing
+// shown yet) with the row's additions.
+struct StateCase {
+    const char* name;
+    std::function<void(ReminderState&)> arrange;
+    std::function<void(ReminderEngine&)> act;
+    std::function<void(ReminderState&)> expect; // turns the arranged state into the expected one
+};
+
+void PrintTo(const StateCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StateAfter : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(StateAfter, WritesOnlyItsFields) {
+    EngineInputs in;
+    GetParam().arrange(in.engine.state);
+    ReminderState expected = in.engine.state;
+    GetParam().expect(expected);
+    GetParam().act(in.engine);
+    EXPECT_EQ(in.engine.state, expected);
+}
+
+// A first showing at a level: shown now, quiet for the base four hours.
+void shownAt(ReminderState& s, Date at, HealthLevel level) {
+    s.lastShownAt = at;
+    s.lastLevel = level;
+    s.streak = 0;
+    s.cooldownUntil = at + 4 * hour;
+}
+
+const AfterSleep longSleep{t0 - 6 * hour,           t0 - hour / 2, MemoryPressure::normal, GiB,
+                           MemoryPressure::warning, GiB,           t0 - hour / 2};
+const KnownBug clockWrap{KnownBug::ID::tcpClockWrap, {}, 49.7 * day, {40 * day, 45 * day}, {}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, StateAfter,
+    ::testing::Values(StateCase{"DidShowKeepsASnoozeThatStillRuns",
+                                [](ReminderState& s) {
+                                    s.snooze = Snooze{t0 - 100, t0 + 1, std::nullopt};
+                                },
+                                [](ReminderEngine& e) { e.didShow(heavySwapAtTenDays(), t0); },
+                                [](ReminderState& s) { shownAt(s, t0, HealthLevel::yellow); }},
+                      StateCase{"DidShowClearsASnoozeThatRanOutJustNow",
+                                [](ReminderState& s) {
+                                    s.snooze = Snooze{t0 - 100, t0, std::nullopt};
+                                },
+                                [](ReminderEngine& e) { e.didShow(heavySwapAtTenDays(), t0); },
+                                [](ReminderState& s) {
+                                    s.snooze.reset();
+                                    shownAt(s, t0, HealthLevel::yellow);
+                                }},
+                      StateCase{"RestartChosenMarksTheScheduleCovered", [](ReminderState&) {},
+                                [](ReminderEngine& e) {
+                                    e.restartChosen(Reason{Reason::Scheduled{604800, 648000, true}}, t0);
+                                },
+                                [](ReminderState& s) {
+                                    s.scheduleReminded = 604800;
+                                    shownAt(s, t0, HealthLevel::green);
+                                }},
+                      StateCase{"RestartChosenMarksTheSleepCovered", [](ReminderState&) {},
+                                [](ReminderEngine& e) {
+                                    e.restartChosen(Reason{Reason::PressureAfterSleep{longSleep, std::nullopt}}, t0);
+                                },
+                                [](ReminderState& s) {
+                                    s.afterSleepReminded = t0;
+                                    shownAt(s, t0, HealthLevel::yellow);
+                                }},
+                      StateCase{"RestartChosenMarksTheKnownBugCovered", [](ReminderState&) {},
+                                [](ReminderEngine& e) {
+                                    e.restartChosen(Reason{Reason::KnownBug{clockWrap, 46 * day}}, t0);
+                                },
+                                [](ReminderState& s) {
+                                    s.knownBugWarned = 45 * day;
+                                    shownAt(s, t0, HealthLevel::yellow);
+                                }},
+                      StateCase{"SnoozeAfterAYellowReminderKeepsTheScheduleMark",
+                                [](ReminderState& s) {
+                                    shownAt(s, t0 - hour, HealthLevel::yellow);
+                                    s.scheduleReminded = 604800;
+                                },
+                                [](ReminderEngine& e) {
+                                    e.snooze(Snooze{t0, t0 + hour, std::nullopt});
+                                },
+                                [](ReminderState& s) {
+                                    s.snooze = Snooze{t0, t0 + hour, std::nullopt};
+                                }},
+                      StateCase{"TonightMomentExactlyAtItsStart",
+                                [](ReminderState& s) {
+                                    s.snooze = Snooze{t0 - hour, t0 + 10 * hour, t0};
+                                },
+                                [](ReminderEngine& e) { e.tonightMomentCame(t0); },
+                                [](ReminderState& s) { s.snooze->until = t0; }},
+                      // Without boot ids the boot time decides, and up to 60 s is the jitter of two clocks.
+                      StateCase{"ABootSixtySecondsLaterIsTheSameBoot",
+                                [](ReminderState& s) {
+                                    s.bootID.reset();
+                                    shownAt(s, t0 - hour, HealthLevel::yellow);
+                                },
+                                [](ReminderEngine& e) { e.noteBoot(*e.state.bootedAt + 60, std::nullopt); },
+                                [](ReminderState&) {}},
+                      StateCase{"ABootSixtyOneSecondsLaterIsANewOne",
+                                [](ReminderState& s) {
+                                    s.bootID.reset();
+                                    shownAt(s, t0 - hour, HealthLevel::yellow);
+                                },
+                                [](ReminderEngine& e) { e.noteBoot(*e.state.bootedAt + 61, std::nullopt); },
+                                [](ReminderState& s) {
+                                    const Date bootedAt = *s.bootedAt + 61;
+                                    s = ReminderState{};
+                                    s.bootedAt = bootedAt;
+                                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(QuitWatch, HoldsUntilItsEndThenShowsAndClearsOnceShown) {

@@ -1,6 +1,7 @@
 #include "reminders/Snooze.h"
 
 #include "TestDates.h"
+#include "fakes/ScopedEnvironment.h"
 #include "reminders/ReminderRules.h"
 #include "support/Calendar.h"
 
@@ -65,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "2024-01-15T09:00:00+01:00", "2024-01-16T09:00:00+01:00", nullptr},
                       SnoozeCase{"EveningEarlierThanMorning", SnoozeOption::tonight, "2024-01-15T14:00:00+01:00",
                                  "2024-01-16T09:00:00+01:00", "2024-01-16T05:00:00+01:00", QTime(5, 0), QTime(9, 0)},
+                      // The evening is the last one strictly before the morning: this morning's, long past.
+                      SnoozeCase{"EveningAtTheMorningTime", SnoozeOption::tonight, "2024-01-15T14:00:00+01:00",
+                                 "2024-01-16T09:00:00+01:00", "2024-01-15T14:00:00+01:00", QTime(9, 0), QTime(9, 0)},
                       SnoozeCase{"TonightAcrossSpringForward", SnoozeOption::tonight, "2024-03-30T14:00:00+01:00",
                                  "2024-03-31T09:00:00+02:00", "2024-03-30T20:00:00+01:00"},
                       // 02:30 does not exist on 31 March: the clock jumps from 02:00 to 03:00.
@@ -90,6 +94,25 @@ TEST(SnoozeTimeText, GivesTheHourAndMinutesOnlyOffTheHourInTheCalendarsZone) {
     const QLocale german(QLocale::German, QLocale::Germany);
     EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T19:00:00Z"), calendar, german), QStringLiteral("20 Uhr"));
     EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T19:30:00Z"), calendar, german), QStringLiteral("20:30"));
+
+    // Half an hour off UTC: the minutes are those of the calendar's clock, not of UTC.
+    const Calendar kolkata(QTimeZone("Asia/Kolkata"));
+    EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T14:30:00Z"), kolkata, english), QStringLiteral("8\u202FPM"));
+    EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T14:00:00Z"), kolkata, english), QStringLiteral("7:30\u202FPM"));
+
+    EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T19:00:00Z"), calendar, QLocale::c()), QStringLiteral("8\u202FPM"));
+}
+
+// A traveller's "Tomorrow" ends at 09:00 where they are when they snooze.
+TEST(SnoozeEnd, TheUsersCalendarMatchesTheMorningWhereTheUserIsNow) {
+    testing::ScopedEnvironment zone("TZ", "Europe/Berlin");
+    const Calendar current;
+    const Date now = isoDate("2024-01-15T12:00:00Z");
+    EXPECT_EQ(Snooze::make(SnoozeOption::tomorrow, now, ReminderRules{}, current).until,
+              isoDate("2024-01-16T09:00:00+01:00"));
+    zone.set("America/New_York");
+    EXPECT_EQ(Snooze::make(SnoozeOption::tomorrow, now, ReminderRules{}, current).until,
+              isoDate("2024-01-15T09:00:00-05:00")); // 07:00 there: this morning
 }
 
 TEST(SnoozeOption, KeepsItsOrderNamesAndTitles) {

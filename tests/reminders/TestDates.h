@@ -4,6 +4,15 @@
 
 #include <QDateTime>
 #include <QString>
+#include <ostream>
+
+namespace tolvenmark {
+
+inline void PrintTo(const Date& date, std::ostream* out) {
+    *out << date.toQDateTime().toString(Qt::ISODateWithMs).toStdString() << " (" << date.seconds << ")";
+}
+
+} // namespace tolvenmark
 
 namespace tolvenmark::testing {
 

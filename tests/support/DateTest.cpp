@@ -1,5 +1,6 @@
 #include "support/Date.h"
 
+#include "fakes/ScopedEnvironment.h"
 #include "support/Calendar.h"
 
 #include <cmath>
@@ -56,6 +57,10 @@ struct LocalCase {
     const char* expectedUtc;
 };
 
+void PrintTo(const LocalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CalendarLocal : public ::testing::TestWithParam<LocalCase> {};
 
 TEST_P(CalendarLocal, ResolvesGapsToTheirEndAndRepeatsToTheFirst) {
@@ -87,6 +92,10 @@ struct DayCase {
     const char* expectedUtc;
 };
 
+void PrintTo(const DayCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CalendarDays : public ::testing::TestWithParam<DayCase> {};
 
 TEST_P(CalendarDays, KeepsTheWallClockTimeAcrossClockChanges) {
@@ -115,6 +124,10 @@ struct StartCase {
     const char* expectedStartUtc;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CalendarStartOfDay : public ::testing::TestWithParam<StartCase> {};
 
 TEST_P(CalendarStartOfDay, IsLocalMidnight) {
@@ -140,6 +153,20 @@ TEST(Calendar, ReadsTheDayAndTimeInItsZone) {
     const Calendar nuuk(QTimeZone("America/Nuuk"));
     EXPECT_EQ(nuuk.day(lateUtc), QDate(2026, 3, 28));
     EXPECT_EQ(nuuk.timeOfDay(lateUtc), QTime(21, 30));
+}
+
+// The user's calendar has no zone of its own: it takes the system's at each use, so it follows a traveller.
+TEST(Calendar, TheUsersCalendarFollowsTheSystemZone) {
+    testing::ScopedEnvironment zone("TZ", "Europe/Berlin");
+    const Calendar current;
+    const Date noonUtc = utc("2024-01-15T12:00:00Z");
+    EXPECT_EQ(iso(current.dateAt(noonUtc, 1, QTime(9, 0))), "2024-01-16T08:00:00.000Z");
+    EXPECT_EQ(current.timeOfDay(noonUtc), QTime(13, 0));
+
+    zone.set("Asia/Tokyo");
+    EXPECT_EQ(iso(current.dateAt(noonUtc, 1, QTime(9, 0))), "2024-01-16T00:00:00.000Z");
+    EXPECT_EQ(current.timeOfDay(noonUtc), QTime(21, 0));
+    EXPECT_EQ(current.zone().id(), QByteArray("Asia/Tokyo"));
 }
 
 } // namespace

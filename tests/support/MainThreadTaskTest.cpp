@@ -57,6 +57,10 @@ TaskHandle soon(QObject* context, double, Task task) {
     return runSoon(context, std::move(task));
 }
 
+void PrintTo(const Variant& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class EveryVariant : public ::testing::TestWithParam<Variant> {};
 
 INSTANTIATE_TEST_SUITE_P(MainThreadTask, EveryVariant,

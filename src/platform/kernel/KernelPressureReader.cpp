@@ -55,7 +55,7 @@ std::expected<PressureSample, KernelPressureError> KernelPressureReader::sample(
     return sample;
 }
 
-std::expected<PressureLevel, KernelPressureError> KernelPressureReader::read(PressureLevel previous) const {
+std::expected<PressureCourse, KernelPressureError> KernelPressureReader::read(const PressureCourse& previous) const {
     const auto taken = sample();
     if (!taken) {
         return std::unexpected(taken.error());

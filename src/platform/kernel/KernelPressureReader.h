@@ -31,8 +31,8 @@ public:
     explicit KernelPressureReader(FileSystemRoot root = {}) : m_root(std::move(root)) {}
 
     std::expected<PressureSample, KernelPressureError> sample() const;
-    // The level after `previous` (the level of the last reading, for hysteresis).
-    std::expected<PressureLevel, KernelPressureError> read(PressureLevel previous) const;
+    // The course after `previous` (what the last reading left, for hysteresis and the two-update rule).
+    std::expected<PressureCourse, KernelPressureError> read(const PressureCourse& previous) const;
 
     const FileSystemRoot& root() const { return m_root; }
 

@@ -1,5 +1,6 @@
 #include "platform/kernel/PressureClassifier.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tolvenmark {
@@ -34,6 +35,38 @@ bool isCritical(const PressureSample& sample, const PressureLimits& limits) {
            swapExhausted(sample.memory, limits.swapFreePercent);
 }
 
+// The highest level whose entry limits the sample is over. The levels nest: critical's limits lie beyond
+// warning's.
+PressureLevel overEntry(const PressureSample& sample) {
+    if (isCritical(sample, pressureEnterLimits)) {
+        return PressureLevel::critical;
+    }
+    return isWarning(sample, pressureEnterLimits) ? PressureLevel::warning : PressureLevel::normal;
+}
+
+// What is left of `level` under the stay limits.
+PressureLevel kept(const PressureSample& sample, PressureLevel level) {
+    if (level == PressureLevel::critical && isCritical(sample, pressureStayLimits)) {
+        return PressureLevel::critical;
+    }
+    if (level != PressureLevel::normal && isWarning(sample, pressureStayLimits)) {
+        return PressureLevel::warning;
+    }
+    return PressureLevel::normal;
+}
+
+bool sameAverages(const StallAverages& a, const StallAverages& b) {
+    return a.avg10 == b.avg10 && a.avg60 == b.avg60 && a.avg300 == b.avg300;
+}
+
+// The totals grow at every read; the averages only when the kernel recomputes them.
+bool sameUpdate(const PressureStall& a, const PressureStall& b) {
+    if (!sameAverages(a.some, b.some) || a.full.has_value() != b.full.has_value()) {
+        return false;
+    }
+    return !a.full || sameAverages(*a.full, *b.full);
+}
+
 } // namespace
 
 std::string_view name(PressureLevel level) {
@@ -48,16 +81,18 @@ std::string_view name(PressureLevel level) {
     return "unknown";
 }
 
-PressureLevel classifyPressure(const PressureSample& sample, PressureLevel previous) {
-    if (isCritical(sample, pressureEnterLimits) ||
-        (previous == PressureLevel::critical && isCritical(sample, pressureStayLimits))) {
-        return PressureLevel::critical;
+PressureCourse classifyPressure(const PressureSample& sample, const PressureCourse& previous) {
+    const bool newUpdate = !sample.stall || !previous.update || !sameUpdate(*sample.stall, *previous.update);
+    PressureCourse next = previous;
+    PressureLevel confirmed = PressureLevel::normal;
+    if (newUpdate) {
+        const PressureLevel over = overEntry(sample);
+        confirmed = std::min(over, previous.over);
+        next.over = over;
+        next.update = sample.stall;
     }
-    if (isWarning(sample, pressureEnterLimits) ||
-        (previous != PressureLevel::normal && isWarning(sample, pressureStayLimits))) {
-        return PressureLevel::warning;
-    }
-    return PressureLevel::normal;
+    next.level = std::max(kept(sample, previous.level), confirmed);
+    return next;
 }
 
 } // namespace tolvenmark

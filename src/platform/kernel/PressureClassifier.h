@@ -45,8 +45,31 @@ struct PressureLimits {
 inline constexpr PressureLimits pressureEnterLimits{5.0, 10.0, 5, 2, 5};
 inline constexpr PressureLimits pressureStayLimits{2.0, 5.0, 8, 3, 10};
 
-// The level for a sample, given the level of the previous reading: a level is entered at the enter limits
-// and kept, once reached, as long as the stay limits hold. Without stall data the memory rules decide alone.
-PressureLevel classifyPressure(const PressureSample& sample, PressureLevel previous);
+// What the classifier carries from one reading to the next.
+struct PressureCourse {
+    PressureLevel level = PressureLevel::normal;
+    // The highest level whose entry limits the latest kernel update was over.
+    PressureLevel over = PressureLevel::normal;
+    // The stall averages of that update, to tell a new update from a second reading of the same one.
+    std::optional<PressureStall> update;
+
+    // A higher level waits for a second update over its limits.
+    bool risePending() const { return over > level; }
+
+    bool operator==(const PressureCourse&) const = default;
+};
+
+// The course after a sample. A level is entered only when two kernel updates in a row are over its entry
+// limits, and kept, once reached, as long as the stay limits hold; falling needs one reading.
+//
+// Why two updates: the kernel recomputes the averages every 2 s, and avg10 is an exponential average with a
+// ten-second horizon, so one update adds about 18 % of the stall share of its 2 s period. A single stall of
+// the whole machine for about 1.1 s (55 % of one period) therefore lifts full avg10 to 10 % for exactly one
+// update, and the next update decays it below again. Asking for the next update as well ignores that one
+// stall, while pressure that lasts is seen only 2 s later.
+//
+// An update is recognised by its averages, which change only when the kernel recomputes them; without stall
+// data every reading counts as an update of its own.
+PressureCourse classifyPressure(const PressureSample& sample, const PressureCourse& previous);
 
 } // namespace tolvenmark

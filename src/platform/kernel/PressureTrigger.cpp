@@ -12,8 +12,8 @@ std::string PressureTriggerError::text() const {
            ")";
 }
 
-std::expected<std::unique_ptr<PressureTrigger>, PressureTriggerError>
-PressureTrigger::open(const FileSystemRoot& root, std::string_view threshold) {
+std::expected<int, PressureTriggerError> PressureTrigger::openDescriptor(const FileSystemRoot& root,
+                                                                         std::string_view threshold) {
     const std::string path = root.path("/proc/pressure/memory");
     const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -30,7 +30,16 @@ PressureTrigger::open(const FileSystemRoot& root, std::string_view threshold) {
         ::close(fd);
         return std::unexpected(PressureTriggerError{PressureTriggerError::Kind::refused, error});
     }
-    return std::make_unique<PressureTrigger>(fd);
+    return fd;
+}
+
+std::expected<std::unique_ptr<PressureTrigger>, PressureTriggerError>
+PressureTrigger::open(const FileSystemRoot& root, std::string_view threshold) {
+    const auto fd = openDescriptor(root, threshold);
+    if (!fd) {
+        return std::unexpected(fd.error());
+    }
+    return std::make_unique<PressureTrigger>(*fd);
 }
 
 PressureTrigger::PressureTrigger(int fd, QObject* parent)

@@ -31,11 +31,19 @@ class PressureTrigger : public QObject {
     Q_OBJECT
 
 public:
-    // 100 ms of "some" stall within 2 s (5 %, the warning share), a window unprivileged users may set.
-    static constexpr std::string_view defaultThreshold = "some 100000 2000000";
+    // 40 ms of "some" stall within 2 s (2 %): below the warning's entry (5 % of avg10), so that rising pressure
+    // wakes the reader before the average gets there, and the reader decides. A trigger at the entry share
+    // fired on only part of the kernel's updates under steady stall and so woke the reader late. A 2 s window
+    // is one unprivileged users may set (kernel 6.5 and later).
+    static constexpr std::string_view defaultThreshold = "some 40000 2000000";
 
     static std::expected<std::unique_ptr<PressureTrigger>, PressureTriggerError>
     open(const FileSystemRoot& root = {}, std::string_view threshold = defaultThreshold);
+
+    // The kernel's side alone: a descriptor with the trigger set, owned by the caller. No Qt, so a forked
+    // child may call it.
+    static std::expected<int, PressureTriggerError> openDescriptor(const FileSystemRoot& root,
+                                                                   std::string_view threshold);
 
     // Watches `fd` (owned from now on) for POLLPRI.
     explicit PressureTrigger(int fd, QObject* parent = nullptr);

@@ -150,12 +150,17 @@ std::optional<RunningApp> RunningApps::app(pid_t pid) const {
     const auto entries = m_desktop->entries();
     LiveGraph graph(*proc, m_root, *entries, windowClassOf);
     const LiveProcess* process = graph.process(pid);
-    if (!process) {
+    // A zombie has exited: only its parent has yet to collect it.
+    if (!process || process->stat.state == 'Z' || process->stat.state == 'X') {
         return std::nullopt;
     }
     RunningApp app;
     app.pid = pid;
     app.path = process->identity.path;
+    ReadBuffer buffer(2048);
+    if (const auto status = proc->status(pid, buffer)) {
+        app.uid = status->uid;
+    }
     app.app = process->identity.app;
     app.activation = activationPolicy(app.app, process->node.hasWindow);
     const bool inLoginScope = process->identity.placement.kind == PlacementKind::loginSession;

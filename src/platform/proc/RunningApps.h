@@ -17,6 +17,7 @@ class DesktopEntryIndex;
 struct RunningApp {
     pid_t pid = 0;
     std::optional<std::string> path; // executable; absent when its link cannot be read
+    std::optional<uid_t> uid;        // real user; absent when its status cannot be read
     std::optional<AppIdentity> app;
     ActivationPolicy activation = ActivationPolicy::prohibited;
     // Part of the desktop session itself: its shell, compositor, X server, managers, or the login
@@ -35,7 +36,7 @@ public:
     RunningApps();
     RunningApps(FileSystemRoot root, std::shared_ptr<DesktopEntryIndex> desktop);
 
-    // None when the process does not exist (or is a kernel thread).
+    // None when the process does not exist, has exited (a zombie) or is a kernel thread.
     std::optional<RunningApp> app(pid_t pid) const;
 
     // The process responsible for `pid`, by the same rules as a full scan; none when it owns itself or

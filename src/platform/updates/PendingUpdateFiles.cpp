@@ -4,7 +4,10 @@
 #include "platform/updates/RebootRequired.h"
 #include "support/Log.h"
 
+#include <cerrno>
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace tolvenmark {
 
@@ -12,6 +15,8 @@ namespace {
 
 constexpr const char* rebootRequiredPath = "/run/reboot-required";
 constexpr const char* rebootRequiredPackagesPath = "/run/reboot-required.pkgs";
+constexpr const char* rebootNeededPath = "/run/reboot-needed";
+constexpr const char* stagedDeploymentPath = "/run/ostree/staged-deployment";
 constexpr const char* preparedUpdatePath = "/var/lib/PackageKit/prepared-update";
 
 // The file's text, none when it is absent, or the error that makes the whole read fail.
@@ -24,16 +29,25 @@ std::expected<std::optional<std::string>, UpdateFilesError> readIfPresent(const 
     if (text.error().kind == ReadError::Kind::absent) {
         return std::optional<std::string>();
     }
-    return std::unexpected(UpdateFilesError{UpdateFilesError::Kind::unreadable, path, text.error().error});
+    return std::unexpected(UpdateFilesError{path, text.error().error});
+}
+
+// Whether a flag file is there; only its presence counts, whatever it holds.
+std::expected<bool, UpdateFilesError> isPresent(const FileSystemRoot& root, const char* path) {
+    struct stat info {};
+    if (::stat(root.path(path).c_str(), &info) == 0) {
+        return true;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return false;
+    }
+    return std::unexpected(UpdateFilesError{path, errno});
 }
 
 } // namespace
 
 std::string UpdateFilesError::text() const {
-    if (kind == Kind::unreadable) {
-        return errorText("unreadable", {{"path", path}, {"errno", std::to_string(error)}});
-    }
-    return errorText("malformed", {{"path", path}});
+    return errorText("unreadable", {{"path", path}, {"errno", std::to_string(error)}});
 }
 
 std::expected<std::vector<PendingUpdateSource>, UpdateFilesError> readPendingUpdateFiles(const FileSystemRoot& root) {
@@ -53,16 +67,25 @@ std::expected<std::vector<PendingUpdateSource>, UpdateFilesError> readPendingUpd
                            *packages ? parseRebootRequiredPackages(**packages) : std::vector<PendingPackage>{}});
     }
 
+    for (const auto& [kind, path] : {std::pair{PendingUpdateSource::Kind::rebootNeeded, rebootNeededPath},
+                                     std::pair{PendingUpdateSource::Kind::stagedDeployment, stagedDeploymentPath}}) {
+        const auto present = isPresent(root, path);
+        if (!present) {
+            return std::unexpected(present.error());
+        }
+        if (*present) {
+            sources.push_back({kind, {}});
+        }
+    }
+
     const auto prepared = readIfPresent(root, preparedUpdatePath);
     if (!prepared) {
         return std::unexpected(prepared.error());
     }
     if (*prepared) {
-        auto packages = parsePreparedUpdate(**prepared);
-        if (!packages) {
-            return std::unexpected(UpdateFilesError{UpdateFilesError::Kind::malformed, preparedUpdatePath, 0});
+        if (auto packages = parsePreparedUpdate(**prepared)) {
+            sources.push_back({PendingUpdateSource::Kind::preparedUpdate, std::move(*packages)});
         }
-        sources.push_back({PendingUpdateSource::Kind::preparedUpdate, std::move(*packages)});
     }
     return sources;
 }

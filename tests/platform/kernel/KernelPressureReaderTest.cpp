@@ -11,6 +11,11 @@ FileSystemRoot fixture(const char* name) {
     return FileSystemRoot(std::string(TOLVENMARK_FIXTURES) + "/kernel-pressure/" + name);
 }
 
+// A course resting at `level`.
+PressureCourse at(PressureLevel level) {
+    return PressureCourse{level, level, std::nullopt};
+}
+
 TEST(KernelPressureReader, ReadsCapturedFiles) {
     const auto idle = KernelPressureReader(fixture("idle")).sample();
     ASSERT_TRUE(idle.has_value()) << idle.error().text();
@@ -18,36 +23,44 @@ TEST(KernelPressureReader, ReadsCapturedFiles) {
     ASSERT_TRUE(idle->stall.has_value());
     EXPECT_EQ(idle->stall->some, (StallAverages{0, 0, 0, 0}));
 
-    EXPECT_EQ(KernelPressureReader(fixture("idle")).read(PressureLevel::warning), PressureLevel::normal);
-    EXPECT_EQ(KernelPressureReader(fixture("thrashing")).read(PressureLevel::normal), PressureLevel::critical);
+    EXPECT_EQ(KernelPressureReader(fixture("idle")).read(at(PressureLevel::warning))->level, PressureLevel::normal);
+    // Thrashing: the first update over the limits only announces the rise, the next one enters it.
+    const auto rising = KernelPressureReader(fixture("thrashing")).read(at(PressureLevel::normal));
+    ASSERT_TRUE(rising.has_value()) << rising.error().text();
+    EXPECT_EQ(rising->level, PressureLevel::normal);
+    EXPECT_EQ(rising->over, PressureLevel::critical);
+    const PressureCourse earlierUpdate{PressureLevel::normal, PressureLevel::critical, std::nullopt};
+    EXPECT_EQ(KernelPressureReader(fixture("thrashing")).read(earlierUpdate)->level, PressureLevel::critical);
 }
 
 TEST(KernelPressureReader, WithoutStallFileUsesMemoryAlone) {
     const auto sample = KernelPressureReader(fixture("no-psi")).sample();
     ASSERT_TRUE(sample.has_value()) << sample.error().text();
     EXPECT_FALSE(sample->stall.has_value());
-    EXPECT_EQ(KernelPressureReader(fixture("no-psi")).read(PressureLevel::normal), PressureLevel::normal);
+    EXPECT_EQ(KernelPressureReader(fixture("no-psi")).read(at(PressureLevel::normal))->level, PressureLevel::normal);
 }
 
 TEST(KernelPressureReader, ReportsWhichFileFailedAndHow) {
-    const auto noMemInfo = KernelPressureReader(fixture("no-meminfo")).read(PressureLevel::normal);
+    const auto noMemInfo = KernelPressureReader(fixture("no-meminfo")).read(at(PressureLevel::normal));
     ASSERT_FALSE(noMemInfo.has_value());
     EXPECT_EQ(noMemInfo.error().text(), "unreadable(file: /proc/meminfo, errno: 2)");
 
     // A folder where the stall file should be: present, but it cannot be read.
-    const auto unreadable = KernelPressureReader(fixture("psi-unreadable")).read(PressureLevel::normal);
+    const auto unreadable = KernelPressureReader(fixture("psi-unreadable")).read(at(PressureLevel::normal));
     ASSERT_FALSE(unreadable.has_value());
     EXPECT_EQ(unreadable.error().text(), "unreadable(file: /proc/pressure/memory, errno: 21)");
 
     testing::TempDir root;
     root.write("proc/meminfo", "MemTotal: 1000 kB\n");
-    const auto malformed = KernelPressureReader(FileSystemRoot(root.path().toStdString())).read(PressureLevel::normal);
+    const auto malformed =
+        KernelPressureReader(FileSystemRoot(root.path().toStdString())).read(at(PressureLevel::normal));
     ASSERT_FALSE(malformed.has_value());
     EXPECT_EQ(malformed.error().text(), "malformed(file: /proc/meminfo, reason: no MemAvailable)");
 
     root.write("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 900 kB\n");
     root.write("proc/pressure/memory", "garbage\n");
-    const auto badStall = KernelPressureReader(FileSystemRoot(root.path().toStdString())).read(PressureLevel::normal);
+    const auto badStall =
+        KernelPressureReader(FileSystemRoot(root.path().toStdString())).read(at(PressureLevel::normal));
     ASSERT_FALSE(badStall.has_value());
     EXPECT_EQ(badStall.error().kind, KernelPressureError::Kind::malformed);
     EXPECT_EQ(badStall.error().file, "/proc/pressure/memory");

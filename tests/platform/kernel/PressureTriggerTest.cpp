@@ -1,34 +1,121 @@
 #include "platform/kernel/PressureTrigger.h"
 
 #include "fakes/TempDir.h"
+#include "platform/kernel/KernelRelease.h"
+#include "platform/kernel/PressureClassifier.h"
 
 #include <QSignalSpy>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tolvenmark {
 namespace {
 
-// On the running kernel a trigger is either set or refused with one of the errors the kernel documents;
-// nothing else, and nothing that crashes.
-TEST(PressureTriggerOnThisMachine, IsAcceptedOrRefusedCleanly) {
-    if (::access("/proc/pressure/memory", F_OK) != 0) {
-        GTEST_SKIP() << "this kernel has no /proc/pressure";
+// What this kernel supports, or why a test of it cannot run here.
+struct ThisKernel {
+    int major = 0;
+    int minor = 0;
+
+    // Before 6.5 only privileged users may set triggers; since then anyone may, with a window of whole 2 s.
+    bool letsOrdinaryUsersTrigger() const { return major > 6 || (major == 6 && minor >= 5); }
+};
+
+std::optional<ThisKernel> kernelWithPsi() {
+    const auto probe = readSmallFile("/proc/pressure/memory");
+    if (!probe && (probe.error().kind == ReadError::Kind::absent || probe.error().error == EOPNOTSUPP)) {
+        return std::nullopt;
     }
-    const auto trigger = PressureTrigger::open();
+    ThisKernel kernel;
+    const auto release = kernelRelease();
+    if (!release || std::sscanf(release->c_str(), "%d.%d", &kernel.major, &kernel.minor) != 2) {
+        ADD_FAILURE() << "no kernel release to judge by";
+    }
+    return kernel;
+}
+
+// 0 when the trigger was set; else its errno when refused, or 128 + errno when the file could not be opened.
+int outcome(const std::expected<int, PressureTriggerError>& trigger) {
     if (trigger) {
-        SUCCEED() << "trigger set";
-        return;
+        ::close(*trigger);
+        return 0;
     }
-    const PressureTriggerError& error = trigger.error();
-    if (error.kind == PressureTriggerError::Kind::refused) {
-        EXPECT_TRUE(error.error == EPERM || error.error == EINVAL || error.error == EOPNOTSUPP) << error.text();
+    const int kindOffset = trigger.error().kind == PressureTriggerError::Kind::unavailable ? 128 : 0;
+    return kindOffset + trigger.error().error;
+}
+
+// How kernels before 6.5 turn an ordinary user away: opening the file for writing fails (EPERM; EACCES where
+// the file is read-only), or the write does (EPERM).
+bool deniedToOrdinaryUsers(int outcome) {
+    return outcome == EPERM || outcome == 128 + EPERM || outcome == 128 + EACCES;
+}
+
+// Sets the trigger in a child that runs as an ordinary user (nobody, when the tests run as root) and
+// returns its outcome.
+int outcomeAsOrdinaryUser(std::string_view threshold) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(255);
+        }
+        ::_exit(outcome(PressureTrigger::openDescriptor({}, threshold)));
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PressureTrigger, ArmsBelowTheWarningOnAWindowEveryoneMaySet) {
+    unsigned long stallUs = 0;
+    unsigned long windowUs = 0;
+    char kind[8] = {};
+    const std::string threshold(PressureTrigger::defaultThreshold);
+    ASSERT_EQ(std::sscanf(threshold.c_str(), "%7s %lu %lu", kind, &stallUs, &windowUs), 3);
+    EXPECT_STREQ(kind, "some");
+    EXPECT_LT(100.0 * static_cast<double>(stallUs) / static_cast<double>(windowUs), pressureEnterLimits.someStall);
+    EXPECT_EQ(windowUs % 2000000, 0U);
+}
+
+// An ordinary user's limits, on this machine's kernel: the trigger the app sets is accepted, and a window
+// that is not whole 2 s is refused (EINVAL). Before 6.5 both are denied and the app rechecks on a timer
+// instead.
+TEST(PressureTriggerOnThisMachine, AnOrdinaryUserMaySetTheAppsTrigger) {
+    const auto kernel = kernelWithPsi();
+    if (!kernel) {
+        GTEST_SKIP() << "this kernel has no pressure stall information";
+    }
+    const int appsTrigger = outcomeAsOrdinaryUser(PressureTrigger::defaultThreshold);
+    const int oneSecondWindow = outcomeAsOrdinaryUser("some 40000 1000000");
+    ASSERT_NE(appsTrigger, 255) << "could not drop to an ordinary user";
+    if (kernel->letsOrdinaryUsersTrigger()) {
+        EXPECT_EQ(appsTrigger, 0);
+        EXPECT_EQ(oneSecondWindow, EINVAL);
     } else {
-        EXPECT_TRUE(error.error == EACCES || error.error == EPERM || error.error == EOPNOTSUPP) << error.text();
+        EXPECT_TRUE(deniedToOrdinaryUsers(appsTrigger)) << appsTrigger;
+        EXPECT_TRUE(deniedToOrdinaryUsers(oneSecondWindow)) << oneSecondWindow;
+    }
+}
+
+// Where this process may set triggers, it gets one with the app's threshold, and a malformed one is refused.
+TEST(PressureTriggerOnThisMachine, TheAppsTriggerIsSet) {
+    const auto kernel = kernelWithPsi();
+    if (!kernel) {
+        GTEST_SKIP() << "this kernel has no pressure stall information";
+    }
+    const int appsTrigger = outcome(PressureTrigger::openDescriptor({}, PressureTrigger::defaultThreshold));
+    const int malformed = outcome(PressureTrigger::openDescriptor({}, "some 40000"));
+    if (::geteuid() == 0 || kernel->letsOrdinaryUsersTrigger()) {
+        EXPECT_EQ(appsTrigger, 0);
+        EXPECT_EQ(malformed, EINVAL);
+    } else {
+        EXPECT_TRUE(deniedToOrdinaryUsers(appsTrigger)) << appsTrigger;
     }
 }
 

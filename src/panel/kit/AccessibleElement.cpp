@@ -1,0 +1,72 @@
+#include "panel/kit/AccessibleElement.h"
+
+#include <QAccessibleWidget>
+#include <QWidget>
+
+namespace tolvenmark {
+
+namespace {
+
+constexpr const char* roleProperty = "tolvenmarkAccessibleRole";
+constexpr const char* hiddenProperty = "tolvenmarkAccessibilityHidden";
+
+class CombinedElement : public QAccessibleWidget {
+public:
+    CombinedElement(QWidget* widget, QAccessible::Role role, bool hidden)
+        : QAccessibleWidget(widget, role), m_hidden(hidden) {}
+
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (m_hidden) {
+            state.invisible = true;
+        }
+        return state;
+    }
+
+private:
+    bool m_hidden;
+};
+
+QAccessibleInterface* elementFactory(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    if (widget->property(hiddenProperty).toBool()) {
+        return new CombinedElement(widget, QAccessible::NoRole, true);
+    }
+    const QVariant role = widget->property(roleProperty);
+    if (!role.isValid()) {
+        return nullptr;
+    }
+    return new CombinedElement(widget, static_cast<QAccessible::Role>(role.toInt()), false);
+}
+
+} // namespace
+
+namespace {
+
+// The factory must be in place before a marked widget's interface is first asked for, hence at marking
+// time; removing it first keeps it in Qt's list once.
+void installFactory() {
+    QAccessible::removeFactory(elementFactory);
+    QAccessible::installFactory(elementFactory);
+}
+
+} // namespace
+
+void makeAccessibleElement(QWidget* widget, QAccessible::Role role) {
+    installFactory();
+    widget->setProperty(roleProperty, static_cast<int>(role));
+}
+
+void hideFromAccessibility(QWidget* widget) {
+    installFactory();
+    widget->setProperty(hiddenProperty, true);
+}
+
+} // namespace tolvenmark

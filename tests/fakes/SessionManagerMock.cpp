@@ -1,0 +1,22 @@
+#include "fakes/SessionManagerMock.h"
+
+#include "fakes/PrivateBus.h"
+
+#include <QFileInfo>
+
+namespace tolvenmark::testing {
+
+DBusMock* startSessionManager(PrivateBus& bus) {
+    // The template lies beside this file.
+    const QString folder = QFileInfo(QStringLiteral(__FILE__)).absolutePath();
+    return bus.startTemplate(folder + QStringLiteral("/gnome_session_manager.py"),
+                             QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"));
+}
+
+bool addSessionInhibitor(const DBusMock& sessionManager, const QString& appId, const QString& reason,
+                         std::uint32_t flags) {
+    const QDBusMessage reply = sessionManager.control(QStringLiteral("AddInhibitor"), {appId, reason, flags});
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace tolvenmark::testing
