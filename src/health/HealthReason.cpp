@@ -8,7 +8,6 @@ namespace tolvenmark {
 namespace {
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
-template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>; // clang before 17 deduces no aggregate
 
 } // namespace
 
