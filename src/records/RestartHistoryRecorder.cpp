@@ -3,15 +3,13 @@
 #include "health/FreeDiskReader.h"
 #include "health/HealthMonitor.h"
 #include "platform/session/SessionEvents.h"
+#include "records/RecordFile.h"
 #include "records/RestartHistoryFile.h"
 #include "support/BoundedWait.h"
 #include "support/ChangeObserver.h"
 #include "support/Log.h"
 #include "support/Observable.h"
 #include "support/OffMain.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace tolvenmark {
 
@@ -58,10 +56,7 @@ RestartHistoryRecorder::~RestartHistoryRecorder() {
 }
 
 std::optional<QString> RestartHistoryRecorder::defaultFile(const AppFiles& files) {
-    if (files.folder().isEmpty() || !QDir::isAbsolutePath(files.folder())) {
-        return std::nullopt;
-    }
-    return files.path(fileName);
+    return appFileLocation(fileName, files);
 }
 
 void RestartHistoryRecorder::start() {
@@ -217,38 +212,20 @@ void RestartHistoryRecorder::load() {
     if (!m_file) {
         return;
     }
-    const auto bytes = m_file->load(logHistory());
-    if (!bytes) {
-        return;
+    auto loaded =
+        loadJsonFile<RestartHistory>(*m_file, decodeRestartHistory, logHistory(), "Couldn't read the restart history");
+    if (loaded) {
+        assignIfChanged(m_history, std::move(*loaded), this, &RestartHistoryRecorder::historyChanged);
     }
-    auto decoded = json::decodeText(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())),
-                                    decodeRestartHistory);
-    if (!decoded) {
-        qCCritical(logHistory, "Couldn't read the restart history: %s", decoded.error().c_str());
-        // Set aside, so the first save does not destroy it.
-        m_file->setAside(QString::fromStdString(decoded.error()), logHistory());
-        return;
-    }
-    assignIfChanged(m_history, std::move(*decoded), this, &RestartHistoryRecorder::historyChanged);
 }
 
 bool RestartHistoryRecorder::save() {
     if (!m_file) {
         return false;
     }
-    std::string text;
-    try {
-        text = json::encodeText(encodeRestartHistory(m_history));
-    } catch (const std::exception& error) {
-        qCCritical(logHistory, "Couldn't save the restart history: %s", error.what());
-        return false;
-    }
-    const auto written = m_file->save(QByteArray::fromStdString(text));
-    if (!written) {
-        qCCritical(logHistory, "Couldn't save the restart history: %s", qUtf8Printable(written.error()));
-        return false;
-    }
-    return true;
+    return saveTextFile(
+        *m_file, [this] { return json::encodeText(encodeRestartHistory(m_history)); }, logHistory(),
+        "Couldn't save the restart history");
 }
 
 } // namespace tolvenmark
