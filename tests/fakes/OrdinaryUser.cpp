@@ -2,10 +2,10 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <cerrno>
+#include <cstdlib>
 #include <grp.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tolvenmark::testing {
 
@@ -29,36 +29,30 @@ bool handOver(const QString& folder) {
 
 } // namespace
 
+// In this process rather than a forked child: a child of a process with threads may wait forever on a lock
+// that one of them held at the fork, and the code under test runs work on other threads.
 bool runAsOrdinaryUser(const QString& folder, const std::function<bool()>& body) {
     if (::geteuid() != 0) {
         return body();
     }
-    if (!handOver(folder)) {
+    std::vector<gid_t> groups(static_cast<std::size_t>(::getgroups(0, nullptr)));
+    if (::getgroups(static_cast<int>(groups.size()), groups.data()) < 0 || !handOver(folder)) {
         return false;
     }
-    const pid_t child = ::fork();
-    if (child < 0) {
-        return false;
-    }
-    if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(ordinaryId, ordinaryId, ordinaryId) != 0 ||
-            ::setresuid(ordinaryId, ordinaryId, ordinaryId) != 0) {
-            ::_exit(2);
-        }
-        // Never back into the test runner: the child would go on to run the other tests.
+    const gid_t group = ::getegid();
+    bool result = false;
+    if (::setgroups(0, nullptr) == 0 && ::setegid(ordinaryId) == 0 && ::seteuid(ordinaryId) == 0) {
         try {
-            ::_exit(body() ? 0 : 1);
+            result = body();
         } catch (...) {
-            ::_exit(3);
+            result = false;
         }
     }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
+    // Every later test relies on being root again.
+    if (::seteuid(0) != 0 || ::setegid(group) != 0 || ::setgroups(groups.size(), groups.data()) != 0) {
+        std::abort();
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
 }
 
 } // namespace tolvenmark::testing

@@ -5,10 +5,10 @@
 
 namespace tolvenmark::testing {
 
-// Runs `body` as an ordinary user, so that file permissions bind it: in this process when the tests already
-// run as one; as root, in a child process that hands `folder` and everything in it to uid and gid 65534 and
-// then drops to them. Returns what `body` returned; false when the child could not be run or `body` threw.
-// The child has a copy of the test's objects: a LogCapture of the test goes on collecting there.
+// Runs `body` as an ordinary user, so that file permissions bind it. When the tests already run as one, it just
+// runs. As root, it hands `folder` and everything in it to uid and gid 65534, runs `body` in this process with
+// those as the effective ids (which also drops root's capabilities) and then returns to root, whose ids stay
+// saved. Returns what `body` returned; false when the ids could not be changed or `body` threw.
 bool runAsOrdinaryUser(const QString& folder, const std::function<bool()>& body);
 
 } // namespace tolvenmark::testing
