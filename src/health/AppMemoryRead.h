@@ -5,6 +5,7 @@
 #include "health/ProcessMemoryReader.h"
 #include "health/WindowCounter.h"
 
+#include <chrono>
 #include <expected>
 #include <vector>
 
@@ -12,12 +13,19 @@ namespace tolvenmark {
 
 // Everything one per-app scan needs, so that it runs on any thread without touching the monitor.
 struct AppMemoryRead {
+    // How long a scan waits for the window list: a scan on the main thread no longer than the platform
+    // layer allows a call there.
+    static constexpr std::chrono::milliseconds mainThreadWindowTimeout{250};
+    static constexpr std::chrono::milliseconds backgroundWindowTimeout{1000};
+
     ProcessMemoryReader reader;
     WindowCounter windowCounter;
     MemoryPressure pressure = MemoryPressure::normal; // when the scan was started
+    std::chrono::milliseconds windowTimeout = backgroundWindowTimeout;
 
-    // Every app, largest first. Window counts only while pressure is raised, and only when the windows
-    // could be listed: otherwise absent, never 0.
+    // Every app, largest first. The windows are listed once: their classes name and group the apps, and
+    // while pressure is raised their counts are each app's window count (its processes' windows). Counts
+    // are absent at normal pressure and when the windows could not be listed, never 0.
     std::expected<std::vector<AppMemory>, ProcessMemoryReader::ReadError> read() const;
 };
 

@@ -71,11 +71,11 @@ HealthMonitor::HealthMonitor(double interval, HealthThresholds thresholds, Depen
         m_browserAppPaths =
             dependencies.browserAppPaths ? std::move(dependencies.browserAppPaths) : onDesktop().browserAppPaths;
         m_isBrowser = dependencies.isBrowser ? std::move(dependencies.isBrowser) : onDesktop().isBrowser;
-        m_frontmost = dependencies.frontmost;
-        if (!m_frontmost) {
+        if (!dependencies.frontmost) {
             m_frontmostSources = onDesktop().frontmost;
         }
     }
+    m_frontmost = dependencies.frontmost;
     if (!m_runScanOffMain) {
         m_runScanOffMain = [this](std::function<ScanRecord()> scan, std::function<void(ScanRecord)> done) {
             runOffMain<ScanRecord>(this, std::move(scan), [done = std::move(done)](std::optional<ScanRecord> record) {
@@ -219,7 +219,7 @@ void HealthMonitor::poll(const QString& reason, bool offMain) {
                         pressureAtStart);
             return;
         }
-        if (const ScanRecord record = m_appScan(t, pressureAtStart)) {
+        if (const ScanRecord record = m_appScan(t, pressureAtStart, ScanThread::main)) {
             record();
         }
         scanned = true;

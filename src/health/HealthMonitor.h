@@ -47,8 +47,10 @@ class HealthMonitor : public QObject {
 public:
     // The per-app memory scan a due reading runs. A scan begun at a reading's time under the pressure then
     // may run on any thread; it returns the step that records what it found, which runs on the main thread.
+    // A scan told it runs on the main thread waits on the window server no longer than a call there may.
     using ScanRecord = std::function<void()>;
-    using AppScan = std::function<ScanRecord(Date at, MemoryPressure pressureAtStart)>;
+    enum class ScanThread { main, background };
+    using AppScan = std::function<ScanRecord(Date at, MemoryPressure pressureAtStart, ScanThread thread)>;
     // Runs a timer reading's scan off the main thread and hands the record back to `done` on the main thread.
     using ScanRunner = std::function<void(std::function<ScanRecord()> scan, std::function<void(ScanRecord)> done)>;
 
@@ -76,8 +78,8 @@ public:
         std::function<bool(pid_t)> canQuit; // whether an app may be offered for quitting
         std::function<std::set<std::string>()> browserAppPaths;
         std::function<bool(pid_t, const std::set<std::string>&)> isBrowser;
-        // The app in front, for the scan of the readers; not owned, and its owner starts it. Without one the
-        // monitor makes its own for the desktop at start().
+        // The app in front, for the scan of the readers, and the apps that open their first window; not owned,
+        // and its owner starts it. Without one the monitor makes its own for the desktop at start().
         FrontmostAppWatcher* frontmost = nullptr;
     };
 

@@ -9,9 +9,11 @@ namespace tolvenmark {
 // The scan itself touches nothing of the monitor; the record it returns runs on the main thread, and only
 // from the monitor's own reading, so it may reach the monitor.
 HealthMonitor::AppScan HealthMonitor::scanOfReaders(ProcessMemoryReader reader, WindowCounter windowCounter) {
-    return [this, reader = std::move(reader),
-            windowCounter = std::move(windowCounter)](Date at, MemoryPressure pressureAtStart) -> ScanRecord {
-        auto result = AppMemoryRead{reader, windowCounter, pressureAtStart}.read();
+    return [this, reader = std::move(reader), windowCounter = std::move(windowCounter)](
+               Date at, MemoryPressure pressureAtStart, ScanThread thread) -> ScanRecord {
+        const auto windowTimeout = thread == ScanThread::main ? AppMemoryRead::mainThreadWindowTimeout
+                                                              : AppMemoryRead::backgroundWindowTimeout;
+        auto result = AppMemoryRead{reader, windowCounter, pressureAtStart, windowTimeout}.read();
         return [this, result = std::move(result), at, pressureAtStart] { applyAppMemory(result, at, pressureAtStart); };
     };
 }
@@ -50,7 +52,8 @@ void HealthMonitor::forgetApp(pid_t pid) {
 }
 
 // Where the app in front cannot be known (no X11 desktop), focus stays absent: otherwise every app would
-// count as in the background since tracking began.
+// count as in the background since tracking began. The same watch sees apps open their first window: apps
+// opened where no systemd unit tells (from a terminal, on desktops that make no units, by D-Bus).
 void HealthMonitor::startFocusTracking() {
     if (!m_frontmost && m_frontmostSources) {
         m_ownFrontmost = std::make_unique<FrontmostAppWatcher>(std::move(*m_frontmostSources));
@@ -62,6 +65,7 @@ void HealthMonitor::startFocusTracking() {
     if (watcher == nullptr || !watcher->isAvailable()) {
         return;
     }
+    connect(watcher, &FrontmostAppWatcher::appLaunched, this, [this] { m_appOpenedSinceWake = true; });
     m_focus = AppFocus{watcher->frontmost(), m_now(), {}};
     connect(watcher, &FrontmostAppWatcher::frontmostChanged, this,
             [this](std::optional<pid_t> pid) { frontmostChanged(pid); });
@@ -92,7 +96,7 @@ void HealthMonitor::scanOffMain(ReadingInFlight reading, MemoryPressure pressure
     auto scan = [appScan = m_appScan, clock = m_durationClock, at = reading.sampledAt, pressureAtStart,
                  backgroundSeconds] {
         const double began = clock();
-        ScanRecord record = appScan(at, pressureAtStart);
+        ScanRecord record = appScan(at, pressureAtStart, ScanThread::background);
         *backgroundSeconds = clock() - began;
         return record;
     };

@@ -37,6 +37,9 @@ public:
     static void openSoftwareUpdateSettings();
     static void openSoftwareUpdateSettings(const UpdaterLauncher& launcher);
 
+    // The running system's name from os-release ("Debian GNU/Linux"), "Linux" without one.
+    std::string systemName() const;
+
 private:
     struct Kernel {
         std::string release;
@@ -46,7 +49,6 @@ private:
     std::optional<Kernel> pendingKernel(const PendingPackage& package, bool& waits) const;
     // By release, and within one release by package version (a known version beats none).
     static bool isNewer(const Kernel& a, const Kernel& b);
-    std::string systemName() const;
 
     FileSystemRoot m_root;
     std::optional<std::string> m_currentBuild;

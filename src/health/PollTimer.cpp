@@ -8,8 +8,9 @@ namespace tolvenmark {
 
 PollTimerSettings pollTimerSettings(double interval) {
     constexpr double largestPeriod = std::numeric_limits<int>::max();
-    const double ms = std::isfinite(interval) ? std::round(interval * 1000.0) : largestPeriod;
-    const double period = std::clamp(ms, 1.0, largestPeriod);
+    // Not a period at all: the shortest one the settings offer, never a timer that spins.
+    const double seconds = interval > 0 ? interval : shortestPollInterval;
+    const double period = std::clamp(std::round(seconds * 1000.0), 1.0, largestPeriod);
     PollTimerSettings settings;
     settings.periodMs = static_cast<int>(period);
     settings.leewayMs = static_cast<std::int64_t>(std::floor(period / 10.0));

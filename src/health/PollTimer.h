@@ -17,8 +17,12 @@ struct PollTimerSettings {
     bool operator==(const PollTimerSettings&) const = default;
 };
 
-// `interval` in seconds, positive and finite (the settings offer 60, 300, 900 and 1800 s); anything else is
-// clamped to a period the timer can take rather than spinning or overflowing.
+// The shortest check interval the settings offer, in seconds.
+inline constexpr double shortestPollInterval = 60;
+
+// `interval` in seconds, positive (the settings offer 60, 300, 900 and 1800 s): zero, a negative interval
+// and not a number poll at the shortest interval the settings offer rather than spinning; an interval longer
+// than a timer takes at the longest period it takes.
 PollTimerSettings pollTimerSettings(double interval);
 
 } // namespace tolvenmark

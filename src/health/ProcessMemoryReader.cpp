@@ -41,8 +41,11 @@ struct LiveProcess {
     std::uint64_t footprint = 0;
     bool hasWindow = false;
     std::optional<AppIdentity> windowApp; // the app its window names, when nothing else did
+    std::optional<AppIdentity> ownApp;    // another app than its unit's, by its window (ownAppInUnit)
 
-    const std::optional<AppIdentity>& app() const { return identity->app ? identity->app : windowApp; }
+    // The app of its unit, else of its window.
+    const std::optional<AppIdentity>& unitApp() const { return identity->app ? identity->app : windowApp; }
+    const std::optional<AppIdentity>& app() const { return ownApp ? ownApp : unitApp(); }
 };
 
 ProcessNode nodeOf(const LiveProcess& process) {
@@ -53,9 +56,11 @@ ProcessNode nodeOf(const LiveProcess& process) {
     node.startTime = process.stat.startTime;
     node.placement = process.identity->placement.kind;
     node.unitPath = process.identity->placement.unitPath;
-    node.appID = process.app() ? std::string_view(process.app()->id) : std::string_view();
+    node.appID = process.unitApp() ? std::string_view(process.unitApp()->id) : std::string_view();
+    node.ownAppID = process.ownApp ? std::string_view(process.ownApp->id) : std::string_view();
     node.hasWindow = process.hasWindow;
     node.sessionInfrastructure = isSessionInfrastructure(process.stat.comm);
+    node.sandboxLauncher = isSandboxLauncher(process.stat.comm);
     return node;
 }
 
@@ -98,7 +103,8 @@ std::expected<std::vector<pid_t>, ProcessMemoryReader::ReadError> ProcessMemoryR
     return std::move(*pids);
 }
 
-std::expected<std::vector<ProcessSample>, ProcessMemoryReader::ReadError> ProcessMemoryReader::read() const {
+std::expected<std::vector<ProcessSample>, ProcessMemoryReader::ReadError>
+ProcessMemoryReader::read(const WindowClasses& windowClasses) const {
     std::shared_ptr<const IdentityCache> previous;
     {
         const std::lock_guard guard(m_shared->lock);
@@ -118,7 +124,6 @@ std::expected<std::vector<ProcessSample>, ProcessMemoryReader::ReadError> Proces
         return std::unexpected(ReadError{pids.error()});
     }
     const auto entries = sources.desktop->entries();
-    const WindowClasses windowClasses = sources.windowClasses ? sources.windowClasses() : WindowClasses();
 
     ReadBuffer buffer;
     std::vector<LiveProcess> live;
@@ -144,7 +149,8 @@ std::expected<std::vector<ProcessSample>, ProcessMemoryReader::ReadError> Proces
         if (stat->startTime < cutoff) {
             identities->push_back(CachedIdentity{pid, stat->startTime, stat->comm, identity});
         }
-        live.push_back(LiveProcess{std::move(*stat), std::move(identity), *footprint, false, std::nullopt});
+        live.push_back(
+            LiveProcess{std::move(*stat), std::move(identity), *footprint, false, std::nullopt, std::nullopt});
     }
 
     if (!windowClasses.empty()) {
@@ -158,6 +164,8 @@ std::expected<std::vector<ProcessSample>, ProcessMemoryReader::ReadError> Proces
                 process.windowApp =
                     identifyApp(*entries, process.identity->placement, std::nullopt, windowClass->second);
             }
+            process.ownApp = ownAppInUnit(*entries, process.identity->placement, process.identity->app,
+                                          process.identity->path, windowClass->second);
         }
     }
 

@@ -35,8 +35,6 @@ public:
         // Seconds since boot, suspend included: the clock of the kernel's process start times.
         std::function<double()> bootSeconds;
         long ticksPerSecond = 0; // 0: the kernel's clock-tick rate
-        // The window class of each process that has a window; unset or empty when windows are unknown.
-        std::function<WindowClasses()> windowClasses;
     };
 
     // On this machine.
@@ -44,8 +42,10 @@ public:
     explicit ProcessMemoryReader(Sources sources);
 
     // The processes in the kernel's listing order; fails only when they cannot be listed. Processes that
-    // end while being read, kernel threads and zombies are left out.
-    std::expected<std::vector<ProcessSample>, ReadError> read() const;
+    // end while being read, kernel threads and zombies are left out. `windowClasses` holds the window class
+    // of each process that has a window (empty when windows are unknown): a window names an app, and makes
+    // its process one.
+    std::expected<std::vector<ProcessSample>, ReadError> read(const WindowClasses& windowClasses = {}) const;
     std::expected<std::vector<pid_t>, ReadError> listPIDs() const;
 
     // Linux can always tell which process is responsible for another, so apps are never grouped by bundle.

@@ -1,7 +1,9 @@
 #include "health/WindowServerMemoryReader.h"
 
+#include "platform/proc/DisplayServer.h"
 #include "platform/proc/ProcDirectory.h"
 #include "platform/proc/SessionInfrastructure.h"
+#include "platform/x11/X11Environment.h"
 #include "support/Log.h"
 
 #include <array>
@@ -64,8 +66,12 @@ std::string WindowServerMemoryReader::errorText(const ReadError& error) {
     return tolvenmark::errorText("notRunning");
 }
 
-WindowServerMemoryReader::WindowServerMemoryReader(FileSystemRoot root, uid_t user)
-    : m_root(std::move(root)), m_user(user) {}
+WindowServerMemoryReader::WindowServerMemoryReader(FileSystemRoot root, uid_t user, std::optional<std::string> display)
+    : m_root(std::move(root)), m_user(user), m_display(std::move(display)) {}
+
+std::optional<std::string> WindowServerMemoryReader::sessionX11Display() {
+    return desktopX11Display(X11Environment::current());
+}
 
 std::optional<std::uint64_t> WindowServerMemoryReader::parseMemory(std::string_view line) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
@@ -122,6 +128,12 @@ std::optional<WindowServerMemoryReader::WindowServer> WindowServerMemoryReader::
         return std::nullopt;
     }
     ReadBuffer buffer(4096);
+    // Another X server may run beside this session's (a login screen's, another user's, a virtual one).
+    if (const auto served = m_display ? x11DisplayServer(*proc, *m_display) : std::nullopt) {
+        if (const auto stat = proc->stat(*served, buffer)) {
+            return WindowServer{*served, stat->comm};
+        }
+    }
     std::optional<WindowServer> best;
     std::tuple<int, bool, pid_t> bestOrder{};
     for (const pid_t pid : *pids) {

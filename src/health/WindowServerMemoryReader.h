@@ -32,14 +32,20 @@ public:
         bool operator==(const WindowServer&) const = default;
     };
 
-    explicit WindowServerMemoryReader(FileSystemRoot root = {}, uid_t user = ::getuid());
+    // `display` is the X display of this session (none in a Wayland session, or without a display).
+    explicit WindowServerMemoryReader(FileSystemRoot root = {}, uid_t user = ::getuid(),
+                                      std::optional<std::string> display = sessionX11Display());
 
     // Bytes, or notRunning when no window server runs. Reads a few small files: fine on any thread.
     std::expected<std::uint64_t, ReadError> read() const;
 
-    // The X server when there is one, else the Wayland compositor, else Xwayland; of this user's before
-    // another user's (a login screen's), then the lowest pid.
+    // The process serving this session's X display (x11DisplayServer). Else, the X server when there is
+    // one, else the Wayland compositor, else Xwayland; of this user's before another user's (a login
+    // screen's), then the lowest pid.
     std::optional<WindowServer> windowServer() const;
+
+    // The display whose windows are the desktop's (desktopX11Display).
+    static std::optional<std::string> sessionX11Display();
 
     // A memory figure as a process monitor prints it: a decimal number and a unit letter (B, K, M, G, T,
     // powers of 1024) after trimming spaces and tabs and dropping trailing "+" and "-"; "98M+" gives
@@ -49,6 +55,7 @@ public:
 private:
     FileSystemRoot m_root;
     uid_t m_user;
+    std::optional<std::string> m_display;
 };
 
 } // namespace tolvenmark

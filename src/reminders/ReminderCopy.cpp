@@ -332,10 +332,14 @@ QString ReminderCopy::culpritEvidence(const AppCulprit& culprit, const QLocale& 
 }
 
 QString ReminderCopy::knownBugEvidence(const KnownBug& bug, const MacOSVersion& macOS, const QLocale& locale) {
+    return knownBugEvidence(bug, macOS.displayName(), locale);
+}
+
+QString ReminderCopy::knownBugEvidence(const KnownBug& bug, const QString& systemName, const QLocale& locale) {
     //: Hover panel evidence for a known macOS bug, e.g. macOS 26.3 stops opening new connections at about 50 days
     //: awake.
     return localized("ReminderCopy", "%1 stops opening new connections at about %2 days awake.")
-        .arg(macOS.displayName(), limitDays(bug, locale));
+        .arg(systemName, limitDays(bug, locale));
 }
 
 QString ReminderCopy::durationText(double seconds, const QLocale& locale) {

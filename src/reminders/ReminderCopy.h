@@ -41,6 +41,8 @@ struct ReminderCopy {
     static QString culpritEvidence(const AppCulprit& culprit, const QLocale& locale);
     // The hover panel's sentence about a known defect; the version's name keeps its ordinary space.
     static QString knownBugEvidence(const KnownBug& bug, const MacOSVersion& macOS, const QLocale& locale);
+    // The same sentence naming the system as given, for a system with no macOS version.
+    static QString knownBugEvidence(const KnownBug& bug, const QString& systemName, const QLocale& locale);
     // The largest non-zero of days, hours and minutes, rounded down, in wide words with no-break spaces:
     // 90 minutes reads "1 hour", 2 days 5 hours "2 days", under a minute "0 minutes". Safe for any input:
     // NaN counts as 0 and durations beyond what a count holds are held there.

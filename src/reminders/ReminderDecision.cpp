@@ -28,9 +28,8 @@ const ReminderReason* ReminderDecision::reason() const {
 
 std::string ReminderDecision::text() const {
     if (const auto* held = as<Held>()) {
-        const QString until = held->until.toQDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000"));
         return "held(" + held->reason.text() + ", hold: " + std::string(name(held->hold)) +
-               ", until: " + until.toStdString() + ")";
+               ", until: " + logText(held->until) + ")";
     }
     if (const auto* show = as<Show>()) {
         return "show(" + show->reason.text() + ")";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "health/HealthThresholds.h"
+#include "reminders/BusySignals.h"
 #include "reminders/ReminderRules.h"
 #include "reminders/ReminderStyle.h"
 #include "settings/AppearanceMode.h"
@@ -96,6 +97,9 @@ public:
     // Values derived from the settings, computed at every read.
     HealthThresholds healthThresholds() const;
     ReminderRules reminderRules() const;
+    // The interruption gate reads this at every check, so a change needs no notice. Always with the
+    // platform's readers, made once per store.
+    BusySignals busySignals() const;
 
 Q_SIGNALS:
     void checkIntervalChanged();
@@ -148,6 +152,8 @@ private:
     // What the derived-value signals last announced.
     HealthThresholds m_announcedThresholds;
     ReminderRules m_announcedRules;
+
+    BusySignals::Readers m_busyReaders = BusySignals::Readers::system();
 };
 
 // The user-defaults key: "CheckInterval", "Appearance", …

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <set>
+#include <string>
 
 namespace tolvenmark {
 
@@ -45,6 +47,16 @@ ReminderRules AppSettings::reminderRules() const {
     rules.quitWatch = std::max(rules.quitWatch, 3 * m_checkInterval);
     rules.schedule = m_remindsOnSchedule ? std::optional(m_scheduleDays * secondsPerDay) : std::nullopt;
     return rules;
+}
+
+BusySignals AppSettings::busySignals() const {
+    return BusySignals{
+        .ignoredApps = std::set<std::string>(m_ignoredApps.begin(), m_ignoredApps.end()),
+        .checksDisplayAwake = m_waitsForDisplayAwake,
+        .checksMicrophone = m_waitsForMicrophone,
+        .checksCamera = m_waitsForCamera,
+        .readers = m_busyReaders,
+    };
 }
 
 void AppSettings::followDerivedValues() {

@@ -27,10 +27,20 @@ QDateTime Date::toQDateTime() const {
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
 }
 
-Date systemNow() { return Date::fromUnix(readClock(CLOCK_REALTIME)); }
+std::string logText(Date date) {
+    return date.toQDateTime().toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss +0000")).toStdString();
+}
 
-double bootClockSeconds() { return readClock(CLOCK_BOOTTIME); }
+Date systemNow() {
+    return Date::fromUnix(readClock(CLOCK_REALTIME));
+}
 
-double monotonicSeconds() { return readClock(CLOCK_MONOTONIC); }
+double bootClockSeconds() {
+    return readClock(CLOCK_BOOTTIME);
+}
+
+double monotonicSeconds() {
+    return readClock(CLOCK_MONOTONIC);
+}
 
 } // namespace tolvenmark

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <compare>
 #include <functional>
+#include <string>
 
 namespace tolvenmark {
 
@@ -28,6 +29,9 @@ struct Date {
 };
 
 using Clock = std::function<Date()>;
+
+// "2001-01-01 00:00:00 +0000": how log lines give a time, in UTC.
+std::string logText(Date date);
 
 // The wall clock.
 Date systemNow();

@@ -1,6 +1,7 @@
 #include "actions/RestartEvent.h"
 
 #include "fakes/ChildProcess.h"
+#include "fakes/FakeX11Client.h"
 #include "fakes/LiveApps.h"
 #include "fakes/PrivateBus.h"
 #include "fakes/TempDir.h"
@@ -160,7 +161,8 @@ TEST_F(RestartEventTest, ASessionManagerTakesTheCallInsteadOfLogind) {
     EXPECT_THAT(recorded, ElementsAre(false));
 }
 
-// The windows of a desktop: one app's two, a window naming no process, and what a restart leaves alone.
+// The windows of a desktop: one app's two, a window naming no process (of a client of its own), and what a
+// restart leaves alone.
 struct Desktop {
     std::uint32_t editor, editorDialog, anonymous, panel, ours, session;
 };
@@ -172,7 +174,9 @@ protected:
         Desktop d{};
         d.editor = wm->create({.pid = child.pid()});
         d.editorDialog = wm->create({.pid = child.pid(), .types = {"_NET_WM_WINDOW_TYPE_DIALOG"}});
-        d.anonymous = wm->create({});
+        anonymousApp = std::make_unique<testing::FakeX11Client>(xvfb.name());
+        EXPECT_TRUE(anonymousApp->isRunning());
+        d.anonymous = anonymousApp->window();
         d.panel = wm->create({.pid = child.pid(), .types = {"_NET_WM_WINDOW_TYPE_DOCK"}});
         d.ours = wm->create({.pid = ::getpid()});
         d.session = wm->create({.pid = 1});
@@ -204,6 +208,7 @@ protected:
     }
 
     ChildProcess child{sleep, {"1000"}};
+    std::unique_ptr<testing::FakeX11Client> anonymousApp;
     std::vector<std::uint32_t> open;
     std::size_t handled = 0;
 };

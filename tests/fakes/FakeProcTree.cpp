@@ -42,7 +42,8 @@ std::string FakeProcTree::statusText(const FakeProcess& p) {
     std::string text = "Name:\t" + p.comm + "\nUmask:\t0022\nState:\tS (sleeping)\nTgid:\t" + std::to_string(p.pid) +
                        "\nPid:\t" + std::to_string(p.pid) + "\nPPid:\t" + std::to_string(p.ppid) + "\nUid:\t" +
                        std::to_string(p.uid) + "\t" + std::to_string(p.uid) + "\t" + std::to_string(p.uid) + "\t" +
-                       std::to_string(p.uid) + "\n";
+                       std::to_string(p.uid) + "\nNSpid:\t" + std::to_string(p.pid) +
+                       (p.innerPid ? "\t" + std::to_string(*p.innerPid) : std::string()) + "\n";
     if (p.rssAnonKB) {
         text += "VmPeak:\t  20000 kB\nVmRSS:\t   9000 kB\nRssAnon:\t    " + std::to_string(*p.rssAnonKB) +
                 " kB\nRssFile:\t    5000 kB\nRssShmem:\t       0 kB\nVmSwap:\t       " + std::to_string(p.swapKB) +
@@ -112,6 +113,10 @@ void FakeProcTree::addDesktopEntry(const std::string& id, const std::string& con
 void FakeProcTree::addApp(const std::string& id, const std::string& name, const std::string& exec,
                           const std::string& extraLines) const {
     addDesktopEntry(id, "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec + "\n" + extraLines);
+}
+
+void FakeProcTree::writeFile(const std::string& path, const std::string& contents) const {
+    m_dir.write(q(path.substr(1)), QByteArray::fromStdString(contents));
 }
 
 void FakeProcTree::writeCgroupProcs(const std::string& path, const std::vector<pid_t>& pids) const {

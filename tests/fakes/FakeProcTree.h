@@ -25,6 +25,7 @@ struct FakeProcess {
     bool kernelThread = false;
     bool exeUnreadable = false; // the exe link is a folder, so readlink fails
     uid_t uid = 1000;
+    std::optional<pid_t> innerPid{}; // its pid inside a sandbox's pid namespace (NSpid)
 };
 
 // A fake root with /proc/<pid>/{stat,status,cgroup,exe}, desktop entries under /usr/share/applications and
@@ -56,6 +57,8 @@ public:
 
     // /sys/fs/cgroup<path>/cgroup.procs.
     void writeCgroupProcs(const std::string& path, const std::vector<pid_t>& pids) const;
+    // Any file, by its path on a real system ("/proc/net/unix").
+    void writeFile(const std::string& path, const std::string& contents) const;
 
     static std::string statLine(const FakeProcess& process);
     static std::string statusText(const FakeProcess& process);

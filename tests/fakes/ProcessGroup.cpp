@@ -1,6 +1,8 @@
 #include "fakes/ProcessGroup.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -19,6 +21,17 @@ void runInOwnProcessGroup(QProcess& process) {
         ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     });
+}
+
+std::optional<QByteArray> firstLineOf(QProcess& process, int limitMs) {
+    const QDeadlineTimer deadline(limitMs);
+    QByteArray out;
+    while (!out.contains('\n') && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        out += process.readAllStandardOutput();
+    }
+    const auto end = out.indexOf('\n');
+    return end < 0 ? std::nullopt : std::optional(out.left(end));
 }
 
 void endProcessGroup(QProcess& process) {

@@ -37,6 +37,8 @@ QByteArray TempDir::read(const QString& relative) const {
     return in.readAll();
 }
 
-bool TempDir::exists(const QString& relative) const { return QFileInfo::exists(file(relative)); }
+bool TempDir::exists(const QString& relative) const {
+    return QFileInfo::exists(file(relative));
+}
 
 } // namespace tolvenmark::testing

@@ -2,10 +2,8 @@
 
 #include "fakes/ProcessGroup.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
@@ -32,14 +30,8 @@ XvfbDisplay::XvfbDisplay() {
     m_process->start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                             QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                             QStringLiteral("1280x800x24")});
-    const QDeadlineTimer deadline(startupLimitMs);
-    QByteArray out;
-    while (!out.contains('\n') && !deadline.hasExpired() && m_process->state() != QProcess::NotRunning) {
-        m_process->waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-        out += m_process->readAllStandardOutput();
-    }
-    if (out.contains('\n')) {
-        m_name = ":" + out.trimmed().toStdString();
+    if (const auto number = firstLineOf(*m_process, startupLimitMs)) {
+        m_name = ":" + number->trimmed().toStdString();
     }
 }
 

@@ -16,7 +16,8 @@ struct xcb_connection_t;
 namespace tolvenmark::testing {
 
 // An X server of the test's own (Xvfb on a display it picks itself), ended with the test. Not running
-// when Xvfb is not installed or did not come up in time: skip the test then.
+// when Xvfb is not installed or did not come up in time: the test fails then, as scripts/install-deps
+// installs Xvfb, so that no test of the desktop's windows is quietly left out.
 class XvfbDisplay {
 public:
     XvfbDisplay();

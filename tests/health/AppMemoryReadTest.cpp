@@ -2,16 +2,18 @@
 
 #include "fakes/FakeProcTree.h"
 #include "fakes/TempDir.h"
-#include "fakes/XvfbDisplay.h"
-#include "health/AppScanReaders.h"
 #include "platform/desktop/DesktopEntryIndex.h"
-#include "platform/x11/X11Session.h"
-#include "platform/x11/X11Windows.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace tolvenmark {
+
+void PrintTo(const AppMemory& app, std::ostream* out) {
+    *out << "{" << app.name.toStdString() << ", pid " << app.pid << ", " << app.footprint << " bytes in "
+         << app.processCount << ", started " << app.startedFootprint << ", windows "
+         << ::testing::PrintToString(app.windowCount) << "}";
+}
+
 namespace {
 
 using testing::FakeProcTree;
@@ -46,25 +48,24 @@ TEST(AppMemoryReadTest, CountsWindowsOnlyUnderRaisedPressure) {
         MemoryPressure pressure;
         std::optional<WindowCounter::Counts> counts;
         std::vector<std::optional<std::int64_t>> expected; // Alpha, Beta, Gamma
-        bool asked;
     };
-    const WindowCounter::Counts alphaHasTwo{{100, 2}, {999, 1}};
+    // Per process: Alpha's helper has a window too, and 999 is no process of the scan.
+    const WindowCounter::Counts alphaHasThree{{100, 2}, {101, 1}, {999, 1}};
     const Row rows[] = {
-        {"normal: not asked", MemoryPressure::normal, alphaHasTwo, {std::nullopt, std::nullopt, std::nullopt}, false},
-        {"warning: an app without windows has 0", MemoryPressure::warning, alphaHasTwo, {2, 0, 0}, true},
+        {"normal: none", MemoryPressure::normal, alphaHasThree, {std::nullopt, std::nullopt, std::nullopt}},
+        {"warning: an app without windows has 0", MemoryPressure::warning, alphaHasThree, {3, 0, 0}},
         {"critical, windows not listed: absent",
          MemoryPressure::critical,
          std::nullopt,
-         {std::nullopt, std::nullopt, std::nullopt},
-         true},
+         {std::nullopt, std::nullopt, std::nullopt}},
     };
     FakeProcTree tree;
     addThreeApps(tree);
     for (const Row& row : rows) {
-        bool asked = false;
-        const AppMemoryRead read{readerOf(tree), WindowCounter([&] {
-                                     asked = true;
-                                     return row.counts;
+        int listings = 0;
+        const AppMemoryRead read{readerOf(tree), WindowCounter([&](std::chrono::milliseconds) {
+                                     ++listings;
+                                     return WindowCounter::Windows{{}, row.counts};
                                  }),
                                  row.pressure};
         const auto apps = read.read();
@@ -78,8 +79,130 @@ TEST(AppMemoryReadTest, CountsWindowsOnlyUnderRaisedPressure) {
             counts.push_back(app.windowCount);
         }
         EXPECT_EQ(counts, row.expected) << row.name;
-        EXPECT_EQ(asked, row.asked) << row.name;
+        EXPECT_EQ(listings, 1) << row.name; // the classes are needed at every pressure
     }
+}
+
+// Flatpak runs an app as bwrap → bwrap → the app, with its D-Bus proxy in a sandbox of its own, all in the
+// app's unit: the app is one, named by the unit's desktop ID, and the sandbox's tools are not "started".
+TEST(AppMemoryReadTest, ASandboxedAppIsOneAppWithNothingStarted) {
+    FakeProcTree tree;
+    tree.addDesktopEntry("org.mozilla.firefox",
+                         "[Desktop Entry]\nType=Application\nName=Firefox\n"
+                         "Exec=/usr/bin/flatpak run --branch=stable --arch=x86_64 org.mozilla.firefox %u\n"
+                         "StartupWMClass=firefox\n",
+                         "/var/lib/flatpak/exports/share");
+    const std::string unit = "/user.slice/user-1000.slice/user@1000.service/app.slice/"
+                             "app-flatpak-org.mozilla.firefox-41.scope";
+    tree.add({
+        {.pid = 900, .comm = "systemd", .startTime = 50, .exe = "/usr/lib/systemd/systemd"},
+        {.pid = 4999, .ppid = 900, .comm = "bwrap", .startTime = 999, .exe = "/usr/bin/bwrap", .cgroup = unit},
+        {.pid = 5000, .ppid = 900, .comm = "bwrap", .startTime = 1000, .exe = "/usr/bin/bwrap", .cgroup = unit},
+        {.pid = 5001, .ppid = 5000, .comm = "bwrap", .startTime = 1001, .exe = "/usr/bin/bwrap", .cgroup = unit},
+        {.pid = 5002,
+         .ppid = 5001,
+         .comm = "firefox",
+         .startTime = 1002,
+         .exe = "/app/lib/firefox/firefox",
+         .cgroup = unit,
+         .rssAnonKB = 400 * 1024},
+        {.pid = 5003,
+         .ppid = 5002,
+         .comm = "Isolated Web Co",
+         .startTime = 1010,
+         .exe = "/app/lib/firefox/firefox",
+         .cgroup = unit,
+         .rssAnonKB = 200 * 1024},
+        {.pid = 5004,
+         .ppid = 5002,
+         .comm = "crashhelper",
+         .startTime = 1011,
+         .exe = "/app/lib/firefox/crashhelper",
+         .cgroup = unit},
+        {.pid = 5005,
+         .ppid = 4999,
+         .comm = "xdg-dbus-proxy",
+         .startTime = 1000,
+         .exe = "/usr/bin/xdg-dbus-proxy",
+         .cgroup = unit},
+    });
+    ProcessMemoryReader::Sources sources;
+    sources.root = tree.root();
+    sources.desktop = std::make_shared<DesktopEntryIndex>(
+        tree.root(), std::vector<std::string>{"/var/lib/flatpak/exports/share", "/usr/share"}, "");
+    sources.bootSeconds = [] { return 100.0; };
+    sources.ticksPerSecond = 100;
+    const auto apps = AppMemoryRead{ProcessMemoryReader(sources), WindowCounter(), MemoryPressure::normal}.read();
+    ASSERT_TRUE(apps.has_value());
+
+    AppMemory firefox;
+    firefox.name = QStringLiteral("Firefox");
+    firefox.pid = 5002;
+    firefox.footprint = 605 * MiB; // 400 + 200 MiB, and 1 MiB in each of its five other processes
+    firefox.processCount = 7;
+    firefox.startedFootprint = 0;
+    ASSERT_EQ(apps->size(), 2U);
+    EXPECT_EQ(apps->at(0), firefox);
+    EXPECT_EQ(apps->at(1).name, QStringLiteral("systemd"));
+}
+
+// A browser opened from a terminal whose tabs all share the terminal's unit is an app of its own, with its
+// window and what it started; the terminal keeps its shell.
+TEST(AppMemoryReadTest, AWindowedAppStartedInsideAnotherAppsUnitIsItsOwnApp) {
+    FakeProcTree tree;
+    tree.addApp("kitty", "kitty", "kitty");
+    tree.addApp("firefox", "Firefox", "/usr/lib/firefox/firefox %u");
+    const std::string unit = "/user.slice/user-1000.slice/user@1000.service/app.slice/app-gnome-kitty-7.scope";
+    tree.add({
+        {.pid = 2000,
+         .comm = "kitty",
+         .startTime = 800,
+         .exe = "/usr/bin/kitty",
+         .cgroup = unit,
+         .rssAnonKB = 80 * 1024},
+        {.pid = 2001,
+         .ppid = 2000,
+         .comm = "bash",
+         .startTime = 900,
+         .exe = "/usr/bin/bash",
+         .cgroup = unit,
+         .rssAnonKB = 4 * 1024},
+        {.pid = 2002,
+         .ppid = 2001,
+         .comm = "firefox",
+         .startTime = 950,
+         .exe = "/usr/lib/firefox/firefox",
+         .cgroup = unit,
+         .rssAnonKB = 500 * 1024},
+        {.pid = 2003,
+         .ppid = 2002,
+         .comm = "Isolated Web Co",
+         .startTime = 960,
+         .exe = "/usr/lib/firefox/firefox",
+         .cgroup = unit,
+         .rssAnonKB = 300 * 1024},
+    });
+    const WindowCounter windows([](std::chrono::milliseconds) {
+        return WindowCounter::Windows{{{2000, "kitty"}, {2002, "firefox"}},
+                                      WindowCounter::Counts{{2000, 2}, {2002, 1}}};
+    });
+    const auto apps = AppMemoryRead{readerOf(tree), windows, MemoryPressure::warning}.read();
+    ASSERT_TRUE(apps.has_value());
+
+    AppMemory firefox;
+    firefox.name = QStringLiteral("Firefox");
+    firefox.pid = 2002;
+    firefox.footprint = 800 * MiB;
+    firefox.processCount = 2;
+    firefox.windowCount = 1;
+    AppMemory kitty;
+    kitty.name = QStringLiteral("kitty");
+    kitty.pid = 2000;
+    kitty.footprint = 84 * MiB;
+    kitty.processCount = 2;
+    kitty.startedFootprint = 4 * MiB;
+    kitty.windowCount = 2;
+    EXPECT_EQ(*apps, (std::vector<AppMemory>{firefox, kitty}));
 }
 
 TEST(AppMemoryReadTest, FailsWhenTheProcessesCannotBeListed) {
@@ -91,33 +214,6 @@ TEST(AppMemoryReadTest, FailsWhenTheProcessesCannotBeListed) {
     const auto apps = AppMemoryRead{ProcessMemoryReader(sources), WindowCounter(), MemoryPressure::warning}.read();
     ASSERT_FALSE(apps.has_value());
     EXPECT_EQ(apps.error().text(), "listFailed(errno: 20)");
-}
-
-// This process opens windows on a display of its own: the real scan must count them for the app it groups
-// this process into.
-TEST(AppMemoryReadOnThisMachine, CountsTheWindowsOfTheAppThisProcessBelongsTo) {
-    testing::XvfbDisplay xvfb;
-    if (!xvfb.isRunning()) {
-        GTEST_SKIP() << "Xvfb is not available";
-    }
-    testing::FakeWindowManager wm(xvfb.name());
-    const pid_t self = ::getpid();
-    const auto first = wm.create({.pid = self, .windowClass = "TolvenmarkTests"});
-    const auto second = wm.create({.pid = self, .mapped = false});
-    const auto dialog = wm.create({.pid = self, .transientFor = first});
-    wm.setClients({first, second, dialog}, {first, second, dialog});
-
-    const auto session = std::make_shared<X11Session>(xvfb.name());
-    const AppScanReaders readers = AppScanReaders::forDesktop(session);
-    const auto apps = AppMemoryRead{readers.processReader, readers.windowCounter, MemoryPressure::warning}.read();
-    ASSERT_TRUE(apps.has_value()) << apps.error().text();
-
-    const pid_t owner = windowOwner(RunningApps(), self, {{self, "TolvenmarkTests"}});
-    const auto mine = std::ranges::find(*apps, owner, &AppMemory::pid);
-    ASSERT_NE(mine, apps->end()) << "no app stands for pid " << owner;
-    EXPECT_EQ(mine->windowCount, 2);
-    const auto others = std::ranges::count_if(*apps, [](const AppMemory& app) { return app.windowCount > 0; });
-    EXPECT_EQ(others, 1);
 }
 
 } // namespace

@@ -49,9 +49,9 @@ protected:
         sources.bootSeconds = [] { return 100.0; };
         sources.ticksPerSecond = 100;
         d.processReader = ProcessMemoryReader(sources);
-        d.windowCounter = WindowCounter([this] {
-            ++windowListings;
-            return windowCounts;
+        d.windowCounter = WindowCounter([this](std::chrono::milliseconds timeout) {
+            windowListings.push_back(timeout);
+            return WindowCounter::Windows{{}, windowCounts};
         });
         d.canQuit = [](pid_t pid) { return pid != gamma; };
         d.browserAppPaths = [this] {
@@ -93,8 +93,9 @@ protected:
     std::optional<Quiet> lastMark(pid_t pid) const { return monitor->appMemory().history.at(pid).samples.back().quiet; }
 
     FakeProcTree tree;
-    std::optional<WindowCounter::Counts> windowCounts = WindowCounter::Counts{{alpha, 3}};
-    int windowListings = 0;
+    // Per process: Alpha's helper has a window of its own.
+    std::optional<WindowCounter::Counts> windowCounts = WindowCounter::Counts{{alpha, 3}, {101, 1}};
+    std::vector<std::chrono::milliseconds> windowListings; // the time each listing may take
     int browserListings = 0;
     std::vector<std::function<void()>> inBackground;
     std::unique_ptr<FrontmostAppWatcher> frontmost;
@@ -129,18 +130,26 @@ TEST_F(HealthMonitorApps, EachScanIsRecordedWithTheQuitAndBrowserTests) {
     EXPECT_EQ(changes(), 4);
 }
 
-TEST_F(HealthMonitorApps, WindowCountsAreTakenOnlyUnderRaisedPressure) {
+// One listing per scan gives the windows' classes and, under raised pressure, their counts; on the main
+// thread it may take no longer than a call there may.
+TEST_F(HealthMonitorApps, EachScanListsTheWindowsOnceAndCountsThemOnlyUnderRaisedPressure) {
+    using namespace std::chrono_literals;
     HealthMonitor& m = makeWithApps();
     m.start();
-    EXPECT_EQ(windowListings, 0);
+    EXPECT_EQ(windowListings, (std::vector{250ms}));
     EXPECT_EQ(m.appMemory().history.at(alpha).windowCount, std::nullopt);
 
     machine.kernelPressure = rawValue(MemoryPressure::warning);
     clock.advance(300);
     m.poll(QStringLiteral("check now"));
-    EXPECT_EQ(windowListings, 1);
-    EXPECT_EQ(m.appMemory().history.at(alpha).windowCount, 3);
+    EXPECT_EQ(windowListings, (std::vector{250ms, 250ms}));
+    EXPECT_EQ(m.appMemory().history.at(alpha).windowCount, 4); // its own and its helper's
     EXPECT_EQ(m.appMemory().history.at(beta).windowCount, 0);
+
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+    finishBackground();
+    EXPECT_EQ(windowListings, (std::vector{250ms, 250ms, 1000ms}));
 }
 
 TEST_F(HealthMonitorApps, TheAppInFrontAndSinceWhenOthersAreNot) {

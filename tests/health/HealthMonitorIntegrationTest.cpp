@@ -54,17 +54,15 @@ TEST(HealthMonitorOnThisMachine, ScansTheRealProcessesInlineAndOffTheMainThread)
     FrontmostAppWatcher nobodyInFront({std::nullopt, RunningApps(), std::chrono::milliseconds(1000)});
     std::mutex mutex;
     std::vector<bool> scannedOnMainThread;
-    ProcessMemoryReader::Sources sources;
-    // Asked once per scan, on the scan's thread.
-    sources.windowClasses = [&] {
-        const std::lock_guard guard(mutex);
-        scannedOnMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
-        return ProcessMemoryReader::WindowClasses();
-    };
     HealthMonitor::Dependencies dependencies;
     dependencies.sessionEvents = &events;
-    dependencies.processReader = ProcessMemoryReader(sources);
-    dependencies.windowCounter = WindowCounter();
+    dependencies.processReader = ProcessMemoryReader();
+    // Asked once per scan, on the scan's thread.
+    dependencies.windowCounter = WindowCounter([&](std::chrono::milliseconds) {
+        const std::lock_guard guard(mutex);
+        scannedOnMainThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+        return WindowCounter::Windows();
+    });
     dependencies.frontmost = &nobodyInFront;
     HealthMonitor monitor(1800, testing::lenientThresholds, std::move(dependencies)); // every reading scans
     int records = 0;

@@ -21,7 +21,7 @@ protected:
     HealthMonitor& makeScanning(double interval = 300) {
         HealthMonitor::Dependencies d = dependencies();
         d.scanApps = true;
-        d.appScan = [this](Date at, MemoryPressure) {
+        d.appScan = [this](Date at, MemoryPressure, HealthMonitor::ScanThread) {
             scansStarted.push_back(at);
             return HealthMonitor::ScanRecord([this, at] { recorded.push_back(at); });
         };

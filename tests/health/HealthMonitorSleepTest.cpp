@@ -169,7 +169,7 @@ TEST_F(HealthMonitorSleep, TheLaterCheckTakesANewReadingFiveMinutesAfterTheWake)
 // What happens in the five minutes after a wake decides whether the later check looks again.
 struct AfterTheWake {
     const char* name;
-    std::function<void(testing::MonitorTest&, SessionEvents&)> meanwhile;
+    std::function<void(SessionEvents&, FrontmostAppWatcher& windows)> meanwhile;
     std::vector<QString> laterLines;
 };
 void PrintTo(const AfterTheWake& c, std::ostream* out) {
@@ -186,7 +186,7 @@ TEST_P(HealthMonitorLaterCheck, KeepsTheComparisonAtWake) {
     machine.kernelPressure = 4;
     machine.swap.used = 3 * gb;
     scheduler.advance(120);
-    GetParam().meanwhile(*this, events);
+    GetParam().meanwhile(events, windows);
     log.clear();
 
     scheduler.advance(180);
@@ -200,12 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
     Meanwhile, HealthMonitorLaterCheck,
     ::testing::Values(
         AfterTheWake{"appLaunched",
-                     [](testing::MonitorTest&, SessionEvents& e) {
+                     [](SessionEvents& e, FrontmostAppWatcher&) {
                          Q_EMIT e.appLaunched(QStringLiteral("app-org.gnome.Nautilus@12.service"));
                      },
                      {QStringLiteral("An app was opened since the wake; keeping the check at wake")}},
-        AfterTheWake{"displaysSlept", [](testing::MonitorTest&, SessionEvents& e) { Q_EMIT e.screensDidSleep(); }, {}},
-        AfterTheWake{"sleptAgain", [](testing::MonitorTest&, SessionEvents& e) { Q_EMIT e.willSleep(); }, {}}),
+        AfterTheWake{"firstWindowOfAnApp",
+                     [](SessionEvents&, FrontmostAppWatcher& w) { Q_EMIT w.appLaunched(4321); },
+                     {QStringLiteral("An app was opened since the wake; keeping the check at wake")}},
+        AfterTheWake{"displaysSlept", [](SessionEvents& e, FrontmostAppWatcher&) { Q_EMIT e.screensDidSleep(); }, {}},
+        AfterTheWake{"sleptAgain", [](SessionEvents& e, FrontmostAppWatcher&) { Q_EMIT e.willSleep(); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HealthMonitorSleep, SleepingAgainCancelsTheLaterCheckAndTheNewWakeStartsOver) {

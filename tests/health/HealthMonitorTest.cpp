@@ -385,7 +385,8 @@ TEST_F(HealthMonitorSettings, ThresholdsWithoutASnapshotChangeNoLevel) {
     EXPECT_EQ(levels(), 0);
 }
 
-// The timer may fire a tenth of the interval late; Qt's coarse timer stays within that.
+// The timer may fire a tenth of the interval late; Qt's coarse timer stays within that. No interval at all
+// polls at the shortest one the settings offer rather than spinning.
 TEST(PollTimer, LeewayIsATenthOfTheInterval) {
     struct Row {
         double interval;
@@ -398,10 +399,11 @@ TEST(PollTimer, LeewayIsATenthOfTheInterval) {
         {1800, {1'800'000, 180'000, Qt::CoarseTimer}},
         {0.2, {200, 20, Qt::CoarseTimer}},
         {0.001, {1, 0, Qt::PreciseTimer}},
-        {0, {1, 0, Qt::PreciseTimer}},
-        {-5, {1, 0, Qt::PreciseTimer}},
+        {0, {60'000, 6'000, Qt::CoarseTimer}},
+        {-5, {60'000, 6'000, Qt::CoarseTimer}},
+        {-std::numeric_limits<double>::infinity(), {60'000, 6'000, Qt::CoarseTimer}},
+        {std::numeric_limits<double>::quiet_NaN(), {60'000, 6'000, Qt::CoarseTimer}},
         {std::numeric_limits<double>::infinity(), {2147483647, 214748364, Qt::CoarseTimer}},
-        {std::numeric_limits<double>::quiet_NaN(), {2147483647, 214748364, Qt::CoarseTimer}},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(pollTimerSettings(row.interval), row.settings) << row.interval;

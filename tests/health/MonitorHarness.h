@@ -5,6 +5,7 @@
 #include "fakes/LogCapture.h"
 #include "health/HealthMonitor.h"
 #include "platform/session/SessionEvents.h"
+#include "platform/x11/FrontmostAppWatcher.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -111,6 +112,7 @@ protected:
         d.scheduling = scheduler.scheduling();
         d.runningMacOSVersion = [this] { return machine.version; };
         d.sessionEvents = &events;
+        d.frontmost = &windows;
         d.scanApps = false; // tests of the scan ask for it
         return d;
     }
@@ -139,6 +141,8 @@ protected:
     FakeScheduler pressureTimers; // the pressure monitor's rechecks; never advanced
     SessionEvents events{QDBusConnection(QStringLiteral("tolvenmark-no-bus")),
                          QDBusConnection(QStringLiteral("tolvenmark-no-bus"))};
+    // The desktop's windows; never started: the test emits what it sees.
+    FrontmostAppWatcher windows{FrontmostAppWatcher::Sources{":test", RunningApps(), std::chrono::milliseconds(1000)}};
     std::unique_ptr<HealthMonitor> monitor;
 };
 

@@ -212,13 +212,7 @@ TEST_F(ProcessMemoryReaderTest, AWindowNamesAnAppAndMakesItAnOwner) {
         {.pid = 90, .comm = "viewer", .startTime = 10, .exe = "/opt/viewer/bin/viewer"},
         {.pid = 91, .ppid = 90, .comm = "render", .startTime = 20, .exe = "/opt/viewer/bin/render"},
     });
-    auto sources = ProcessMemoryReader::Sources{};
-    sources.root = tree.root();
-    sources.desktop = std::make_shared<DesktopEntryIndex>(tree.root(), std::vector<std::string>{"/usr/share"}, "");
-    sources.bootSeconds = [] { return 100.0; };
-    sources.ticksPerSecond = 100;
-    sources.windowClasses = [] { return ProcessMemoryReader::WindowClasses{{90, "viewer-main"}}; };
-    const auto samples = byPID(*ProcessMemoryReader(sources).read());
+    const auto samples = byPID(*reader().read({{90, "viewer-main"}}));
     EXPECT_EQ(samples.at(90).appName, "Viewer");
     EXPECT_EQ(samples.at(91).responsiblePID, 90);
 }

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
+
+void PrintTo(const WindowServerMemoryReader::WindowServer& server, std::ostream* out) {
+    *out << server.name << " (" << server.pid << ")";
+}
+
 namespace {
 
 using namespace testing;
@@ -63,7 +68,7 @@ TEST(WindowServerMemoryReaderTest, ParsesAMemoryFigure) {
 TEST(WindowServerMemoryReaderTest, ReadsTheXServerFirst) {
     FakeProcTree tree;
     addSampleDesktop(tree);
-    const WindowServerMemoryReader reader(tree.root(), 1000);
+    const WindowServerMemoryReader reader(tree.root(), 1000, std::nullopt);
     EXPECT_EQ(reader.windowServer(), (WindowServerMemoryReader::WindowServer{sample::xServer, "Xorg"}));
     EXPECT_EQ(reader.read(), 92160000U);
 }
@@ -76,21 +81,63 @@ TEST(WindowServerMemoryReaderTest, ReadsTheUsersCompositorUnderWayland) {
         {.pid = 900, .comm = "gnome-shell", .rssAnonKB = 300},
         {.pid = 950, .comm = "bash", .rssAnonKB = 400},
     });
-    const WindowServerMemoryReader reader(tree.root(), 1000);
+    const WindowServerMemoryReader reader(tree.root(), 1000, std::nullopt);
     EXPECT_EQ(reader.windowServer(), (WindowServerMemoryReader::WindowServer{900, "gnome-shell"}));
     EXPECT_EQ(reader.read(), 307200U);
+}
+
+// Several X servers: this session's display decides, by the socket its server listens on, or by the
+// display its command line names.
+TEST(WindowServerMemoryReaderTest, ReadsTheServerOfThisSessionsDisplay) {
+    FakeProcTree tree;
+    tree.add({
+        {.pid = 961, .comm = "Xorg"},
+        {.pid = 1500, .comm = "Xvfb"},
+        {.pid = 1600, .comm = "xinit"},
+        {.pid = 1601, .ppid = 1600, .comm = "Xorg", .uid = 0}, // another user's: its descriptors are hidden
+        {.pid = 1700, .comm = "gnome-shell"},
+    });
+    // Started with -displayfd: only its socket tells its display.
+    tree.setCmdline(961, {"/usr/lib/xorg/Xorg", "vt2", "-displayfd", "3", "-nolisten", "tcp"});
+    tree.addOpenFile(961, 3, "socket:[7000]");
+    tree.addOpenFile(961, 4, "socket:[7001]");
+    tree.addOpenFile(961, 5, "socket:[7002]");
+    tree.setCmdline(1500, {"Xvfb", ":99", "-screen", "0", "1280x800x24"});
+    tree.setCmdline(1600, {"xinit", "/etc/X11/xinit/xinitrc", "--", "/usr/bin/X", ":5"});
+    tree.setCmdline(1601, {"/usr/lib/xorg/Xorg", ":5", "vt1"});
+    tree.writeFile("/proc/net/unix", "Num       RefCount Protocol Flags    Type St Inode Path\n"
+                                     "0000000000000000: 00000002 00000000 00010000 0001 01 7000 @/tmp/.X11-unix/X0\n"
+                                     "0000000000000000: 00000002 00000000 00010000 0001 01 7001 /tmp/.X11-unix/X0\n"
+                                     "0000000000000000: 00000003 00000000 00000000 0001 03 7002 /tmp/.X11-unix/X0\n"
+                                     "0000000000000000: 00000003 00000000 00000000 0001 03 7003 /tmp/.X11-unix/X99\n"
+                                     "0000000000000000: 00000002 00000000 00010000 0001 01 7004 /run/user/1000/bus\n");
+    struct Row {
+        const char* display;
+        WindowServerMemoryReader::WindowServer expected;
+    };
+    const Row rows[] = {
+        {":0", {961, "Xorg"}},                               // the listening socket's holder
+        {":0.0", {961, "Xorg"}},                             // a screen of it
+        {":99", {1500, "Xvfb"}},                             // a virtual server, by its command line
+        {"unix:99", {1500, "Xvfb"}}, {":5", {1601, "Xorg"}}, // the server, not its launcher
+        {":42", {961, "Xorg"}},     // nobody serves it: the X server of this user with the lowest pid
+        {"other:0", {961, "Xorg"}}, // another machine's
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(WindowServerMemoryReader(tree.root(), 1000, row.display).windowServer(), row.expected) << row.display;
+    }
 }
 
 TEST(WindowServerMemoryReaderTest, FailsWithoutAWindowServer) {
     FakeProcTree tree;
     tree.add({.pid = 950, .comm = "bash"});
-    EXPECT_EQ(WindowServerMemoryReader(tree.root(), 1000).read(),
+    EXPECT_EQ(WindowServerMemoryReader(tree.root(), 1000, ":0").read(),
               std::unexpected(WindowServerMemoryReader::ReadError(WindowServerMemoryReader::NotRunning{})));
-    EXPECT_EQ(WindowServerMemoryReader(FileSystemRoot(tree.rootPath() + "/none"), 1000).read(),
+    EXPECT_EQ(WindowServerMemoryReader(FileSystemRoot(tree.rootPath() + "/none"), 1000, ":0").read(),
               std::unexpected(WindowServerMemoryReader::ReadError(WindowServerMemoryReader::NotRunning{})));
 
     tree.add({.pid = 960, .comm = "Xorg", .rssAnonKB = std::nullopt});
-    const auto result = WindowServerMemoryReader(tree.root(), 1000).read();
+    const auto result = WindowServerMemoryReader(tree.root(), 1000, std::nullopt).read();
     ASSERT_FALSE(result.has_value());
     const auto* output = std::get_if<WindowServerMemoryReader::UnexpectedOutput>(&result.error());
     ASSERT_NE(output, nullptr);

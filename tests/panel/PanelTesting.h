@@ -1,5 +1,9 @@
 #pragma once
 
+#include "fakes/FakeClock.h"
+#include "fakes/FakeScheduler.h"
+#include "panel/kit/PanelEnvironment.h"
+
 #include <QColor>
 #include <QPalette>
 #include <QPointF>
@@ -26,6 +30,16 @@ inline bool looksLike(const QColor& seen, const QColor& color, double opacity = 
     const auto close = [](int a, double b) { return std::abs(a - b) <= 2.0; };
     return close(seen.red(), color.red() * opacity) && close(seen.green(), color.green() * opacity) &&
            close(seen.blue(), color.blue() * opacity);
+}
+
+// The panel views' world under test: the fake clock, UTC, the fake scheduler's timers and a made-up system.
+inline PanelEnvironment fixedEnvironment(const FakeClock& clock, const FakeScheduler& scheduler) {
+    PanelEnvironment environment;
+    environment.now = clock.clock();
+    environment.calendar = Calendar(QTimeZone::utc());
+    environment.scheduling = scheduler.scheduling();
+    environment.systemName = QStringLiteral("Debian GNU/Linux");
+    return environment;
 }
 
 } // namespace tolvenmark::testing

@@ -5,6 +5,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
+#include <string>
 
 namespace tolvenmark {
 namespace {
@@ -173,6 +175,26 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    2, 2}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(DerivedBusySignals, FollowTheWaitsAndTheIgnoredAppsWithThePlatformReaders) {
+    AppSettings settings(nullptr);
+    const BusySignals defaults = settings.busySignals();
+    EXPECT_EQ(defaults.ignoredApps, std::set<std::string>(defaultIgnoredApps.begin(), defaultIgnoredApps.end()));
+    EXPECT_TRUE(defaults.checksDisplayAwake);
+    EXPECT_TRUE(defaults.checksMicrophone);
+    EXPECT_TRUE(defaults.checksCamera);
+    EXPECT_TRUE(defaults.readers.displayAssertions && defaults.readers.microphoneUsers && defaults.readers.isCameraOn &&
+                defaults.readers.app);
+
+    settings.setIgnoredApps({"org.example.Player", "caffeinate", "org.example.Player"});
+    settings.setWaitsForDisplayAwake(false);
+    settings.setWaitsForCamera(false);
+    const BusySignals changed = settings.busySignals();
+    EXPECT_EQ(changed.ignoredApps, (std::set<std::string>{"caffeinate", "org.example.Player"}));
+    EXPECT_FALSE(changed.checksDisplayAwake);
+    EXPECT_TRUE(changed.checksMicrophone);
+    EXPECT_FALSE(changed.checksCamera);
+}
 
 } // namespace
 } // namespace tolvenmark

@@ -40,16 +40,7 @@ ScrubHeader::ScrubHeader(Surface& surface, QString headline, QColor dotColor, QW
     : QWidget(parent), m_surface(surface), m_headline(std::move(headline)),
       m_dot(new BreathingDot(surface, dotColor, this)), m_line(line) {
     repaintOnChange(surface, this);
-    if (m_line) {
-        m_line->setParent(this);
-        if (auto* scrubLine = qobject_cast<ScrubLine*>(m_line.data())) {
-            connect(scrubLine, &ScrubLine::textChanged, this, [this] {
-                updateAccessibleName();
-                updateGeometry();
-                layOut();
-            });
-        }
-    }
+    adoptLine();
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -58,6 +49,33 @@ ScrubHeader::ScrubHeader(Surface& surface, QString headline, QColor dotColor, QW
     setOverhang(this, QMargins(dotOverhang.left(), std::max(dotOverhang.top() - geometry.dot.top(), 0), 0, 0));
     makeAccessibleElement(this);
     updateAccessibleName();
+}
+
+void ScrubHeader::adoptLine() {
+    if (!m_line) {
+        return;
+    }
+    m_line->setParent(this);
+    m_line->setVisible(!m_scrub);
+    if (auto* scrubLine = qobject_cast<ScrubLine*>(m_line.data())) {
+        connect(scrubLine, &ScrubLine::textChanged, this, [this] {
+            updateAccessibleName();
+            updateGeometry();
+            layOut();
+        });
+    }
+}
+
+void ScrubHeader::setLine(QWidget* line) {
+    if (line == m_line) {
+        return;
+    }
+    delete m_line.data();
+    m_line = line;
+    adoptLine();
+    updateAccessibleName();
+    updateGeometry();
+    layOut();
 }
 
 void ScrubHeader::setHeadline(QString headline) {

@@ -28,6 +28,8 @@ public:
 
     BreathingDot& dot() const { return *m_dot; }
     QWidget* line() const { return m_line; }
+    // Puts another line in place of the current one, which is deleted.
+    void setLine(QWidget* line);
 
     // Reads the line's accessible name again (a ScrubLine's changes are followed without this).
     void updateAccessibleName();
@@ -47,6 +49,7 @@ private:
     struct Geometry;
     Geometry geometryFor(int width) const;
     void layOut();
+    void adoptLine();
 
     Surface& m_surface;
     QString m_headline;

@@ -1,5 +1,6 @@
 #include "panel/kit/PanelStack.h"
 
+#include <QPointer>
 #include <QSpacerItem>
 #include <QVariant>
 #include <QWidget>
@@ -34,6 +35,11 @@ struct PanelStack::Entry {
     QLayoutItem* item;
     std::optional<Alignment> alignment;
     bool isStretch;
+    std::optional<int> space = std::nullopt;
+    QPointer<const QWidget> spaceFor = nullptr;
+    bool hasSpace = false; // a spacing tied to a view
+
+    bool isSpaceShown() const { return space && !(hasSpace && (spaceFor.isNull() || spaceFor->isHidden())); }
 };
 
 struct PanelStack::Placed {
@@ -59,6 +65,11 @@ void PanelStack::setCrossAlignment(Alignment alignment) {
 
 void PanelStack::addStretch() {
     m_entries.push_back({new QSpacerItem(0, 0), std::nullopt, true});
+    invalidate();
+}
+
+void PanelStack::addSpacing(int size, const QWidget* onlyWith) {
+    m_entries.push_back({new QSpacerItem(0, 0), std::nullopt, false, std::max(size, 0), onlyWith, onlyWith != nullptr});
     invalidate();
 }
 
@@ -108,6 +119,12 @@ std::vector<PanelStack::Placed> PanelStack::place(QSize content) const {
         if (entry.isStretch) {
             sized.push_back({&entry, 0, 0});
             ++stretches;
+            continue;
+        }
+        if (entry.space) {
+            if (entry.isSpaceShown()) {
+                sized.push_back({&entry, *entry.space, 0});
+            }
             continue;
         }
         if (entry.item->isEmpty()) {
@@ -172,6 +189,13 @@ QSize PanelStack::contentSizeHint() const {
             ++visible;
             continue;
         }
+        if (entry.space) {
+            if (entry.isSpaceShown()) {
+                ++visible;
+                main += *entry.space;
+            }
+            continue;
+        }
         if (entry.item->isEmpty()) {
             continue;
         }
@@ -221,8 +245,9 @@ bool PanelStack::hasHeightForWidth() const {
     if (m_orientation != Qt::Vertical) {
         return false;
     }
-    return std::any_of(m_entries.begin(), m_entries.end(),
-                       [](const Entry& entry) { return !entry.isStretch && entry.item->hasHeightForWidth(); });
+    return std::any_of(m_entries.begin(), m_entries.end(), [](const Entry& entry) {
+        return !entry.isStretch && !entry.space && entry.item->hasHeightForWidth();
+    });
 }
 
 int PanelStack::heightForWidth(int width) const {

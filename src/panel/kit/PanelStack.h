@@ -33,6 +33,9 @@ public:
 
     void setCrossAlignment(Alignment alignment);
     void addStretch();
+    // Fixed room along the axis (a view's padding), besides the stack's spacing; with `onlyWith`, only while
+    // that view is not hidden.
+    void addSpacing(int size, const QWidget* onlyWith = nullptr);
     // The widget's own cross alignment, in place of the stack's.
     void addWidget(QWidget* widget, Alignment alignment);
     using QLayout::addWidget;

@@ -14,6 +14,16 @@ QString awakeLabel() {
 
 } // namespace
 
+QString memoryPressureLabel() {
+    //: Hover panel stat
+    return localized("ScrubStats", "Memory pressure");
+}
+
+QString swapUsedLabel() {
+    //: Hover panel stat
+    return localized("ScrubStats", "Swap used");
+}
+
 double awakeLimit(const std::optional<HealthSnapshot>& snapshot, const HealthThresholds& thresholds) {
     return snapshot && snapshot->knownBug ? snapshot->knownBug->awakeLimit : thresholds.uptime;
 }
@@ -24,15 +34,12 @@ StatContent statContent(ReminderSignal signal, const std::optional<HealthSnapsho
     case ReminderSignal::pressure: {
         const std::optional<MemoryPressure> pressure =
             snapshot ? std::optional(snapshot->memoryPressure) : std::nullopt;
-        //: Hover panel stat
-        return {Glyph::memorychip, localized("ScrubStats", "Memory pressure"), PressureValue{pressure},
+        return {Glyph::memorychip, memoryPressureLabel(), PressureValue{pressure},
                 pressureStripSummary(pressureDay, pressure, locale)};
     }
     case ReminderSignal::swap: {
         const std::uint64_t used = snapshot ? snapshot->swapUsed : 0;
-        //: Hover panel stat
-        return {Glyph::externaldrive, localized("ScrubStats", "Swap used"),
-                snapshot ? formatMemoryBytes(used, locale) : missingValue(),
+        return {Glyph::externaldrive, swapUsedLabel(), snapshot ? formatMemoryBytes(used, locale) : missingValue(),
                 swapBarSummary(used, thresholds.swapUsed, locale)};
     }
     case ReminderSignal::uptime: {

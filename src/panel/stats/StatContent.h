@@ -22,6 +22,10 @@ struct StatContent {
     bool operator==(const StatContent&) const = default;
 };
 
+// "Memory pressure" and "Swap used": the rows' labels, shared with the after-restart banner.
+QString memoryPressureLabel();
+QString swapUsedLabel();
+
 // The awake bar's limit: the known defect's, else (no snapshot, or no defect) the uptime threshold.
 double awakeLimit(const std::optional<HealthSnapshot>& snapshot, const HealthThresholds& thresholds);
 

@@ -30,11 +30,61 @@ QString PressureValue::text() const {
     return pressure ? localizedName(*pressure) : missingValue();
 }
 
+namespace {
+
+QString textOfSide(const StatSide& side) {
+    if (const auto* text = std::get_if<QString>(&side)) {
+        return *text;
+    }
+    return std::get<PressureValue>(side).text();
+}
+
+constexpr double arrowOpacity = 0.4;
+
+QString arrow() {
+    return QStringLiteral("\u2192");
+}
+
+} // namespace
+
 QString textOf(const StatValue& value) {
+    if (const auto* change = std::get_if<BeforeAfter>(&value)) {
+        return textOfSide(change->before) + QLatin1Char(' ') + arrow() + QLatin1Char(' ') + textOfSide(change->after);
+    }
     if (const auto* text = std::get_if<QString>(&value)) {
         return *text;
     }
     return std::get<PressureValue>(value).text();
+}
+
+// One drawn part of a value, left to right: a pressure dot, a text, or the arrow.
+struct StatRow::Piece {
+    std::optional<MemoryPressure> dot;
+    QString text;
+    double opacity = 1;
+    double width = 0;
+};
+
+std::vector<StatRow::Piece> StatRow::pieces() const {
+    const QFontMetricsF metrics(panelFont(fontSize));
+    std::vector<Piece> pieces;
+    const auto addSide = [&](const StatSide& side) {
+        if (const auto* pressure = std::get_if<PressureValue>(&side); pressure && pressure->pressure) {
+            pieces.push_back({pressure->pressure, {}, 1, dotSize});
+        }
+        const QString text = textOfSide(side);
+        pieces.push_back({std::nullopt, text, 1, metrics.horizontalAdvance(text)});
+    };
+    if (const auto* change = std::get_if<BeforeAfter>(&m_value)) {
+        addSide(change->before);
+        pieces.push_back({std::nullopt, arrow(), arrowOpacity, metrics.horizontalAdvance(arrow())});
+        addSide(change->after);
+    } else if (const auto* pressure = std::get_if<PressureValue>(&m_value)) {
+        addSide(*pressure);
+    } else {
+        addSide(std::get<QString>(m_value));
+    }
+    return pieces;
 }
 
 StatRow::StatRow(Surface& surface, Glyph symbol, QString label, StatValue value, QWidget* parent)
@@ -55,9 +105,12 @@ void StatRow::setContent(Glyph symbol, QString label, StatValue value) {
 }
 
 double StatRow::valueWidth() const {
-    const double text = QFontMetricsF(panelFont(fontSize)).horizontalAdvance(textOf(m_value));
-    const auto* pressure = std::get_if<PressureValue>(&m_value);
-    return pressure && pressure->pressure ? dotSize + innerSpacing + text : text;
+    const std::vector<Piece> parts = pieces();
+    double width = parts.empty() ? 0 : innerSpacing * static_cast<double>(parts.size() - 1);
+    for (const Piece& piece : parts) {
+        width += piece.width;
+    }
+    return width;
 }
 
 QRectF StatRow::symbolRect() const {
@@ -88,15 +141,18 @@ void StatRow::paintEvent(QPaintEvent*) {
     painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(m_label, Qt::ElideRight, static_cast<int>(label.width())));
 
-    QRectF value(valueLeft, 0, valueWidth(), height());
-    if (const auto* pressure = std::get_if<PressureValue>(&m_value); pressure && pressure->pressure) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(pressureColor(*pressure->pressure));
-        painter.drawEllipse(pressureDotRect());
-        value.setLeft(valueLeft + dotSize + innerSpacing);
+    double x = valueLeft;
+    for (const Piece& piece : pieces()) {
+        if (piece.dot) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(pressureColor(*piece.dot));
+            painter.drawEllipse(QRectF(x, (height() - dotSize) / 2, dotSize, dotSize));
+        } else {
+            painter.setPen(m_surface.ink(piece.opacity));
+            painter.drawText(QRectF(x, 0, piece.width + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, piece.text);
+        }
+        x += piece.width + innerSpacing;
     }
-    painter.setPen(m_surface.ink());
-    painter.drawText(value, Qt::AlignLeft | Qt::AlignVCenter, textOf(m_value));
 }
 
 } // namespace tolvenmark

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace tolvenmark {
 
@@ -23,8 +24,19 @@ struct PressureValue {
     bool operator==(const PressureValue&) const = default;
 };
 
-// What a row shows at its right: plain text or a pressure reading.
-using StatValue = std::variant<QString, PressureValue>;
+// One side of a value: plain text or a pressure reading.
+using StatSide = std::variant<QString, PressureValue>;
+
+// Two values with an arrow between them: "6.2 GB → 0.3 GB" (the arrow is not read).
+struct BeforeAfter {
+    StatSide before;
+    StatSide after;
+
+    bool operator==(const BeforeAfter&) const = default;
+};
+
+// What a row shows at its right: plain text, a pressure reading, or a change from one to another.
+using StatValue = std::variant<QString, PressureValue, BeforeAfter>;
 QString textOf(const StatValue& value);
 
 // One row of readings: a symbol and a label, faded, at the left; the value at the right; 13 pt. Read as one
@@ -50,6 +62,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Piece;
+    std::vector<Piece> pieces() const;
     double valueWidth() const;
 
     Surface& m_surface;

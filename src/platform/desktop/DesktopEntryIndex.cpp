@@ -4,6 +4,7 @@
 #include "support/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -104,6 +105,25 @@ const DesktopEntry* DesktopEntries::byExecutable(std::string_view path) const {
     return find(m_byExecName, fileName(path));
 }
 
+bool DesktopEntries::claims(const DesktopEntry& entry, std::optional<std::string_view> windowClass,
+                            std::optional<std::string_view> executable) {
+    if (windowClass && !windowClass->empty()) {
+        const std::string lowerClass = lowered(*windowClass);
+        const auto dot = entry.id.rfind('.');
+        if (*windowClass == entry.startupWMClass || lowerClass == lowered(entry.id) ||
+            (dot != std::string::npos && lowerClass == lowered(std::string_view(entry.id).substr(dot + 1)))) {
+            return true;
+        }
+    }
+    if (!executable || executable->empty() || entry.terminal) {
+        return false;
+    }
+    return std::ranges::any_of(std::array{&entry.execProgram, &entry.tryExec}, [&](const std::string* program) {
+        return !program->empty() && !isLauncherOrInterpreter(fileName(*program)) &&
+               (*program == *executable || fileName(*program) == fileName(*executable));
+    });
+}
+
 DesktopEntryIndex::DesktopEntryIndex() : DesktopEntryIndex(FileSystemRoot(), xdgDataDirs(), messagesLocale()) {}
 
 DesktopEntryIndex::DesktopEntryIndex(FileSystemRoot root, std::vector<std::string> dataDirs, std::string locale)
@@ -131,7 +151,10 @@ DesktopEntryIndex::FolderStamp DesktopEntryIndex::stamp(std::string path) {
         stamp.nanoseconds = info.st_mtim.tv_nsec;
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        stamp.recent = info.st_mtim.tv_sec >= now.tv_sec - recentSeconds;
+        // A time in the future (a clock set back, a file system with another clock) is only compared for
+        // change: any change made now moves it.
+        stamp.recent =
+            info.st_mtim.tv_sec >= now.tv_sec - recentSeconds && info.st_mtim.tv_sec <= now.tv_sec + recentSeconds;
     }
     return stamp;
 }

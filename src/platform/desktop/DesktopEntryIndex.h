@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,10 @@ public:
     // An executable's path against Exec and TryExec: the same absolute path, else the same file name.
     // Entries that run in a terminal are left out: their processes belong to the terminal.
     const DesktopEntry* byExecutable(std::string_view path) const;
+    // Whether `entry` is the one either lookup above would find by its own keys for this window class or
+    // executable (whatever other entries say).
+    static bool claims(const DesktopEntry& entry, std::optional<std::string_view> windowClass,
+                       std::optional<std::string_view> executable);
 
     const std::vector<DesktopEntry>& all() const { return m_entries; }
     // Changes whenever the index is rebuilt, so cached answers can tell they are stale.

@@ -2,6 +2,8 @@
 
 #include "platform/desktop/DesktopEntryIndex.h"
 
+#include <algorithm>
+
 namespace tolvenmark {
 
 namespace {
@@ -48,6 +50,27 @@ std::optional<AppIdentity> identifyApp(const DesktopEntries& entries, const Cgro
         return AppIdentity{placement.appIDs.front(), std::nullopt, std::nullopt, false};
     }
     return std::nullopt;
+}
+
+std::optional<AppIdentity> ownAppInUnit(const DesktopEntries& entries, const CgroupPlacement& placement,
+                                        const std::optional<AppIdentity>& unitApp,
+                                        std::optional<std::string_view> executable, std::string_view windowClass) {
+    if (placement.kind != PlacementKind::appUnit) {
+        return std::nullopt;
+    }
+    const DesktopEntry* own = entries.byWindowClass(windowClass);
+    if (!own && executable) {
+        own = entries.byExecutable(*executable);
+    }
+    if (!own || std::ranges::find(placement.appIDs, own->id) != placement.appIDs.end() ||
+        (unitApp && own->id == unitApp->id)) {
+        return std::nullopt;
+    }
+    const DesktopEntry* unitEntry = unitApp ? entries.byID(unitApp->id) : nullptr;
+    if (unitEntry && DesktopEntries::claims(*unitEntry, windowClass, executable)) {
+        return std::nullopt;
+    }
+    return identityOf(*own);
 }
 
 ActivationPolicy activationPolicy(const std::optional<AppIdentity>& app, bool hasWindow) {

@@ -32,6 +32,14 @@ std::optional<AppIdentity> identifyApp(const DesktopEntries& entries, const Cgro
                                        std::optional<std::string_view> executable,
                                        std::optional<std::string_view> windowClass = std::nullopt);
 
+// The app a process with a window is by itself, when that is not the app of its unit: a program with a
+// desktop entry of its own (by its window class, else its executable) started inside another app's unit,
+// as a browser opened from a terminal whose tabs share the terminal's unit. None outside app units, and
+// whenever the unit's own entry claims the process.
+std::optional<AppIdentity> ownAppInUnit(const DesktopEntries& entries, const CgroupPlacement& placement,
+                                        const std::optional<AppIdentity>& unitApp,
+                                        std::optional<std::string_view> executable, std::string_view windowClass);
+
 ActivationPolicy activationPolicy(const std::optional<AppIdentity>& app, bool hasWindow);
 
 } // namespace tolvenmark

@@ -1,5 +1,6 @@
 #include "platform/proc/AppPathPolicy.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tolvenmark {
@@ -94,12 +95,13 @@ bool isLinuxSystemPath(std::string_view path) {
     constexpr std::array prefixes{std::string_view("/usr/libexec/"), std::string_view("/usr/lib/systemd/"),
                                   std::string_view("/usr/sbin/"), std::string_view("/lib/systemd/"),
                                   std::string_view("/sbin/")};
-    for (const auto prefix : prefixes) {
-        if (path.starts_with(prefix)) {
-            return true;
-        }
-    }
-    return false;
+    // The sandboxes' own tools run in an app's unit; what they hold is the sandbox's, not started by the app.
+    constexpr std::array sandboxTools{std::string_view("/usr/bin/bwrap"), std::string_view("/usr/bin/flatpak"),
+                                      std::string_view("/usr/bin/xdg-dbus-proxy"),
+                                      std::string_view("/usr/lib/snapd/snap-confine"),
+                                      std::string_view("/usr/bin/snapctl")};
+    return std::ranges::any_of(prefixes, [path](std::string_view prefix) { return path.starts_with(prefix); }) ||
+           std::ranges::find(sandboxTools, path) != sandboxTools.end();
 }
 
 } // namespace tolvenmark

@@ -22,7 +22,8 @@ struct AppPathPolicy {
     // them), /opt/<app>/, /usr/lib/<app>/ (also lib64, a multiarch lib folder, /usr/local/lib,
     // /usr/share/<app>/), an AppImage's mount, a Flatpak app's files or a Snap; never /usr/, /usr/bin/ or
     // another folder that many programs share. System paths begin with /usr/libexec/, /usr/lib/systemd/,
-    // /usr/sbin/ (or their unmerged /lib/systemd/, /sbin/).
+    // /usr/sbin/ (or their unmerged /lib/systemd/, /sbin/); the app sandboxes' own tools (bwrap, flatpak,
+    // xdg-dbus-proxy, snap-confine, snapctl) are system paths too.
     static AppPathPolicy linuxDefault();
 };
 

@@ -97,8 +97,15 @@ std::expected<std::vector<pid_t>, int> ProcDirectory::listPIDs() const {
 
 std::expected<std::string_view, ReadError> ProcDirectory::read(pid_t pid, std::string_view file,
                                                                ReadBuffer& buffer) const {
-    const RelativePath path(pid, file);
-    const int fd = ::openat(m_fd, path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    return readAt(RelativePath(pid, file).c_str(), buffer);
+}
+
+std::expected<std::string_view, ReadError> ProcDirectory::read(std::string_view file, ReadBuffer& buffer) const {
+    return readAt(std::string(file).c_str(), buffer);
+}
+
+std::expected<std::string_view, ReadError> ProcDirectory::readAt(const char* relative, ReadBuffer& buffer) const {
+    const int fd = ::openat(m_fd, relative, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         return std::unexpected(readError(errno));
     }
@@ -170,6 +177,31 @@ std::optional<std::string> ProcDirectory::executable(pid_t pid) const {
         return std::nullopt;
     }
     return std::string(text);
+}
+
+bool ProcDirectory::anyOpenFile(pid_t pid, const std::function<bool(std::string_view target)>& visit) const {
+    const RelativePath path(pid, "fd");
+    const int fd = ::openat(m_fd, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    std::array<char, 4096> target{};
+    while (const dirent* entry = ::readdir(dir.get())) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        const ssize_t length = ::readlinkat(::dirfd(dir.get()), entry->d_name, target.data(), target.size());
+        if (length > 0 && static_cast<std::size_t>(length) < target.size() &&
+            visit(std::string_view(target.data(), static_cast<std::size_t>(length)))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace tolvenmark

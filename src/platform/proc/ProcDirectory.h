@@ -4,6 +4,7 @@
 #include "platform/proc/ProcStat.h"
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ public:
 
     // /proc/<pid>/<file> into `buffer`; the view lives until the buffer's next use.
     std::expected<std::string_view, ReadError> read(pid_t pid, std::string_view file, ReadBuffer& buffer) const;
+    // A file of /proc itself ("net/unix"), the same way.
+    std::expected<std::string_view, ReadError> read(std::string_view file, ReadBuffer& buffer) const;
     std::expected<ProcStat, ReadError> stat(pid_t pid, ReadBuffer& buffer) const;
     std::expected<ProcStatus, ReadError> status(pid_t pid, ReadBuffer& buffer) const;
 
@@ -47,8 +50,14 @@ public:
     // file. Absent when the link cannot be read (another user's process, a kernel thread, an ended one).
     std::optional<std::string> executable(pid_t pid) const;
 
+    // Calls `visit` with what each of the process's open descriptors is ("/home/u/a.part", "socket:[123]")
+    // until it returns true; false when none did, or when they cannot be seen (another user's process, an
+    // ended one).
+    bool anyOpenFile(pid_t pid, const std::function<bool(std::string_view target)>& visit) const;
+
 private:
     explicit ProcDirectory(int fd) : m_fd(fd) {}
+    std::expected<std::string_view, ReadError> readAt(const char* relative, ReadBuffer& buffer) const;
     int m_fd = -1;
 };
 

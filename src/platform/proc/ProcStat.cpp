@@ -134,6 +134,17 @@ ProcStatus parseProcStatus(std::string_view text) {
             if (uid_t uid = 0; parseNumber(first, uid)) {
                 status.uid = uid;
             }
+        } else if (key == "NSpid") {
+            // "NSpid:\t4242\t2": outermost first; one entry outside any nested namespace.
+            auto fields = value;
+            while (!fields.empty() && (fields.back() == '\t' || fields.back() == ' ')) {
+                fields.remove_suffix(1);
+            }
+            const auto separator = fields.find_last_of("\t ");
+            const bool nested = separator != std::string_view::npos && fields.find_first_not_of("\t ") < separator;
+            if (pid_t inner = 0; nested && parseNumber(fields.substr(separator + 1), inner)) {
+                status.innerPid = inner;
+            }
         }
     }
     return status;

@@ -29,6 +29,9 @@ struct ProcStatus {
     std::optional<std::uint64_t> rssAnon;
     std::optional<std::uint64_t> vmSwap;
     std::optional<uid_t> uid; // real user id
+    // Its pid inside the pid namespace it runs in, when that is another than /proc's (NSpid's last entry):
+    // a sandboxed process's own idea of its pid.
+    std::optional<pid_t> innerPid;
 
     bool operator==(const ProcStatus&) const = default;
     // Anonymous memory in RAM plus what of it is swapped out: what the process itself holds.

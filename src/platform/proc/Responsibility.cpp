@@ -9,11 +9,14 @@ namespace {
 // Far more than any real process tree is deep: a bound on walks through inconsistent data.
 constexpr int longestChain = 4096;
 
-bool isOlder(const ProcessNode& a, const ProcessNode& b) {
+} // namespace
+
+bool standsForUnitBefore(const ProcessNode& a, const ProcessNode& b) {
+    if (a.sandboxLauncher != b.sandboxLauncher) {
+        return b.sandboxLauncher;
+    }
     return a.startTime != b.startTime ? a.startTime < b.startTime : a.pid < b.pid;
 }
-
-} // namespace
 
 bool ProcessNode::mayNeverOwn() const {
     // ppid 0: the init process of a pid namespace, or the kernel's thread spawner.
@@ -50,10 +53,7 @@ pid_t Responsibility::owner(const ProcessNode& process) {
     if (process.mayNeverOwn()) {
         // owns itself
     } else if (process.placement == PlacementKind::appUnit) {
-        const ProcessNode* oldest = m_graph.oldestInUnit(process);
-        if (oldest && !oldest->mayNeverOwn()) {
-            found = oldest->pid;
-        }
+        return unitOwner(process);
     } else if (!process.appID.empty()) {
         // Climb through the app's own processes: a helper started by the app's main process.
         std::vector<pid_t> climbed{process.pid};
@@ -84,30 +84,59 @@ pid_t Responsibility::owner(const ProcessNode& process) {
     return found;
 }
 
-std::optional<pid_t> Responsibility::ownerAbove(const ProcessNode& start) {
-    // Walk up through processes that are not apps to the first that is one.
+template <class Step>
+std::optional<pid_t> Responsibility::walkUp(const ProcessNode& start,
+                                            std::unordered_map<pid_t, std::optional<pid_t>>& memo, Step step) {
     std::vector<pid_t> walked;
     std::optional<pid_t> found;
     const ProcessNode* current = &start;
-    for (int step = 0; current && step < longestChain; ++step) {
-        if (const auto known = m_above.find(current->pid); known != m_above.end()) {
+    for (int count = 0; current && count < longestChain; ++count) {
+        if (const auto known = memo.find(current->pid); known != memo.end()) {
             found = known->second;
             break;
         }
         walked.push_back(current->pid);
-        if (current->mayNeverOwn()) {
-            break;
-        }
-        if (current->isApp() || current->placement == PlacementKind::appUnit) {
-            found = owner(*current);
-            break;
-        }
-        current = parentOf(*current);
+        const WalkStep next = step(*current);
+        found = next.found;
+        current = found ? nullptr : next.parent;
     }
     for (const pid_t pid : walked) {
-        m_above.emplace(pid, found);
+        memo.emplace(pid, found);
     }
     return found;
+}
+
+pid_t Responsibility::unitOwner(const ProcessNode& process) {
+    const ProcessNode* top = m_graph.oldestInUnit(process);
+    const pid_t found = headInUnit(process).value_or(top && !top->mayNeverOwn() ? top->pid : process.pid);
+    m_owners.emplace(process.pid, found);
+    return found;
+}
+
+std::optional<pid_t> Responsibility::headInUnit(const ProcessNode& process) {
+    // Up the chain inside the unit to the nearest process that heads a group of its own.
+    return walkUp(process, m_heads, [&](const ProcessNode& current) -> WalkStep {
+        if (current.startsOwnApp()) {
+            return {current.pid, nullptr};
+        }
+        const ProcessNode* parent = parentOf(current);
+        const bool inUnit = parent && !parent->mayNeverOwn() && parent->placement == PlacementKind::appUnit &&
+                            parent->unitPath == process.unitPath;
+        return {std::nullopt, inUnit ? parent : nullptr};
+    });
+}
+
+std::optional<pid_t> Responsibility::ownerAbove(const ProcessNode& start) {
+    // Up through processes that are not apps to the first that is one.
+    return walkUp(start, m_above, [&](const ProcessNode& current) -> WalkStep {
+        if (current.mayNeverOwn()) {
+            return {};
+        }
+        if (current.isApp() || current.placement == PlacementKind::appUnit) {
+            return {owner(current), nullptr};
+        }
+        return {std::nullopt, parentOf(current)};
+    });
 }
 
 ScanGraph::ScanGraph(std::vector<ProcessNode> nodes) : m_nodes(std::move(nodes)) {
@@ -119,7 +148,7 @@ ScanGraph::ScanGraph(std::vector<ProcessNode> nodes) : m_nodes(std::move(nodes))
             continue;
         }
         const auto [slot, inserted] = m_oldestByUnit.emplace(node.unitPath, i);
-        if (!inserted && isOlder(node, m_nodes[slot->second])) {
+        if (!inserted && standsForUnitBefore(node, m_nodes[slot->second])) {
             slot->second = i;
         }
     }

@@ -20,6 +20,7 @@ constexpr int deepestSubgroup = 4;
 struct LiveProcess {
     ProcStat stat;
     ProcessIdentity identity;
+    std::optional<AppIdentity> ownApp; // another app than its unit's, by its window (ownAppInUnit)
     ProcessNode node;
 };
 
@@ -43,6 +44,10 @@ public:
             if (!process->identity.app && windowClass) {
                 process->identity.app = identifyApp(m_entries, process->identity.placement, std::nullopt, windowClass);
             }
+            if (windowClass) {
+                process->ownApp = ownAppInUnit(m_entries, process->identity.placement, process->identity.app,
+                                               process->identity.path, *windowClass);
+            }
             auto& node = process->node;
             node.pid = pid;
             node.ppid = process->stat.ppid;
@@ -51,8 +56,10 @@ public:
             node.placement = process->identity.placement.kind;
             node.unitPath = process->identity.placement.unitPath;
             node.appID = process->identity.app ? std::string_view(process->identity.app->id) : std::string_view();
+            node.ownAppID = process->ownApp ? std::string_view(process->ownApp->id) : std::string_view();
             node.hasWindow = windowClass.has_value();
             node.sessionInfrastructure = isSessionInfrastructure(process->stat.comm);
+            node.sandboxLauncher = isSandboxLauncher(process->stat.comm);
         }
         return m_processes.emplace(pid, std::move(process)).first->second.get();
     }
@@ -72,9 +79,7 @@ public:
         const ProcessNode* oldest = &member;
         for (const pid_t pid : members) {
             const ProcessNode* candidate = node(pid);
-            if (candidate && candidate->unitPath == member.unitPath &&
-                (candidate->startTime < oldest->startTime ||
-                 (candidate->startTime == oldest->startTime && candidate->pid < oldest->pid))) {
+            if (candidate && candidate->unitPath == member.unitPath && standsForUnitBefore(*candidate, *oldest)) {
                 oldest = candidate;
             }
         }
@@ -161,7 +166,7 @@ std::optional<RunningApp> RunningApps::app(pid_t pid) const {
     if (const auto status = proc->status(pid, buffer)) {
         app.uid = status->uid;
     }
-    app.app = process->identity.app;
+    app.app = process->ownApp ? process->ownApp : process->identity.app;
     app.activation = activationPolicy(app.app, process->node.hasWindow);
     const bool inLoginScope = process->identity.placement.kind == PlacementKind::loginSession;
     // In the login scope, only an installed app started there (as under startx) is not the session's own.
@@ -177,6 +182,37 @@ std::optional<pid_t> RunningApps::responsibleFor(pid_t pid) const {
     const auto entries = m_desktop->entries();
     LiveGraph graph(*proc, m_root, *entries, windowClassOf);
     return Responsibility(graph).responsibleFor(pid);
+}
+
+std::optional<pid_t> RunningApps::windowProcess(std::optional<pid_t> named, std::optional<pid_t> client) const {
+    if (!client || client == named) {
+        return named;
+    }
+    const auto proc = ProcDirectory::open(m_root);
+    if (!proc) {
+        return named;
+    }
+    ReadBuffer buffer(2048);
+    // A client the server knows but this /proc does not show (another pid namespace, an ended process)
+    // says nothing here.
+    const auto clientStat = proc->stat(*client, buffer);
+    if (!clientStat || clientStat->isKernelThread()) {
+        return named;
+    }
+    if (!named) {
+        return client;
+    }
+    const auto namedStat = proc->stat(*named, buffer);
+    if (!namedStat || namedStat->isKernelThread()) {
+        return client; // a pid of another namespace, or of nothing
+    }
+    const auto clientStatus = proc->status(*client, buffer);
+    const auto namedStatus = proc->status(*named, buffer);
+    if (!clientStatus || !namedStatus || clientStatus->innerPid == named || clientStatus->uid != namedStatus->uid) {
+        return client; // the client's own pid inside its sandbox, or another user's process
+    }
+    // Another process of the client's user: a window made on its behalf.
+    return named;
 }
 
 } // namespace tolvenmark

@@ -43,6 +43,13 @@ public:
     // does not exist.
     std::optional<pid_t> responsibleFor(pid_t pid) const;
 
+    // The process behind a window: the one the window names (_NET_WM_PID), unless the X server names another
+    // client process (X-Resource) that is one of this machine's and the named one cannot be the window's:
+    // missing, ended, a kernel thread, the client's own pid inside its sandbox's pid namespace (a Flatpak
+    // app writes 2), or another user's. A live process of the client's user stays: a window made on its
+    // behalf. None when neither names a process.
+    std::optional<pid_t> windowProcess(std::optional<pid_t> named, std::optional<pid_t> client) const;
+
     const std::shared_ptr<DesktopEntryIndex>& desktop() const { return m_desktop; }
 
     // A process's window class (X11 WM_CLASS); absent when it has no window or windows are not known.

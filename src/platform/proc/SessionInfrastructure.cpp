@@ -52,7 +52,8 @@ constexpr std::array desktopShells{
     "budgie-panel"sv, "lxpanel"sv,     "lxqt-panel"sv,  "wf-panel"sv,  "waybar"sv,     "cosmic-panel"sv,
 };
 
-constexpr std::array xServers{"Xorg"sv, "X"sv};
+// Virtual servers too: a desktop under VNC, nested, or without a screen at all.
+constexpr std::array xServers{"Xorg"sv, "X"sv, "Xvfb"sv, "Xvnc"sv, "Xtigervnc"sv, "Xephyr"sv, "Xnest"sv};
 
 constexpr std::array waylandCompositors{
     "gnome-shell"sv, "kwin_wayland"sv, "mutter"sv, "sway"sv, "weston"sv,      "Hyprland"sv,
@@ -62,6 +63,10 @@ constexpr std::array waylandCompositors{
 constexpr std::array windowManagers{
     "kwin_x11"sv, "xfwm4"sv, "marco"sv,   "muffin"sv, "metacity"sv, "openbox"sv, "budgie-wm"sv, "i3"sv,
     "awesome"sv,  "bspwm"sv, "fluxbox"sv, "icewm"sv,  "Xwayland"sv, "picom"sv,   "compton"sv,
+};
+
+constexpr std::array sandboxLaunchers{
+    "bwrap"sv, "flatpak"sv, "flatpak-session-helper"sv, "xdg-dbus-proxy"sv, "snap-confine"sv, "snapctl"sv,
 };
 
 } // namespace
@@ -80,6 +85,10 @@ bool isCompositorOrDisplayServer(std::string_view comm) {
 
 bool isSessionInfrastructure(std::string_view comm) {
     return isSessionManager(comm) || isDesktopShell(comm) || isCompositorOrDisplayServer(comm);
+}
+
+bool isSandboxLauncher(std::string_view comm) {
+    return isAmong(comm, sandboxLaunchers);
 }
 
 std::optional<int> windowServerRank(std::string_view comm) {

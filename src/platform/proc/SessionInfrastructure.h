@@ -19,6 +19,10 @@ bool isCompositorOrDisplayServer(std::string_view comm);
 // Any of the above.
 bool isSessionInfrastructure(std::string_view comm);
 
+// The launchers and helpers an app sandbox runs in the app's own unit (Flatpak's bwrap, flatpak,
+// flatpak-session-helper and xdg-dbus-proxy; snap's snap-confine and snapctl): they are not the app.
+bool isSandboxLauncher(std::string_view comm);
+
 // How well a process stands for the window server: the X server first, then a Wayland compositor (whose
 // memory holds the windows' surfaces), then Xwayland. None for other processes. Lower is better.
 std::optional<int> windowServerRank(std::string_view comm);

@@ -6,11 +6,15 @@
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -18,10 +22,14 @@ namespace tolvenmark {
 
 class X11Connection;
 
-// Which app is in front: the app of the window the window manager names active (_NET_ACTIVE_WINDOW and
-// its _NET_WM_PID), reported at start and at each change (PropertyNotify on the root window). Its own
-// connection is made off the main thread and then read only when its socket has data, so the main thread
-// never waits on the X server. Main thread only.
+// Follows the desktop through the root window's properties, over a connection of its own (PropertyNotify):
+//  - which app is in front: the app of the window the window manager names active (_NET_ACTIVE_WINDOW),
+//    reported at start and at each change;
+//  - which apps open windows: a new client window (_NET_CLIENT_LIST) of an app that had none.
+// A window's process is the one the X server knows as its client where that differs from _NET_WM_PID
+// (RunningApps::windowProcess). The connection is made off the main thread; then requests are written
+// only when the socket takes them and replies read only when it has data, so the main thread never waits
+// on the X server. Main thread only.
 class FrontmostAppWatcher : public QObject {
     Q_OBJECT
 
@@ -43,25 +51,54 @@ public:
     // False without an X11 desktop, and from the moment the display could not be reached or the
     // connection broke.
     bool isAvailable() const { return m_available; }
-    // As last reported; none before the first report and while no window with a process is active.
+    // As last reported; none before the first report, while no window with a process is active and once
+    // unavailable.
     std::optional<pid_t> frontmost() const { return m_frontmost; }
 
 Q_SIGNALS:
     // The first report, then only changes.
     void frontmostChanged(std::optional<pid_t> app);
+    // A client window appeared whose app had no client window (not for the windows there at start).
+    void appLaunched(pid_t app);
+    // The window manager switched to another desktop (_NET_CURRENT_DESKTOP changed).
+    void desktopChanged();
     void becameUnavailable();
 
 private:
     struct Opened;
+    struct WindowFacts {
+        std::optional<pid_t> named;  // _NET_WM_PID
+        std::optional<pid_t> client; // the X client's process
+        std::string windowClass;
+        bool gone = false;
+    };
+    // One root-window property followed: asked again at each change, never twice at once.
+    struct RootQuery {
+        X11Atom property;
+        std::uint32_t length; // in 32-bit units
+        std::function<void(const std::vector<std::uint32_t>&)> answered;
+        bool inFlight = false;
+        bool askAgain = false; // changed while in flight: asked again once answered
+    };
+    using ReplyHandler = std::function<void(const void* reply)>; // null for an X error
+    using Request = std::function<unsigned int(X11Connection&)>; // sends one request, gives its sequence
+
     void connected(const std::shared_ptr<Opened>& opened);
+    void follow(X11Atom property, std::uint32_t length,
+                std::function<void(const std::vector<std::uint32_t>&)> answered);
+    void ask(std::size_t query);
+    void send(Request request, ReplyHandler handle);
+    void sendWhatFits();
+    void flushRequests();
+    void askWindowFacts(std::uint32_t window, std::function<void(const WindowFacts&)> done);
+    std::optional<pid_t> ownerOf(const WindowFacts& facts) const;
     void drain();
     bool takeReplies();
-    void askActiveWindow();
-    void answer(std::optional<pid_t> pid, const std::unordered_map<pid_t, std::string>& classes);
+    void repliesTimedOut();
+    void activeWindowIs(const std::vector<std::uint32_t>& values);
+    void clientListIs(const std::vector<std::uint32_t>& windows);
+    void report(std::optional<pid_t> app);
     void giveUp();
-    void queryTimedOut();
-
-    enum class Stage { idle, activeWindow, windowFacts };
 
     Sources m_sources;
     bool m_available;
@@ -72,13 +109,14 @@ private:
     std::unique_ptr<X11Connection> m_connection;
     std::unique_ptr<QSocketNotifier> m_notifier; // destroyed before the connection closes its socket
     X11Atoms m_atoms;
-    Stage m_stage = Stage::idle;
-    bool m_askAgain = false;
-    unsigned int m_activeRequest = 0;
-    unsigned int m_pidRequest = 0;
-    unsigned int m_classRequest = 0;
-    std::optional<std::optional<pid_t>> m_pidAnswer;
-    QTimer m_queryDeadline;
+    std::vector<RootQuery> m_rootQueries;                        // the one dispatcher of root PropertyNotify events
+    std::deque<std::pair<unsigned int, ReplyHandler>> m_pending; // in the order sent, as replies come
+    std::deque<std::pair<Request, ReplyHandler>> m_unsent;       // beyond the requests in flight
+    QTimer m_replyDeadline;
+
+    // The client windows last listed, with their apps (none while unknown or without a process).
+    std::unordered_map<std::uint32_t, std::optional<pid_t>> m_clients;
+    bool m_clientsListed = false;
 };
 
 } // namespace tolvenmark

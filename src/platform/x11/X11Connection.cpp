@@ -1,5 +1,6 @@
 #include "platform/x11/X11Connection.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <poll.h>
@@ -40,11 +41,48 @@ int X11Connection::fileDescriptor() const {
 }
 
 bool X11Connection::isBroken() const {
-    return xcb_connection_has_error(m_connection) != 0;
+    return m_abandoned || xcb_connection_has_error(m_connection) != 0;
+}
+
+// Until the socket is ready for `events`, a bounded while at a time; a deadline already passed still
+// looks once.
+std::expected<void, X11Error> X11Connection::waitFor(short events, X11Deadline deadline) {
+    for (;;) {
+        if (const int broken = xcb_connection_has_error(m_connection)) {
+            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, broken});
+        }
+        const auto left = std::max<std::int64_t>(
+            0, std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        pollfd socket{fileDescriptor(), events, 0};
+        const int ready = ::poll(&socket, 1, static_cast<int>(std::min<std::int64_t>(left, 1000)));
+        if (ready < 0 && errno != EINTR) {
+            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, errno});
+        }
+        if (ready > 0) {
+            return {};
+        }
+        if (left == 0) {
+            abandon();
+            return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
+        }
+    }
+}
+
+std::expected<void, X11Error> X11Connection::flush(X11Deadline deadline) {
+    // The kernel reports a socket writable only with ample room (a unix socket while at most a quarter of
+    // its buffer is taken, TCP while a good part of its buffer is free): far more than the few kilobytes a
+    // reader keeps unsent, so xcb writes them whole and never waits.
+    if (auto writable = waitFor(POLLOUT, deadline); !writable) {
+        return writable;
+    }
+    if (xcb_flush(m_connection) <= 0) {
+        return std::unexpected(X11Error{X11Error::Kind::connectionFailed, xcb_connection_has_error(m_connection)});
+    }
+    return {};
 }
 
 std::expected<XcbReply<void>, X11Error> X11Connection::awaitReply(unsigned int sequence, X11Deadline deadline) {
-    xcb_flush(m_connection);
+    bool flushed = false;
     for (;;) {
         void* reply = nullptr;
         xcb_generic_error_t* error = nullptr;
@@ -61,23 +99,29 @@ std::expected<XcbReply<void>, X11Error> X11Connection::awaitReply(unsigned int s
             }
             return XcbReply<void>(reply);
         }
-        if (const int broken = xcb_connection_has_error(m_connection)) {
-            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, broken});
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        // The request may not be written yet: once, before waiting for its reply.
+        auto ready = std::exchange(flushed, true) ? waitFor(POLLIN, deadline) : flush(deadline);
+        if (!ready) {
             discard(sequence);
-            return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
-        }
-        pollfd socket{fileDescriptor(), POLLIN, 0};
-        if (::poll(&socket, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1000))) < 0 && errno != EINTR) {
-            return std::unexpected(X11Error{X11Error::Kind::connectionFailed, errno});
+            return std::unexpected(ready.error());
         }
     }
 }
 
 void X11Connection::discard(unsigned int sequence) {
     xcb_discard_reply(m_connection, sequence);
+}
+
+std::expected<bool, X11Error> X11Connection::hasExtension(xcb_extension_t& extension, X11Deadline deadline) {
+    // xcb looks an extension up itself before its first request, and xcb_get_extension_data waits for that
+    // answer without a bound. Ask through xcb, and look only once a later reply has come in (replies arrive
+    // in order): the answer is then read already.
+    xcb_prefetch_extension_data(m_connection, &extension);
+    if (auto later = await<xcb_get_input_focus_reply_t>(xcb_get_input_focus(m_connection).sequence, deadline); !later) {
+        return std::unexpected(later.error());
+    }
+    const xcb_query_extension_reply_t* known = xcb_get_extension_data(m_connection, &extension);
+    return known != nullptr && known->present != 0;
 }
 
 struct X11ConnectAttempt::State {

@@ -2,19 +2,12 @@
 
 #include "platform/x11/X11HeldConnection.h"
 
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 
 namespace tolvenmark {
-
-namespace {
-
-constexpr const char* extensionName = "MIT-SCREEN-SAVER";
-
-} // namespace
 
 // Whether the extension is there, learnt once per connection.
 struct X11IdleTime::Cache {
@@ -36,21 +29,11 @@ std::expected<double, X11Error> X11IdleTime::read() const {
     {
         const std::lock_guard guard(m_cache->mutex);
         if (m_cache->connection.lock() != held->connection) {
-            // xcb looks an extension up itself, with a wait that has no bound, before its first request. Ask
-            // first with our deadline: once the server has answered, xcb's own lookup is one round trip to a
-            // server known to be alive.
-            const auto sequence =
-                xcb_query_extension(x.get(), static_cast<std::uint16_t>(std::strlen(extensionName)), extensionName)
-                    .sequence;
-            auto reply = x.await<xcb_query_extension_reply_t>(sequence, deadline);
-            if (!reply) {
-                return std::unexpected(reply.error());
+            auto present = x.hasExtension(xcb_screensaver_id, deadline);
+            if (!present) {
+                return std::unexpected(present.error());
             }
-            m_cache->present = (*reply)->present != 0;
-            if (m_cache->present) {
-                const xcb_query_extension_reply_t* known = xcb_get_extension_data(x.get(), &xcb_screensaver_id);
-                m_cache->present = known != nullptr && known->present != 0;
-            }
+            m_cache->present = *present;
             m_cache->connection = held->connection;
         }
         if (!m_cache->present) {

@@ -11,8 +11,9 @@
 namespace tolvenmark {
 
 // The connection to the desktop's X display that the window readers share: made when first needed, made
-// again after it broke, and never more than one attempt at a time (a server that does not answer costs
-// each caller only its own deadline). Safe from any thread.
+// again after it broke or was abandoned (its server missed a deadline), and never more than one attempt at
+// a time: a server that does not answer costs each caller only its own deadline, while one attempt waits in
+// the background until it answers again. Safe from any thread.
 class X11Session {
 public:
     // None: no X11 desktop, and every reader reports unavailable.

@@ -1,11 +1,15 @@
 #include "platform/x11/X11Windows.h"
 
 #include "platform/x11/X11Batch.h"
+#include "platform/x11/X11ClientPids.h"
+#include "platform/x11/X11HeldConnection.h"
 #include "platform/x11/X11Property.h"
 #include "platform/x11/X11Session.h"
 
 #include <algorithm>
+#include <map>
 #include <ranges>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace tolvenmark {
@@ -17,8 +21,12 @@ using PropertyReply = XcbReply<xcb_get_property_reply_t>;
 // Property lengths are in 32-bit units; this is far beyond any real list.
 constexpr std::uint32_t longestList = 1 << 16;
 
-// Per window, in this order.
+// Per window, in this order, before the client's process.
 constexpr std::size_t requestsPerWindow = 10;
+// What one window's requests take at most, in bytes (the largest is a property's, 24 bytes): the windows
+// whose requests may be in flight at once stay within the connection's bound.
+constexpr std::size_t requestBytesPerWindow = (requestsPerWindow + 1) * 24;
+constexpr std::size_t windowsInFlight = X11Connection::maxRequestBytesInFlight / requestBytesPerWindow;
 
 unsigned int getProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t atom,
                          std::uint32_t length = longestList) {
@@ -100,6 +108,9 @@ std::expected<RootLists, X11Error> readRoot(X11Connection& x, const X11Atoms& at
 
 void sendWindowRequests(X11Connection& x, const X11Atoms& atoms, xcb_window_t window, X11Batch& batch) {
     xcb_connection_t* c = x.get();
+    if (x.answersClientPids) {
+        batch.add(x11ClientPids::request(x, window));
+    }
     batch.add(xcb_get_window_attributes(c, window).sequence);
     batch.add(xcb_get_geometry(c, window).sequence);
     batch.add(xcb_translate_coordinates(c, window, x.root(), 0, 0).sequence);
@@ -112,11 +123,29 @@ void sendWindowRequests(X11Connection& x, const X11Atoms& atoms, xcb_window_t wi
     batch.add(getProperty(c, window, XCB_ATOM_WM_CLASS, 256));
 }
 
+// An X error (a window destroyed after the listing) spoils one window; a timeout or a broken connection
+// spoils the listing.
+template <class Reply> bool fatal(const Reply& reply) {
+    return !reply && reply.error().kind != X11Error::Kind::requestFailed;
+}
+
+// A window as listed, with the process the server knows as its client; its pid is the one it names.
+struct ListedWindow {
+    X11Window window;
+    std::optional<pid_t> client;
+};
+
 // Reads the replies of one window; none when the window went away meanwhile.
-std::expected<std::optional<X11Window>, X11Error> readWindow(xcb_window_t id, const X11Atoms& atoms, X11Batch& batch) {
-    // An X error (a window destroyed after the listing) spoils one window; a timeout or a broken
-    // connection spoils the listing.
-    const auto fatal = [](const auto& reply) { return !reply && reply.error().kind != X11Error::Kind::requestFailed; };
+std::expected<std::optional<ListedWindow>, X11Error> readWindow(const X11Connection& x, xcb_window_t id,
+                                                                const X11Atoms& atoms, X11Batch& batch) {
+    std::optional<pid_t> client;
+    if (x.answersClientPids) {
+        auto ids = batch.next<xcb_res_query_client_ids_reply_t>();
+        if (fatal(ids)) {
+            return std::unexpected(ids.error());
+        }
+        client = ids ? x11ClientPids::pidIn(ids->get()) : std::nullopt;
+    }
     auto attributes = batch.next<xcb_get_window_attributes_reply_t>();
     if (fatal(attributes)) {
         return std::unexpected(attributes.error());
@@ -160,42 +189,55 @@ std::expected<std::optional<X11Window>, X11Error> readWindow(xcb_window_t id, co
     const auto bottom = static_cast<int>(frame[3]);
     window.frame = QRect((*origin)->dst_x - left, (*origin)->dst_y - top, (*geometry)->width + left + right,
                          (*geometry)->height + top + bottom);
-    return window;
+    return ListedWindow{std::move(window), client};
 }
 
 // The session's connection, held for this reader alone, with its atoms.
 struct Held {
-    std::shared_ptr<X11Connection> connection;
-    std::unique_lock<std::timed_mutex> lock; // released before the connection
+    X11HeldConnection connection;
     const X11Atoms* atoms = nullptr;
 };
 
 std::expected<Held, X11Error> hold(const X11Windows::Sources& sources, X11Deadline deadline) {
-    if (!sources.session) {
-        return std::unexpected(X11Error{X11Error::Kind::unavailable, 0});
+    auto taken = X11HeldConnection::take(sources.session.get(), deadline);
+    if (!taken) {
+        return std::unexpected(taken.error());
     }
-    auto connection = sources.session->connection(deadline);
-    if (!connection) {
-        return std::unexpected(connection.error());
-    }
-    Held held{*connection, (*connection)->lockUntil(deadline), nullptr};
-    if (!held.lock.owns_lock()) {
-        return std::unexpected(X11Error{X11Error::Kind::timedOut, 0});
-    }
+    Held held{std::move(*taken), nullptr};
     X11Connection& x = *held.connection;
     if (!x.atoms) {
         auto atoms = X11Atoms::intern(x, deadline);
         if (!atoms) {
             return std::unexpected(atoms.error());
         }
+        auto clientPids = x11ClientPids::probe(x, deadline);
+        if (!clientPids) {
+            return std::unexpected(clientPids.error());
+        }
+        x.answersClientPids = *clientPids;
         x.atoms = *atoms;
     }
     held.atoms = &*x.atoms;
     return held;
 }
 
-std::expected<Listed, X11Error> listWindows(const X11Windows::Sources& sources, Order order, bool withOwners) {
-    const X11Deadline deadline = std::chrono::steady_clock::now() + sources.replyTimeout;
+// Each window's process, asking /proc once per pair of named and client process.
+void resolveProcesses(const RunningApps& apps, std::vector<ListedWindow>& listed) {
+    std::map<std::pair<std::optional<pid_t>, std::optional<pid_t>>, std::optional<pid_t>> known;
+    for (auto& [window, client] : listed) {
+        const auto key = std::pair(window.pid, client);
+        auto [found, isNew] = known.try_emplace(key);
+        if (isNew) {
+            found->second = apps.windowProcess(window.pid, client);
+        }
+        window.pid = found->second;
+    }
+}
+
+std::expected<Listed, X11Error> listWindows(const X11Windows::Sources& sources, Order order, bool withOwners,
+                                            std::chrono::milliseconds timeout) {
+    const X11Deadline deadline = std::chrono::steady_clock::now() + timeout;
+    std::vector<ListedWindow> found;
     Listed listed;
     {
         auto held = hold(sources, deadline);
@@ -209,19 +251,26 @@ std::expected<Listed, X11Error> listWindows(const X11Windows::Sources& sources, 
             return std::unexpected(root.error());
         }
         listed.currentDesktop = root->currentDesktop;
+        const auto& ids = root->ids;
         X11Batch batch(x, deadline);
-        for (const xcb_window_t id : root->ids) {
-            sendWindowRequests(x, atoms, id, batch);
-        }
-        for (const xcb_window_t id : root->ids) {
-            auto window = readWindow(id, atoms, batch);
+        std::size_t sent = 0;
+        for (std::size_t read = 0; read < ids.size(); ++read) {
+            for (; sent < ids.size() && sent < read + windowsInFlight; ++sent) {
+                sendWindowRequests(x, atoms, ids[sent], batch);
+            }
+            auto window = readWindow(x, ids[read], atoms, batch);
             if (!window) {
                 return std::unexpected(window.error());
             }
             if (*window) {
-                listed.windows.push_back(std::move(**window));
+                found.push_back(std::move(**window));
             }
         }
+    }
+    resolveProcesses(sources.apps, found);
+    listed.windows.reserve(found.size());
+    for (auto& window : found) {
+        listed.windows.push_back(std::move(window.window));
     }
     if (withOwners) {
         std::unordered_map<pid_t, std::string> classes;
@@ -231,11 +280,11 @@ std::expected<Listed, X11Error> listWindows(const X11Windows::Sources& sources, 
             if (!window.pid) {
                 continue;
             }
-            auto [found, isNew] = owners.try_emplace(*window.pid, 0);
+            auto [owner, isNew] = owners.try_emplace(*window.pid, 0);
             if (isNew) {
-                found->second = windowOwner(sources.apps, *window.pid, classes);
+                owner->second = windowOwner(sources.apps, *window.pid, classes);
             }
-            window.owner = found->second;
+            window.owner = owner->second;
         }
     }
     return listed;
@@ -283,7 +332,7 @@ X11Windows::X11Windows() : X11Windows(Sources{X11Session::forThisDesktop(), Runn
 X11Windows::X11Windows(Sources sources) : m_sources(std::move(sources)) {}
 
 std::expected<std::vector<X11Window>, X11Error> X11Windows::onScreen() const {
-    auto listed = listWindows(m_sources, Order::stacking, true);
+    auto listed = listWindows(m_sources, Order::stacking, true, m_sources.replyTimeout);
     if (!listed) {
         return std::unexpected(listed.error());
     }
@@ -301,31 +350,33 @@ std::expected<std::vector<X11Window>, X11Error> X11Windows::onScreen() const {
 }
 
 std::expected<std::vector<X11Window>, X11Error> X11Windows::clients() const {
-    auto listed = listWindows(m_sources, Order::clients, true);
+    auto listed = listWindows(m_sources, Order::clients, true, m_sources.replyTimeout);
     if (!listed) {
         return std::unexpected(listed.error());
     }
     return std::move(listed->windows);
 }
 
-std::expected<std::unordered_map<pid_t, std::int64_t>, X11Error> X11Windows::normalWindowCounts() const {
-    auto windows = clients();
-    if (!windows) {
-        return std::unexpected(windows.error());
+std::expected<ProcessWindows, X11Error> X11Windows::byProcess(std::chrono::milliseconds timeout) const {
+    auto listed = listWindows(m_sources, Order::clients, false, timeout);
+    if (!listed) {
+        return std::unexpected(listed.error());
     }
-    std::unordered_map<pid_t, std::int64_t> counts;
-    for (const auto& window : *windows) {
-        if (window.owner && window.type == X11WindowType::normal) {
-            ++counts[*window.owner];
+    ProcessWindows windows;
+    noteWindowClasses(listed->windows, windows.classes);
+    for (const auto& window : listed->windows) {
+        if (window.pid && window.type == X11WindowType::normal) {
+            ++windows.normalWindows[*window.pid];
         }
     }
-    return counts;
+    return windows;
 }
 
 std::expected<std::optional<pid_t>, X11Error> X11Windows::frontmostApp() const {
     const X11Deadline deadline = std::chrono::steady_clock::now() + m_sources.replyTimeout;
-    pid_t pid = 0;
-    std::unordered_map<pid_t, std::string> classes;
+    std::optional<pid_t> named;
+    std::optional<pid_t> client;
+    std::optional<std::string> windowClass;
     {
         auto held = hold(m_sources, deadline);
         if (!held) {
@@ -348,31 +399,35 @@ std::expected<std::optional<pid_t>, X11Error> X11Windows::frontmostApp() const {
         X11Batch batch(x, deadline);
         batch.add(getProperty(x.get(), *active, (*held->atoms)[X11Atom::wmPid], 1));
         batch.add(getProperty(x.get(), *active, XCB_ATOM_WM_CLASS, 256));
+        if (x.answersClientPids) {
+            batch.add(x11ClientPids::request(x, *active));
+        }
         auto pidReply = batch.next<xcb_get_property_reply_t>();
         auto classReply = batch.next<xcb_get_property_reply_t>();
-        for (const auto* reply : {&pidReply, &classReply}) {
-            if (!*reply && reply->error().kind != X11Error::Kind::requestFailed) {
-                return std::unexpected(reply->error());
+        if (fatal(pidReply)) {
+            return std::unexpected(pidReply.error());
+        }
+        if (fatal(classReply)) {
+            return std::unexpected(classReply.error());
+        }
+        if (x.answersClientPids) {
+            auto ids = batch.next<xcb_res_query_client_ids_reply_t>();
+            if (fatal(ids)) {
+                return std::unexpected(ids.error());
             }
+            client = ids ? x11ClientPids::pidIn(ids->get()) : std::nullopt;
         }
-        const auto found = pidReply ? processIdOf(pidReply->get()) : std::nullopt;
-        if (!found) {
-            return std::nullopt; // gone, or a window that names no process
+        if (!pidReply || !classReply) {
+            return std::nullopt; // the window is gone
         }
-        pid = *found;
-        classes.emplace(pid, (classReply ? windowClassPart(classReply->get()) : std::nullopt).value_or(std::string()));
+        named = processIdOf(pidReply->get());
+        windowClass = windowClassPart(classReply->get());
     }
-    return windowOwner(m_sources.apps, pid, classes);
-}
-
-std::expected<std::unordered_map<pid_t, std::string>, X11Error> X11Windows::windowClasses() const {
-    auto listed = listWindows(m_sources, Order::clients, false);
-    if (!listed) {
-        return std::unexpected(listed.error());
+    const auto pid = m_sources.apps.windowProcess(named, client);
+    if (!pid) {
+        return std::nullopt; // a window that names no process
     }
-    std::unordered_map<pid_t, std::string> classes;
-    noteWindowClasses(listed->windows, classes);
-    return classes;
+    return windowOwner(m_sources.apps, *pid, {{*pid, windowClass.value_or(std::string())}});
 }
 
 } // namespace tolvenmark

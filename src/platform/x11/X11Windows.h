@@ -17,10 +17,21 @@ namespace tolvenmark {
 
 class X11Session;
 
+// The client windows of each process, from one listing of them all.
+struct ProcessWindows {
+    // Every process with a client window, with the first class one of its windows names ("" for none).
+    std::unordered_map<pid_t, std::string> classes;
+    // Its normal windows on every desktop, minimized ones included; a process without one has no entry.
+    std::unordered_map<pid_t, std::int64_t> normalWindows;
+
+    bool operator==(const ProcessWindows&) const = default;
+};
+
 // The desktop's windows read from the window manager's EWMH lists on the root window, over our own
-// connection. Each listing sends all its requests for the windows before it reads any reply, and waits
-// for the replies no longer than `replyTimeout` in all. Safe from any thread; every call reports
-// unavailable without an X11 desktop.
+// connection. A listing keeps a bounded number of requests in flight and waits for the server no longer
+// than its timeout in all (`replyTimeout` unless given), whatever the number of windows. A window's process
+// is the one the X server knows as its client where that differs from _NET_WM_PID (RunningApps::
+// windowProcess). Safe from any thread; every call reports unavailable without an X11 desktop.
 class X11Windows {
 public:
     struct Sources {
@@ -39,17 +50,12 @@ public:
     // Every client window on every desktop, shown, minimized or not yet mapped, in the window manager's
     // listing order.
     std::expected<std::vector<X11Window>, X11Error> clients() const;
-    // The normal windows of each app (by owner), on every desktop, minimized ones included.
-    std::expected<std::unordered_map<pid_t, std::int64_t>, X11Error> normalWindowCounts() const;
-    // The window class of each process that has a client window; empty for a window without WM_CLASS.
-    std::expected<std::unordered_map<pid_t, std::string>, X11Error> windowClasses() const;
+    // The window classes and normal windows of each process.
+    std::expected<ProcessWindows, X11Error> byProcess(std::chrono::milliseconds timeout) const;
     // The app of the active window; none when no window is active or it names no process.
     std::expected<std::optional<pid_t>, X11Error> frontmostApp() const;
 
 private:
-    enum class Listing { stacking, clients };
-    std::expected<std::vector<X11Window>, X11Error> list(Listing listing, bool withOwners) const;
-
     Sources m_sources;
 };
 

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tolvenmark {
 namespace {
@@ -104,6 +106,31 @@ TEST_F(DesktopEntryIndexTest, ReadsAgainOnlyWhenAFolderChanged) {
     const auto third = idx.entries();
     EXPECT_EQ(third->byID("a"), nullptr);
     EXPECT_EQ(first->byID("a")->name, "A"); // earlier snapshots stay whole
+}
+
+// A folder time ahead of the clock is no reason to read every entry again at every lookup.
+TEST_F(DesktopEntryIndexTest, AFolderTimeInTheFutureIsComparedOnlyForChange) {
+    const QString folder = dir.file("usr/share/applications");
+    const auto setFolderTime = [&folder] {
+        const timespec year2100{4102444800, 0};
+        const timespec times[2]{year2100, year2100};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.toLocal8Bit().constData(), times, 0), 0);
+    };
+    dir.write("usr/share/applications/a.desktop", app("A", "a"));
+    setFolderTime();
+    const auto idx = index();
+    EXPECT_EQ(idx.entries()->byID("a")->name, "A");
+
+    // Edited in place, which leaves the folder's time as it was: not looked at.
+    dir.write("usr/share/applications/a.desktop", app("Edited", "a"));
+    setFolderTime();
+    EXPECT_EQ(idx.entries()->byID("a")->name, "A");
+
+    // A new entry moves the folder's time: read again.
+    dir.write("usr/share/applications/b.desktop", app("B", "b"));
+    const auto changed = idx.entries();
+    EXPECT_EQ(changed->byID("a")->name, "Edited");
+    EXPECT_NE(changed->byID("b"), nullptr);
 }
 
 TEST_F(DesktopEntryIndexTest, SkipsWhatIsNoFile) {

@@ -44,6 +44,7 @@ TEST(AppPathPolicyTest, SystemPathsAndInsideTheOwnersBundle) {
     EXPECT_TRUE(isLinuxSystemPath("/usr/libexec/evolution-data-server/evolution-alarm-notify"));
     EXPECT_TRUE(isLinuxSystemPath("/usr/lib/systemd/systemd-journald"));
     EXPECT_TRUE(isLinuxSystemPath("/usr/sbin/cupsd"));
+    EXPECT_TRUE(isLinuxSystemPath("/usr/bin/bwrap"));
     EXPECT_FALSE(isLinuxSystemPath("/usr/bin/bash"));
     EXPECT_FALSE(isLinuxSystemPath("/usr/lib/firefox/firefox"));
 

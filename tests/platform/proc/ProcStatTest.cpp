@@ -60,5 +60,18 @@ TEST(ProcStatTest, FootprintIsAnonymousMemoryPlusSwap) {
     EXPECT_EQ(parseProcStatus("RssAnon:\t18014398509481984 kB\n").footprint(), std::nullopt); // × 1024 overflows
 }
 
+TEST(ProcStatTest, TellsTheInnerPidOfASandboxedProcess) {
+    const std::pair<std::string_view, std::optional<pid_t>> rows[] = {
+        {"NSpid:\t4242\t2\n", 2},           // in a sandbox's pid namespace
+        {"NSpid:\t4242\t17\t2\n", 2},       // nested twice
+        {"NSpid:\t4242\n", std::nullopt},   // in /proc's own
+        {"NSpid:\t4242\t\n", std::nullopt}, // a trailing tab
+        {"Pid:\t4242\n", std::nullopt},     // a kernel too old to tell
+    };
+    for (const auto& [text, inner] : rows) {
+        EXPECT_EQ(parseProcStatus(text).innerPid, inner) << text;
+    }
+}
+
 } // namespace
 } // namespace tolvenmark

@@ -10,6 +10,8 @@ const std::string_view firefoxScope = "/u/app.slice/app-gnome-firefox-5.scope";
 const std::string_view terminalServer = "/u/app.slice/app-org.gnome.Terminal.slice/gnome-terminal-server.service";
 const std::string_view tab = "/u/app.slice/app-org.gnome.Terminal.slice/vte-spawn-1.scope";
 const std::string_view odd = "/u/app.slice/app-odd-9.scope";
+const std::string_view flatpak = "/u/app.slice/app-flatpak-org.mozilla.firefox-41.scope";
+const std::string_view kitty = "/u/app.slice/app-gnome-kitty-7.scope";
 
 ProcessNode process(pid_t pid, pid_t ppid, std::uint64_t start, PlacementKind placement = PlacementKind::other,
                     std::string_view unit = "/", std::string_view appID = {}) {
@@ -31,6 +33,18 @@ ProcessNode infrastructure(ProcessNode node) {
 
 ProcessNode withWindow(ProcessNode node) {
     node.hasWindow = true;
+    return node;
+}
+
+// An app by its own window and desktop entry, inside another app's unit.
+ProcessNode ownApp(ProcessNode node, std::string_view id) {
+    node.hasWindow = true;
+    node.ownAppID = id;
+    return node;
+}
+
+ProcessNode sandboxLauncher(ProcessNode node) {
+    node.sandboxLauncher = true;
     return node;
 }
 
@@ -75,6 +89,15 @@ std::vector<Case> desktop() {
         {"the reused pid", process(5001, 900, 1400, PlacementKind::other, "/", "thief"), std::nullopt},
         {"unit's oldest is the shell", infrastructure(process(6000, 900, 10, app, odd, "odd")), std::nullopt},
         {"so the rest own themselves", process(6001, 900, 20, app, odd, "odd"), std::nullopt},
+        {"sandbox launcher, the unit's oldest", sandboxLauncher(process(8000, 900, 100, app, flatpak, "fx")), 8002},
+        {"the sandbox's inner launcher", sandboxLauncher(process(8001, 8000, 101, app, flatpak, "fx")), 8002},
+        {"the sandboxed app", process(8002, 8001, 102, app, flatpak, "fx"), std::nullopt},
+        {"its helper", process(8003, 8002, 110, app, flatpak, "fx"), 8002},
+        {"terminal whose tabs share its unit", withWindow(process(9000, 900, 100, app, kitty, "kitty")), std::nullopt},
+        {"a shell in it", process(9001, 9000, 110, app, kitty, "kitty"), 9000},
+        {"a browser opened there", ownApp(process(9002, 9001, 120, app, kitty, "kitty"), "firefox"), std::nullopt},
+        {"the browser's helper", process(9003, 9002, 130, app, kitty, "kitty"), 9002},
+        {"a window without an entry of its own", withWindow(process(9004, 9001, 140, app, kitty, "kitty")), 9000},
         {"cycle a", process(7000, 7001, 1500), std::nullopt},
         {"cycle b", process(7001, 7000, 1500), std::nullopt},
     };

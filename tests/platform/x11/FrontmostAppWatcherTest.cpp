@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tolvenmark {
 namespace {
@@ -21,9 +22,7 @@ class FrontmostAppWatcherTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_xvfb = std::make_unique<testing::XvfbDisplay>();
-        if (!m_xvfb->isRunning()) {
-            GTEST_SKIP() << "Xvfb is not available";
-        }
+        ASSERT_TRUE(m_xvfb->isRunning()) << "Xvfb did not start";
         testing::addSampleDesktop(m_tree);
         m_wm = std::make_unique<FakeWindowManager>(m_xvfb->name());
     }
@@ -76,16 +75,63 @@ TEST_F(FrontmostAppWatcherTest, ReportsTheAppInFrontAtStartAndAtEachChange) {
     EXPECT_EQ(m_unavailable, 0);
 }
 
+// The X server knows which client made a window: a window without _NET_WM_PID, or with the pid its
+// process has inside a sandbox, is still its client's app.
+TEST_F(FrontmostAppWatcherTest, AWindowThatNamesNoProcessOrAWrongOneIsItsClientsApp) {
+    const pid_t self = ::getpid(); // the client of every window the test makes
+    m_tree.add({.pid = self, .comm = "xeyes", .exe = "/usr/bin/xeyes"});
+    m_tree.add({.pid = 2, .ppid = 0, .comm = "kthreadd", .rssAnonKB = std::nullopt, .kernelThread = true});
+    const auto withoutPid = m_wm->create({});
+    const auto sandboxed = m_wm->create({.pid = 2});
+    m_wm->setActiveWindow(withoutPid);
+
+    const auto watching = watcher(m_xvfb->name());
+    watching->start();
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 1; }));
+    m_wm->setActiveWindow(0);
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 2; }));
+    m_wm->setActiveWindow(sandboxed);
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 3; }));
+    EXPECT_EQ(m_reports, (Reports{self, std::nullopt, self}));
+}
+
+// New client windows tell which apps were opened: an app's first window, not its further ones, nor the
+// windows there at the start.
+TEST_F(FrontmostAppWatcherTest, ReportsTheAppsThatOpenTheirFirstWindow) {
+    std::vector<std::uint32_t> clients{m_wm->create({.pid = sample::browser})};
+    m_wm->setClients(clients, clients);
+    const auto opens = [&](const FakeWindowManager::Window& window) {
+        clients.push_back(m_wm->create(window));
+        m_wm->setClients(clients, clients);
+    };
+    const auto watching = watcher(m_xvfb->name());
+    std::vector<pid_t> launched;
+    QObject::connect(watching.get(), &FrontmostAppWatcher::appLaunched, [&](pid_t app) { launched.push_back(app); });
+    watching->start();
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 1; }));
+
+    opens({.pid = sample::browserHelper}); // the browser's
+    opens({.pid = sample::terminal});
+    opens({.pid = sample::terminal});
+    opens({}); // no process
+    // Changes are answered in order: once this one is, every window above has been looked at.
+    m_wm->setActiveWindow(clients[2]);
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 2; }));
+    EXPECT_EQ(launched, (std::vector<pid_t>{sample::terminal}));
+}
+
 TEST_F(FrontmostAppWatcherTest, ABrokenConnectionMakesItUnavailable) {
     m_wm->setActiveWindow(m_wm->create({.pid = sample::terminal}));
     const auto watching = watcher(m_xvfb->name());
     watching->start();
     ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 1; }));
+    EXPECT_EQ(watching->frontmost(), sample::terminal);
 
     m_wm.reset();
     m_xvfb.reset();
     ASSERT_TRUE(waitUntil([&] { return m_unavailable == 1; }));
     EXPECT_FALSE(watching->isAvailable());
+    EXPECT_EQ(watching->frontmost(), std::nullopt);
 }
 
 TEST_F(FrontmostAppWatcherTest, WithoutADisplayItNeverReports) {

@@ -8,6 +8,12 @@
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
+
+void PrintTo(const ProcessWindows& windows, std::ostream* out) {
+    *out << "{classes " << ::testing::PrintToString(windows.classes) << ", normal windows "
+         << ::testing::PrintToString(windows.normalWindows) << "}";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -29,9 +35,7 @@ struct Scene {
 class X11WindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!m_xvfb.isRunning()) {
-            GTEST_SKIP() << "Xvfb is not available";
-        }
+        ASSERT_TRUE(m_xvfb.isRunning()) << "Xvfb did not start";
         testing::addSampleDesktop(m_tree);
         m_wm = std::make_unique<FakeWindowManager>(m_xvfb.name());
     }
@@ -121,31 +125,35 @@ TEST_F(X11WindowsTest, ListsTheWindowsShownOnTheCurrentDesktopFrontToBack) {
     EXPECT_EQ(shown->at(3).type, X11WindowType::dock);
 }
 
-TEST_F(X11WindowsTest, CountsEveryNormalWindowOfEachAppOnEveryDesktop) {
+TEST_F(X11WindowsTest, TellsTheClassAndNormalWindowsOfEachProcessOnEveryDesktop) {
     buildScene();
-    const auto counts = windows().normalWindowCounts();
-    ASSERT_TRUE(counts.has_value()) << counts.error().text();
-    // The browser: its main window and its helper's minimized one; its dialog is not a normal window.
-    // The terminal's window is on another desktop, the X terminal's is hidden: both count. Panels,
-    // backgrounds, utilities and windows that name no process do not.
-    const std::unordered_map<pid_t, std::int64_t> expected{
-        {sample::browser, 2}, {sample::terminal, 1}, {sample::startxTerm, 1}, {sample::tabScript, 1}};
-    EXPECT_EQ(*counts, expected);
+    const auto listed = windows().byProcess(5000ms);
+    ASSERT_TRUE(listed.has_value()) << listed.error().text();
+    // The browser's dialog is not a normal window. The terminal's window is on another desktop, the X
+    // terminal's is hidden, the helper's minimized: all count. Panels, backgrounds, utilities and windows
+    // that name no process do not.
+    const ProcessWindows expected{
+        {{sample::browser, "firefox"},
+         {sample::tabScript, "Matplotlib"},
+         {sample::terminal, ""},
+         {sample::browserHelper, ""},
+         {sample::startxTerm, ""},
+         {sample::shell, ""},
+         {sample::agent, ""}},
+        {{sample::browser, 1},
+         {sample::browserHelper, 1},
+         {sample::terminal, 1},
+         {sample::startxTerm, 1},
+         {sample::tabScript, 1}},
+    };
+    EXPECT_EQ(*listed, expected);
 
     const auto clients = windows().clients();
     ASSERT_TRUE(clients.has_value());
     EXPECT_EQ(clients->size(), 10u); // every listed window that still exists
-}
-
-TEST_F(X11WindowsTest, TellsTheWindowClassOfEachProcessWithAWindow) {
-    buildScene();
-    const auto classes = windows().windowClasses();
-    ASSERT_TRUE(classes.has_value()) << classes.error().text();
-    const std::unordered_map<pid_t, std::string> expected{
-        {sample::browser, "firefox"}, {sample::tabScript, "Matplotlib"}, {sample::terminal, ""},
-        {sample::browserHelper, ""},  {sample::startxTerm, ""},          {sample::shell, ""},
-        {sample::agent, ""}};
-    EXPECT_EQ(*classes, expected);
+    const auto helpers = std::ranges::find(*clients, std::optional<pid_t>(sample::browserHelper), &X11Window::pid);
+    ASSERT_NE(helpers, clients->end());
+    EXPECT_EQ(helpers->owner, sample::browser); // the helper's window is its app's
 }
 
 TEST_F(X11WindowsTest, TheFrontmostAppOwnsTheActiveWindow) {
@@ -173,7 +181,7 @@ TEST_F(X11WindowsTest, TheFrontmostAppOwnsTheActiveWindow) {
 }
 
 TEST_F(X11WindowsTest, ADisplayWithoutWindowManagerListsNothing) {
-    const auto counts = windows().normalWindowCounts();
+    const auto counts = windows().byProcess(5000ms);
     ASSERT_FALSE(counts.has_value());
     EXPECT_EQ(counts.error().text(), "noWindowManager");
 }
@@ -181,12 +189,12 @@ TEST_F(X11WindowsTest, ADisplayWithoutWindowManagerListsNothing) {
 TEST_F(X11WindowsTest, AServerThatStopsAnsweringCostsOnlyTheDeadline) {
     buildScene();
     const auto connected = std::make_shared<X11Session>(m_xvfb.name());
-    const auto before = windows(5000ms, connected).normalWindowCounts();
+    const auto before = windows(5000ms, connected).byProcess(5000ms);
     ASSERT_TRUE(before.has_value());
 
     const auto unconnected = std::make_shared<X11Session>(m_xvfb.name());
     m_xvfb.freeze();
-    const auto frozen = windows(300ms, connected).normalWindowCounts();
+    const auto frozen = windows(5000ms, connected).byProcess(300ms);
     const auto neverConnected = windows(300ms, unconnected).onScreen();
     m_xvfb.thaw();
     ASSERT_FALSE(frozen.has_value());
@@ -194,8 +202,8 @@ TEST_F(X11WindowsTest, AServerThatStopsAnsweringCostsOnlyTheDeadline) {
     ASSERT_FALSE(neverConnected.has_value());
     EXPECT_EQ(neverConnected.error().text(), "timedOut");
 
-    // The late replies of the abandoned listing are dropped, not taken for the next one's.
-    const auto after = windows(5000ms, connected).normalWindowCounts();
+    // The connection the server left waiting is dropped, and a new one made once it answers again.
+    const auto after = windows(5000ms, connected).byProcess(5000ms);
     ASSERT_TRUE(after.has_value()) << after.error().text();
     EXPECT_EQ(*after, *before);
     // The connection that was still being made is taken up.
@@ -208,14 +216,13 @@ TEST(X11WindowsUnavailableTest, WithoutAnX11DesktopEveryReaderSaysSo) {
     const X11Windows none({std::make_shared<X11Session>(std::nullopt), RunningApps(), 1000ms});
     EXPECT_EQ(none.onScreen().error().text(), "unavailable");
     EXPECT_EQ(none.clients().error().text(), "unavailable");
-    EXPECT_EQ(none.normalWindowCounts().error().text(), "unavailable");
-    EXPECT_EQ(none.windowClasses().error().text(), "unavailable");
+    EXPECT_EQ(none.byProcess(1000ms).error().text(), "unavailable");
     EXPECT_EQ(none.frontmostApp().error().text(), "unavailable");
 }
 
 TEST(X11WindowsUnavailableTest, ADisplayNobodyServesFailsToConnect) {
     const X11Windows absent({std::make_shared<X11Session>(":65531"), RunningApps(), 1000ms});
-    const auto counts = absent.normalWindowCounts();
+    const auto counts = absent.byProcess(1000ms);
     ASSERT_FALSE(counts.has_value());
     EXPECT_EQ(counts.error().kind, X11Error::Kind::connectionFailed);
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+#include <QWidget>
+
+namespace tolvenmark {
+
+struct NotchPlacement;
+
+// The borderless window that carries the notch view: 560 × 620, above ordinary windows on every desktop,
+// never taking the focus unless told to, and taking the pointer only inside the drawn shape (its input
+// region). It is created once, never closed, only shown and hidden by its controller.
+class NotchPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit NotchPanel(QWidget* parent = nullptr);
+
+    // Only on the xcb platform can a window place and stack itself like this (a Wayland client cannot).
+    static bool canShow();
+
+    // Whether the panel may take the keyboard; false at creation. The controller sets it while expanded and
+    // then activates the panel after a click.
+    bool acceptsKey() const { return m_acceptsKey; }
+    void setAcceptsKey(bool accepts);
+    void activate();
+
+    // Moves the panel to the placement's frame and looks again whether a compositor runs.
+    void place(const NotchPlacement& placement);
+    bool hasCompositor() const { return m_hasCompositor; }
+
+    // The drawn shape, in panel coordinates: its rectangle takes the pointer; without a compositor its path is
+    // also the window's mask, so nothing around it paints black.
+    void setShape(const QRectF& frame, const QPainterPath& path);
+    const QRectF& shapeFrame() const { return m_shapeFrame; }
+
+    // The view fills the panel.
+    void setContent(QWidget* content);
+    QWidget* content() const { return m_content; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyInputRegion();
+    void applyMask();
+
+    bool m_acceptsKey = false;
+    bool m_hasCompositor = false;
+    QRectF m_shapeFrame;
+    QPainterPath m_shapePath;
+    QWidget* m_content = nullptr;
+};
+
+} // namespace tolvenmark

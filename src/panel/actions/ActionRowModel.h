@@ -1,0 +1,127 @@
+#pragma once
+
+#include "actions/SystemRestart.h"
+#include "panel/kit/Motion.h"
+#include "panel/kit/TransitionLayer.h"
+#include "reminders/QuitTarget.h"
+#include "reminders/Reminder.h"
+#include "reminders/Snooze.h"
+#include "reminders/SnoozeOption.h"
+
+#include <QString>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tolvenmark {
+
+// What the action row shows in place of its buttons' usual set.
+enum class ActionRowMode { actions, snoozeOptions, confirmRestart };
+
+std::string_view name(ActionRowMode mode);
+
+// What the host hands the action row, in the order hosts write them.
+struct ActionRowInputs {
+    std::optional<QuitTarget> appToQuit = std::nullopt; // the app the reminder or panel suggests quitting
+    std::optional<QuitTarget> stuckQuit = std::nullopt; // asked to quit and still running
+    std::optional<Snooze> snooze = std::nullopt;        // the active snooze
+    bool restartIsProminent = false;                    // whether Restart… may take the prominent fill
+    bool isAboutMemory = false;                         // decides the reopen-windows default
+    std::optional<SystemRestart::Problem> restartProblem = std::nullopt;
+    // suggested: Software Update…; instead: the install-instead link.
+    std::optional<UpdateOffer> update = std::nullopt;
+    bool restartsBesideUpdate = false; // whether Restart… may stand beside Software Update…
+
+    bool operator==(const ActionRowInputs&) const = default;
+};
+
+// One button of the row, as the model decides it; the widget only draws it.
+struct RowButton {
+    enum class Kind {
+        forceQuit,
+        quit,
+        softwareUpdate,
+        restart, // Restart…, which opens the confirmation
+        snooze,
+        snoozed, // its text is the snooze's, written when drawn
+        back,    // leaves the snooze options
+        snoozeOption,
+        cancel,         // leaves the confirmation
+        confirmRestart, // Restart now / Restart…
+        dismissProblem, // Back under a refused restart
+    };
+
+    Kind kind = Kind::snooze;
+    QString label; // empty for the icon buttons
+    QString accessibleName;
+    QString accessibleHint;
+    bool isProminent = false;
+    std::optional<double> fixedWidth; // 28 for the icon buttons; none: the button stretches
+    double horizontalPadding = 0;
+    bool keepsIdealWidth = false; // held at its own width instead of sharing the row's
+    std::optional<SnoozeOption> option;
+
+    bool operator==(const RowButton&) const = default;
+};
+
+// What the row's message line holds, by precedence: the restart problem, else the confirmation block, else
+// (only among the normal buttons) the stuck-quit warning.
+enum class MessageLine { restartProblem, confirmation, stuckQuit };
+
+// The pure part of the action row: its choices for one set of inputs and mode.
+struct ActionRowModel {
+    static constexpr double buttonSpacing = 8;
+    static constexpr double optionSpacing = 6;
+    static constexpr double iconButtonWidth = 28;
+
+    ActionRowInputs inputs;
+    ActionRowMode mode = ActionRowMode::actions;
+    bool reopenWindows = false;
+    // Whether the snooze is still running now (an ended one shows Snooze again).
+    bool isSnoozing = false;
+
+    bool isNotPermitted() const;
+    std::optional<MessageLine> messageLine() const;
+
+    // The normal set: Force Quit or Quit, Software Update… ("Update…" when `shortened`), Restart… (with
+    // `withRestart`), and Snooze or the snoozed button.
+    std::vector<RowButton> buttons(bool shortened, bool withRestart) const;
+    // The sets the row tries in order, keeping the first that fits its width.
+    std::vector<std::vector<RowButton>> candidateSets() const;
+    // The spacing of the current mode's buttons.
+    double spacing() const;
+
+    // Whether the install-instead link shows, and for which update.
+    std::optional<QString> installInstead() const;
+};
+
+// The first candidate whose buttons fit `available`, given each button's own width, with `spacing` between
+// them; the last candidate when none fits.
+std::size_t firstFittingSet(const std::vector<std::vector<double>>& idealWidths, double spacing, double available);
+
+// The widths of one set laid out in `available`: buttons that keep their own width get it; the others share
+// what is left equally (never below 0).
+std::vector<double> sharedWidths(const std::vector<double>& idealWidths, const std::vector<bool>& keepsIdeal,
+                                 double spacing, double available);
+
+// How the row moves to `to`: springs into and out of the confirmation (ease-in-out 0.2 s under Reduce Motion),
+// eases out over 0.16 s otherwise.
+Motion modeMotion(ActionRowMode from, ActionRowMode to, bool reducesMotion);
+
+// How a newly read checklist takes its place in the confirmation.
+Motion checklistMotion(bool reducesMotion);
+
+// How a mode's buttons come and go: in from their side (actions from the left, the others from the right,
+// not moving under Reduce Motion) fading in, out to the same side fading out.
+struct ModeTransition {
+    TransitionState insertedFrom; // where a coming view starts
+    Timing insertion;
+    TransitionState removedTo; // where a going view ends
+    Timing removal;
+};
+ModeTransition buttonsTransition(ActionRowMode mode, bool reducesMotion);
+// The message line: comes in sharpening and dropping 4 pt into place (only fading under Reduce Motion),
+// leaves fading.
+ModeTransition messageTransition(bool reducesMotion);
+
+} // namespace tolvenmark

@@ -1,0 +1,72 @@
+#include "platform/x11/X11PanelWindow.h"
+
+#include "platform/x11/QtX11.h"
+#include "platform/x11/X11Connection.h"
+
+#include <string>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+namespace tolvenmark {
+
+namespace {
+
+constexpr std::uint32_t everyDesktop = 0xFFFFFFFF;
+
+} // namespace
+
+bool setInputRegion(std::uint32_t window, const std::vector<QRect>& rects) {
+    xcb_connection_t* c = qtX11Connection();
+    if (!c || window == 0) {
+        return false;
+    }
+    std::vector<xcb_rectangle_t> shape;
+    shape.reserve(rects.size());
+    for (const QRect& rect : rects) {
+        if (!rect.isEmpty()) {
+            shape.push_back({static_cast<std::int16_t>(rect.x()), static_cast<std::int16_t>(rect.y()),
+                             static_cast<std::uint16_t>(rect.width()), static_cast<std::uint16_t>(rect.height())});
+        }
+    }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                         static_cast<std::uint32_t>(shape.size()), shape.data());
+    xcb_flush(c);
+    return true;
+}
+
+bool showOnEveryDesktop(std::uint32_t window) {
+    xcb_connection_t* c = qtX11Connection();
+    const std::uint32_t desktop = qtX11Atom("_NET_WM_DESKTOP");
+    if (!c || window == 0 || desktop == 0) {
+        return false;
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &everyDesktop);
+    // The EWMH client message: data = desktop, source indication 1 (an application).
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = desktop;
+    message.data.data32[0] = everyDesktop;
+    message.data.data32[1] = 1;
+    xcb_send_event(c, 0, qtX11Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
+bool hasCompositor() {
+    xcb_connection_t* c = qtX11Connection();
+    if (!c) {
+        return false;
+    }
+    const std::uint32_t selection = qtX11Atom("_NET_WM_CM_S" + std::to_string(qtX11Screen()));
+    if (selection == 0) {
+        return false;
+    }
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    return owner && owner->owner != XCB_NONE;
+}
+
+} // namespace tolvenmark
