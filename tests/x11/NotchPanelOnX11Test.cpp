@@ -1,6 +1,6 @@
 // The notch panel on a real X server with a real window manager: Xvfb and openbox, started by the test.
 // Its own executable, because the toolkit must start on the xcb platform of that display.
-#include "fakes/ProcessGroup.h"
+#include "fakes/Openbox.h"
 #include "fakes/WaitUntil.h"
 #include "fakes/XvfbDisplay.h"
 #include "notch/NotchPanel.h"
@@ -10,9 +10,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <xcb/shape.h>
@@ -55,6 +53,14 @@ public:
         }
         std::free(reply);
         return values;
+    }
+
+    // The window that has the keyboard, as the server routes key presses.
+    std::uint32_t inputFocus() {
+        auto* reply = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
+        const std::uint32_t focus = reply ? reply->focus : 0;
+        std::free(reply);
+        return focus;
     }
 
     // The child of the root window that the pointer is in.
@@ -245,6 +251,9 @@ TEST(NotchPanelOnX11, DockOnEveryDesktopThatTakesThePointerOnlyOnItsShape) {
     EscapeCounter escapes(panel);
     outside.click();
     ASSERT_TRUE(waitUntil([&] { return view->presses == 1; }));
+    // The toolkit takes its own activation request for the focus at once; the keys follow the server's focus,
+    // which the window manager moves only when it handles that request.
+    ASSERT_TRUE(waitUntil([&] { return outside.inputFocus() == window; }));
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }));
     outside.pressKey(0xff1b); // Escape
     EXPECT_TRUE(waitUntil([&] { return escapes.count == 1; }));
@@ -255,50 +264,16 @@ TEST(NotchPanelOnX11, DockOnEveryDesktopThatTakesThePointerOnlyOnItsShape) {
     EXPECT_TRUE(waitUntil([&] { return outside.windowUnderPointer() == backdrop; }));
 }
 
-// The window manager of the test's display; gone with the test.
-class Openbox {
-public:
-    explicit Openbox(const std::string& name) {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (program.isEmpty()) {
-            return;
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(name));
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        testing::runInOwnProcessGroup(m_process);
-        m_process.start(program, {QStringLiteral("--sm-disable")});
-    }
-    ~Openbox() {
-        if (m_process.state() != QProcess::NotRunning) {
-            testing::endProcessGroup(m_process);
-        }
-    }
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-
-private:
-    QProcess m_process;
-};
-
-// Whether a window manager announced itself on the display (EWMH _NET_SUPPORTING_WM_CHECK).
-bool windowManagerRuns(const std::string& name) {
-    xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
-    const std::uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char* atomName = "_NET_SUPPORTING_WM_CHECK";
-    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(atomName), atomName), nullptr);
-    auto* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom ? atom->atom : 0, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool runs = reply && xcb_get_property_value_length(reply) == 4;
-    std::free(reply);
-    std::free(atom);
-    xcb_disconnect(c);
-    return runs;
-}
-
 } // namespace
 } // namespace tolvenmark
+
+// The toolkit's keymap library copies the server's four-letter key names, packed without terminators, with
+// strndup; the strict string checks that scripts/test asks of the sanitizer read such a name as a whole C string
+// and report an overflow at the end of the reply. Only reports from inside that library are left out.
+extern "C" const char* __asan_default_suppressions();
+extern "C" const char* __asan_default_suppressions() {
+    return "interceptor_via_lib:libxkbcommon-x11.so\n";
+}
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -308,17 +283,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     tolvenmark::display = &xvfb;
-    tolvenmark::Openbox openbox(xvfb.name());
+    tolvenmark::testing::Openbox openbox(xvfb.name());
     if (!openbox.isRunning()) {
-        std::fprintf(stderr, "openbox is not installed (scripts/install-deps)\n");
+        std::fprintf(stderr, "openbox did not start (scripts/install-deps installs it)\n");
         return 1;
     }
     qputenv("DISPLAY", QByteArray::fromStdString(xvfb.name()));
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    if (!tolvenmark::testing::waitUntil([&] { return tolvenmark::windowManagerRuns(xvfb.name()); })) {
-        std::fprintf(stderr, "openbox did not come up\n");
-        return 1;
-    }
     return RUN_ALL_TESTS();
 }
