@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace tolvenmark::testing {
+
+class XvfbDisplay;
+
+// The display of the running X11 tests: Xvfb with openbox, set up by runOnTestDesktop.
+XvfbDisplay& testDesktop();
+
+// Starts Xvfb and openbox, the toolkit on that display, waits for the window manager and runs every test.
+// Fails (not skips) when Xvfb or openbox is missing: scripts/install-deps installs both.
+int runOnTestDesktop(int argc, char** argv);
+
+// The test's own connection: it looks at the server from outside, as another client would, and moves the
+// pointer, clicks and types through XTEST, which the window manager sees as the user's own input.
+class Outside {
+public:
+    Outside();
+    ~Outside();
+    Outside(const Outside&) = delete;
+    Outside& operator=(const Outside&) = delete;
+
+    xcb_connection_t* get() const { return m_c; }
+    std::uint32_t root() const { return m_root; }
+
+    std::uint32_t atom(const char* name);
+    std::vector<std::uint32_t> cardinals(std::uint32_t window, const char* property);
+    // The child of the root window that the pointer is in.
+    std::uint32_t windowUnderPointer();
+    // The child of the root window that holds `window` (the window manager's frame, or the window itself).
+    std::uint32_t topLevelOf(std::uint32_t window);
+
+    void movePointer(QPoint to);
+    void click();
+    void pressKey(std::uint32_t keysym);
+
+    // A plain window under everything, covering the screen, that no window manager frames.
+    std::uint32_t createBackdrop();
+
+    void sync();
+
+private:
+    std::uint8_t keycodeOf(std::uint32_t keysym);
+
+    xcb_connection_t* m_c;
+    std::uint32_t m_root = 0;
+};
+
+// The window manager of the test's display; gone with the test.
+class Openbox {
+public:
+    explicit Openbox(const std::string& name);
+    ~Openbox();
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+private:
+    QProcess m_process;
+};
+
+// Whether a window manager announced itself on the display (EWMH _NET_SUPPORTING_WM_CHECK).
+bool windowManagerRuns(const std::string& name);
+
+} // namespace tolvenmark::testing
