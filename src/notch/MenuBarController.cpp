@@ -80,7 +80,12 @@ MenuBarController::MenuBarController(SurfaceServices services, SurfaceCommands c
     observe(m_view, [view = m_view] { view->refresh(); })
         .watch(&reminders, &ReminderScheduler::decisionChanged)
         .watch(&reminders, &ReminderScheduler::engineChanged);
-    m_popover->onClosed = [this] { popoverDidClose(); };
+    m_popover->onClosed = [this](bool lostFocus) {
+        if (lostFocus) {
+            m_lostFocusAt = m_system.now();
+        }
+        popoverDidClose();
+    };
     m_popover->onPointer = [this](bool inside) { pointerInPopover(inside); };
 
     observe(this, [this] { updateIcon(); })

@@ -35,6 +35,9 @@ class MenuBarController : public QObject {
     Q_OBJECT
 
 public:
+    // Seconds within which a click on the icon belongs to the focus loss that closed the popover.
+    static constexpr double clickAfterFocusLoss = 0.3;
+
     struct Dependencies {
         SurfaceSystem system;
         // The tray icon. Default: the toolkit's, which settles which tray it uses as it is made.
@@ -88,6 +91,7 @@ private:
     void recheckHeld();
 
     void statusItemClicked(StatusItem::Click click);
+    bool closedByThisClick();
     void showPopover(bool keepProblem, bool byUser);
     void closePopover();
     void popoverDidClose();
@@ -116,6 +120,7 @@ private:
     std::unique_ptr<AppMenuAdapter> m_trayMenu;
     NotchActions m_actions;
     std::optional<HealthLevel> m_iconLevel;
+    std::optional<double> m_lostFocusAt; // when the user's popover last closed because another window took focus
     bool m_isOn = false;
     bool m_closing = false;
     std::vector<QMetaObject::Connection> m_observers;

@@ -9,6 +9,7 @@
 
 #include <QLocale>
 #include <QMenu>
+#include <utility>
 
 namespace tolvenmark {
 
@@ -49,13 +50,20 @@ void MenuBarController::statusItemClicked(StatusItem::Click click) {
             m_system.popUpMenu(*trayMenu().menu(), m_system.cursor());
         } else if (m_popover->isShown()) {
             closePopover();
-        } else {
+        } else if (!closedByThisClick()) {
             showPopover(false, true);
         }
         return;
     case StatusItem::Click::other:
         return;
     }
+}
+
+bool MenuBarController::closedByThisClick() {
+    // A click on the icon can take the focus from the open popover just before the click itself arrives: then
+    // the click has closed it already and must not open it again.
+    const std::optional<double> lostFocusAt = std::exchange(m_lostFocusAt, std::nullopt);
+    return lostFocusAt && m_system.now() - *lostFocusAt < clickAfterFocusLoss;
 }
 
 void MenuBarController::showPopover(bool keepProblem, bool byUser) {

@@ -47,6 +47,12 @@ MenuBarPopover::MenuBarPopover(MenuBarPopoverView* content, QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
     m_content->setParent(this);
     winId(); // the window's own flags change before each opening
+    m_hasCompositor = canBeRound();
+}
+
+bool MenuBarPopover::canBeRound() {
+    // Without a compositor the corners outside the rounding would paint black.
+    return QGuiApplication::platformName() != QLatin1String("xcb") || hasCompositor();
 }
 
 void MenuBarPopover::open(Opening opening, const std::optional<QRect>& icon, QPoint pointer) {
@@ -58,7 +64,7 @@ void MenuBarPopover::open(Opening opening, const std::optional<QRect>& icon, QPo
     if (QWindow* window = windowHandle()) {
         window->setFlag(Qt::WindowDoesNotAcceptFocus, byItself);
     }
-    m_hasCompositor = hasCompositor() || QGuiApplication::platformName() != QLatin1String("xcb");
+    m_hasCompositor = canBeRound();
     reposition();
     show();
     raise();
@@ -125,7 +131,9 @@ void MenuBarPopover::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Opened by the user, it goes when the user turns elsewhere.
     if (event->type() == QEvent::ActivationChange && m_opening == Opening::byUser && isVisible() && !isActiveWindow()) {
+        m_losingFocus = true;
         close();
+        m_losingFocus = false;
     }
 }
 
@@ -136,7 +144,7 @@ void MenuBarPopover::hideEvent(QHideEvent* event) {
     }
     m_opening.reset();
     if (onClosed) {
-        onClosed();
+        onClosed(m_losingFocus);
     }
 }
 

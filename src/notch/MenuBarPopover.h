@@ -35,8 +35,9 @@ public:
     void open(Opening opening, const std::optional<QRect>& icon, QPoint pointer);
     void close();
 
-    // After every closing, whatever closed it.
-    std::function<void()> onClosed;
+    // After every closing, whatever closed it; `lostFocus` when the user turned to another window, which may
+    // be the tray icon itself.
+    std::function<void(bool lostFocus)> onClosed;
     // The pointer came in or went out.
     std::function<void(bool inside)> onPointer;
 
@@ -51,6 +52,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    static bool canBeRound();
     void reposition();
 
     MenuBarPopoverView* m_content;
@@ -58,6 +60,7 @@ private:
     std::optional<QRect> m_icon;
     QPoint m_pointer;
     bool m_hasCompositor = false;
+    bool m_losingFocus = false;
 };
 
 } // namespace tolvenmark

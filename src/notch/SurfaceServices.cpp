@@ -15,6 +15,9 @@ SurfaceSystem SurfaceSystem::completed(const AppSettings& settings) const {
     if (!system.busySignals) {
         system.busySignals = [&settings] { return settings.busySignals(); };
     }
+    if (!system.now) {
+        system.now = notchNow;
+    }
     if (!system.cursor) {
         system.cursor = [] { return QCursor::pos(); };
     }

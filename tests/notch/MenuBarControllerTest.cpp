@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QEnterEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
 #include <gmock/gmock.h>
@@ -125,6 +126,26 @@ TEST_F(MenuBarControllerTest, ASecondaryOrControlClickNeverOpensThePopover) {
     EXPECT_FALSE(isOpen());
     EXPECT_THAT(menus, ElementsAre(QPoint(705, 10))); // the menu at the pointer
     tray->click(StatusItem::Click::other);
+    EXPECT_FALSE(isOpen());
+}
+
+TEST_F(MenuBarControllerTest, TheUsersPopoverClosesWhenAnotherWindowTakesTheFocus) {
+    controller->show();
+    tray->click(StatusItem::Click::primary);
+    ASSERT_TRUE(testing::waitUntil([&] { return popover().isActiveWindow(); }));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(testing::waitUntil([&] { return !isOpen(); }));
+    // The click on the icon that took the focus closed it; it does not open it again.
+    tray->click(StatusItem::Click::primary);
+    EXPECT_FALSE(isOpen());
+    tray->click(StatusItem::Click::primary);
+    EXPECT_TRUE(isOpen());
+
+    // Escape closes it too.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&popover(), &escape);
     EXPECT_FALSE(isOpen());
 }
 

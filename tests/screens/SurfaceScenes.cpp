@@ -102,14 +102,14 @@ public:
         m_popover = std::make_unique<MenuBarPopover>(view);
         m_popover->resize(view->sizeHint());
         m_icon = statusItemIcon(HealthLevel::yellow, Qt::white, m_harness.tuning.lipThickness());
-        setFixedSize(m_popover->width() + 80, m_popover->height() + static_cast<int>(stripHeight) + 40);
+        setFixedSize(m_popover->width() + 160, m_popover->height() + static_cast<int>(stripHeight) + 40);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         paintDesktop(painter, rect());
-        const QRect icon(width() - 60, 1, 22, 22);
+        const QRect icon(width() / 2 + 40, 1, 22, 22);
         m_icon.paint(&painter, icon);
         const QRect frame = popoverFrame(m_popover->size(), icon, {}, rect());
         m_popover->render(&painter, frame.topLeft());
