@@ -14,6 +14,20 @@ if(TOLVENMARK_SANITIZE)
     target_compile_definitions(tolvenmark_options INTERFACE _GLIBCXX_ASSERTIONS)
 endif()
 
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 17)
+    # libstdc++ 12 offers <expected> only from concepts level 202002L, which clang 16 implements but does not
+    # announce.
+    target_compile_options(tolvenmark_options INTERFACE
+        -U__cpp_concepts -D__cpp_concepts=202002L -Wno-builtin-macro-redefined)
+endif()
+if(TOLVENMARK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
+        message(FATAL_ERROR "TOLVENMARK_FUZZ needs clang 16 or later (on Debian 12: clang-16, libclang-rt-16-dev)")
+    endif()
+    # Coverage for libFuzzer in everything the targets link; each target links the fuzzer's own main.
+    target_compile_options(tolvenmark_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # tolvenmark_area(<name> [DEPS <targets>...]): a static library from every source under src/<name>/.
 function(tolvenmark_area name)
     cmake_parse_arguments(AREA "" "" "DEPS" ${ARGN})

@@ -4,6 +4,7 @@
 #include "records/MacStatus.h"
 #include "support/Calendar.h"
 #include "support/Date.h"
+#include "support/StoredFile.h"
 
 #include <QLocale>
 #include <QObject>
@@ -36,7 +37,7 @@ public:
 
     HealthMonitor& health() const { return *m_health; }
     ReminderControl& reminders() const { return *m_reminders; }
-    const std::optional<QString>& file() const { return m_file; }
+    std::optional<QString> file() const { return m_file ? std::optional(m_file->path()) : std::nullopt; }
     // The last status written successfully.
     const std::optional<MacStatus>& written() const { return m_written; }
 
@@ -59,7 +60,7 @@ public:
 private:
     HealthMonitor* m_health;
     ReminderControl* m_reminders;
-    std::optional<QString> m_file;
+    std::optional<StoredFile> m_file;
     Clock m_now;
     Calendar m_calendar;
     std::function<QLocale()> m_locale;

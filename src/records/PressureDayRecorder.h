@@ -32,7 +32,7 @@ public:
 
     // Notifies only when it changed, which is at every reading (the latest reading moves).
     const PressureDay& day() const { return m_day; }
-    const std::optional<QString>& file() const { return m_file; }
+    std::optional<QString> file() const { return m_file ? std::optional(m_file->path()) : std::nullopt; }
 
     // Once: records after every change of the monitor's snapshot, and at once.
     void start();
@@ -56,7 +56,7 @@ private:
 
     PressureDay m_day;
     HealthMonitor* m_health;
-    std::optional<QString> m_file;
+    std::optional<StoredFile> m_file;
     Clock m_now;
     bool m_isStarted = false;
 };

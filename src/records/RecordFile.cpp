@@ -12,7 +12,7 @@ std::optional<QString> appFileLocation(const QString& fileName, const AppFiles& 
     return files.path(fileName);
 }
 
-bool saveTextFile(const QString& file, const std::function<std::string()>& text, const QLoggingCategory& category,
+bool saveTextFile(const StoredFile& file, const std::function<std::string()>& text, const QLoggingCategory& category,
                   const char* failure) {
     std::string bytes;
     try {
@@ -21,7 +21,7 @@ bool saveTextFile(const QString& file, const std::function<std::string()>& text,
         qCCritical(category, "%s: %s", failure, error.what());
         return false;
     }
-    const auto written = writeFileAtomically(file, QByteArray::fromStdString(bytes));
+    const auto written = file.save(QByteArray::fromStdString(bytes));
     if (!written) {
         qCCritical(category, "%s: %s", failure, qUtf8Printable(written.error()));
         return false;

@@ -64,7 +64,7 @@ public:
     // Notifies at every change made here, and at a load only when the loaded history differs.
     const RestartHistory& history() const { return m_history; }
     const std::optional<Boot>& boot() const { return m_boot; }
-    const std::optional<QString>& file() const { return m_file; }
+    std::optional<QString> file() const { return m_file ? std::optional(m_file->path()) : std::nullopt; }
     // A background free-space read is under way.
     bool isReadingFreeDisk() const { return m_isReadingFreeDisk; }
 
@@ -105,7 +105,7 @@ private:
 
     RestartHistory m_history;
     HealthMonitor* m_health;
-    std::optional<QString> m_file;
+    std::optional<StoredFile> m_file;
     std::optional<Boot> m_boot;
     DiskRead m_readFreeDisk;
     DiskRead m_readDiskCapacity;

@@ -1,6 +1,7 @@
 #include "reminders/ReminderState.h"
 
 #include "platform/defaults/UserDefaults.h"
+#include "support/Log.h"
 
 namespace tolvenmark {
 
@@ -49,7 +50,7 @@ ReminderState decodeReminderState(const json::Json& value) {
     json::requireObject(value);
     ReminderState state;
     state.bootedAt = json::readOptional(value, "bootedAt", json::toDate);
-    state.bootID = json::readOptional(value, "bootSessionID", json::toString);
+    state.bootID = json::readExtra(value, "bootSessionID", json::toString);
     state.lastShownAt = json::readOptional(value, "lastShownAt", json::toDate);
     state.cooldownUntil = json::readOptional(value, "cooldownUntil", json::toDate);
     state.lastLevel = json::readOptional(value, "lastLevel", decodeHealthLevel);
@@ -75,8 +76,10 @@ void saveReminderState(UserDefaults& defaults, const ReminderState& state) {
     std::string text;
     try {
         text = json::encodeText(encodeReminderState(state));
-    } catch (const json::Json::exception&) {
-        return; // an unencodable state leaves the stored one as it was
+    } catch (const std::exception& error) {
+        // Such as a time that is not finite: the stored state stays as it was rather than become unreadable.
+        qCCritical(logReminders, "Could not store the reminder state: %s", error.what());
+        return;
     }
     defaults.setData(std::string(reminderStateKey), QByteArray::fromStdString(text));
 }

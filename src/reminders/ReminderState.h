@@ -36,13 +36,15 @@ struct ReminderState {
 inline constexpr std::string_view reminderStateKey = "ReminderState";
 
 // The stored object: dates as numbers, "streak" always written, absent optionals left out, the level as a
-// one-key case object. The boot id goes under "bootSessionID"; readers that do not know it ignore it.
+// one-key case object. The boot id goes under "bootSessionID", a key beyond those the form lists: readers that
+// do not know it ignore it, and a value of the wrong type there reads as no id rather than costing the state.
 json::Json encodeReminderState(const ReminderState& state);
 ReminderState decodeReminderState(const json::Json& value); // throws json::DecodingError or a json error
 
 // The state stored under "ReminderState" as the UTF-8 bytes of its JSON. A missing key, a value that is not
 // data or any decoding error gives an empty state, silently: the stored value stays until the next save.
 ReminderState loadReminderState(const UserDefaults& defaults);
+// A state that cannot be written as it is (a time that is not finite) is logged and not saved.
 void saveReminderState(UserDefaults& defaults, const ReminderState& state);
 
 } // namespace tolvenmark

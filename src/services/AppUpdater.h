@@ -36,6 +36,8 @@ public:
 
     // Whether updates can be looked for on a schedule at all, so the views can hide the daily toggle.
     bool isAvailable() const { return m_engine->hasFeed(); }
+    // Whom a check asks, named in the settings window.
+    QString feedHost() const { return m_engine->feedHost(); }
 
     bool allowsUpdateCheck() override { return true; }
     void checkDidFail(const QString& description) override;

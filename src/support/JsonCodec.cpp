@@ -15,18 +15,23 @@ namespace {
     throw DecodingError("Number " + value.dump() + " is not representable in " + std::string(type) + ".");
 }
 
-// A float that holds an exact whole number is accepted as an integer; any fraction is not.
-bool isWholeFloat(const Json& value) {
-    if (!value.is_number_float()) {
-        return false;
+void requireFinite(const Json& value) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+        throw EncodingError("The number " + std::to_string(value.get<double>()) + " cannot be stored.");
     }
-    const double d = value.get<double>();
-    return std::isfinite(d) && std::floor(d) == d;
+    if (value.is_structured()) {
+        for (const Json& item : value) {
+            requireFinite(item);
+        }
+    }
 }
 
 } // namespace
 
-std::string encodeText(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string encodeText(const Json& value) {
+    requireFinite(value);
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 const Json& requireObject(const Json& value) {
     if (!value.is_object()) {
@@ -57,18 +62,7 @@ std::uint64_t toUInt64(const Json& value) {
     if (value.is_number_unsigned()) {
         return value.get<std::uint64_t>();
     }
-    if (value.is_number_integer()) {
-        outOfRange("UInt64", value);
-    }
-    if (isWholeFloat(value)) {
-        const double d = value.get<double>();
-        // 2^64 itself is not representable; compare against it as a double.
-        if (d < 0 || d >= 18446744073709551616.0) {
-            outOfRange("UInt64", value);
-        }
-        return static_cast<std::uint64_t>(d);
-    }
-    if (value.is_number_float()) {
+    if (value.is_number()) {
         outOfRange("UInt64", value);
     }
     typeMismatch("UInt64", value);
@@ -84,13 +78,6 @@ std::int64_t toInt64(const Json& value) {
     }
     if (value.is_number_integer()) {
         return value.get<std::int64_t>();
-    }
-    if (isWholeFloat(value)) {
-        const double d = value.get<double>();
-        if (d < -9223372036854775808.0 || d >= 9223372036854775808.0) {
-            outOfRange("Int64", value);
-        }
-        return static_cast<std::int64_t>(d);
     }
     if (value.is_number_float()) {
         outOfRange("Int64", value);
@@ -127,7 +114,9 @@ std::string toString(const Json& value) {
     return value.get<std::string>();
 }
 
-Date toDate(const Json& value) { return Date{toDouble(value)}; }
+Date toDate(const Json& value) {
+    return Date{toDouble(value)};
+}
 
 Json caseValue(std::string_view name, Json payload) {
     Json object = Json::object();

@@ -1,5 +1,6 @@
 #include "RecordValues.h"
 #include "RecorderHarness.h"
+#include "fakes/OrdinaryUser.h"
 #include "fakes/WaitUntil.h"
 
 #include <QFile>
@@ -253,6 +254,21 @@ TEST_F(RestartHistoryRecorderTest, AnUndecodableFileIsSetAsideAndReplacedByTheNe
     r.start();
     EXPECT_EQ(saved(), r.history());
     EXPECT_TRUE(r.history().latest.has_value());
+}
+
+// Not "no history": the first save would put a history of one boot in place of the user's.
+TEST_F(RestartHistoryRecorderTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const QString path = dir.write(QStringLiteral("Restart History.json"), "the user's history");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const bool refused = runAsOrdinaryUser(dir.path(), [&] {
+        RestartHistoryRecorder& r = makeRecorder(thisBoot());
+        const auto errors = historyLines(QtCriticalMsg);
+        return r.history().latest.has_value() && errors.size() == 1 &&
+               errors.front().endsWith(QStringLiteral("could not be read (Permission denied), so it is not replaced"));
+    });
+    EXPECT_TRUE(refused);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(dir.read(QStringLiteral("Restart History.json")), "the user's history");
 }
 
 TEST_F(RestartHistoryRecorderTest, AMissingFileIsAnEmptyHistoryWithoutComplaint) {

@@ -1,10 +1,12 @@
 #include "reminders/ReminderState.h"
 
+#include "fakes/LogCapture.h"
 #include "fakes/TempDir.h"
 #include "platform/defaults/UserDefaults.h"
 #include "reminders/ReminderEngine.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace tolvenmark {
 namespace {
@@ -105,6 +107,38 @@ TEST_F(StoredState, LoadsWhatItCanTellApartAndIgnoresTheRest) {
                               "snooze":{"since":700000000,"until":700003600}})"),
               expected);
     EXPECT_FALSE(expected.snooze->isTonight());
+}
+
+// "bootSessionID" is ours beyond the listed keys: a value of the wrong type there is no id, not a bad state.
+TEST_F(StoredState, AWrongTypedBootIdReadsAsAbsent) {
+    for (const char* id : {"5", "null", "{\"a\":1}", "[\"x\"]", "true"}) {
+        ReminderState expected;
+        expected.streak = 2;
+        expected.bootedAt = Date{700000000};
+        EXPECT_EQ(loadStored(QByteArray(R"({"streak":2,"bootedAt":700000000,"bootSessionID":)") + id + "}"), expected)
+            << id;
+    }
+}
+
+// JSON would write such a time as null, which the next load takes for a broken state and empties.
+TEST_F(StoredState, ATimeThatIsNotFiniteIsNeverStored) {
+    testing::LogCapture log;
+    const QString path = m_dir.file(QStringLiteral("Defaults.json"));
+    UserDefaults defaults(path);
+    saveReminderState(defaults, everyFieldSet());
+    for (const double bad : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
+        ReminderState state = everyFieldSet();
+        state.streak = 3;
+        state.cooldownUntil = Date{bad};
+        saveReminderState(defaults, state);
+        state.cooldownUntil = everyFieldSet().cooldownUntil;
+        state.knownBugWarned = -bad;
+        saveReminderState(defaults, state);
+    }
+    EXPECT_EQ(loadReminderState(UserDefaults(path)), everyFieldSet());
+    EXPECT_FALSE(defaults.dataValue("ReminderState")->contains("null"));
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.reminders"), QStringLiteral("Could not store the reminder state")),
+              4);
 }
 
 // Boot times in seconds; ids are the kernel's random boot ids.

@@ -57,7 +57,9 @@ SceneWidget hoveredFooter(SceneKit& kit, PanelSurface kind) {
 // Draws every glyph in a row, at the stat rows' size and four times larger.
 class GlyphSheet : public QWidget {
 public:
-    explicit GlyphSheet(Surface& surface) : m_surface(surface) { setFixedSize(12 * 52, 80); }
+    explicit GlyphSheet(Surface& surface) : m_surface(surface) {
+        setFixedSize(static_cast<int>(allGlyphs.size()) * 52, 80);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -114,7 +116,7 @@ TOLVENMARK_SCENE(footer_popover) {
 
 TOLVENMARK_SCENE(glyphs) {
     Surface& surface = kit.surface(PanelSurface::notch);
-    auto* backdrop = new Backdrop(surface, 12 * 52 + 40);
+    auto* backdrop = new Backdrop(surface, static_cast<int>(allGlyphs.size()) * 52 + 40);
     auto* stack = new PanelStack(Qt::Vertical, backdrop->content());
     stack->addWidget(new GlyphSheet(surface));
     return {backdrop, {}};

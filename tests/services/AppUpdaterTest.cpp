@@ -1,5 +1,6 @@
 #include "services/AppUpdater.h"
 
+#include "fakes/FakeUpdateEngine.h"
 #include "fakes/LogCapture.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -10,39 +11,18 @@
 namespace tolvenmark {
 namespace {
 
+using testing::FakeUpdateEngine;
 using testing::LogCapture;
 
 const QString category = QStringLiteral("tolvenmark.updates");
 
-// An engine whose stored flag the test sets, counting the writes; the test plays its callbacks.
-class FakeEngine : public UpdateEngine {
-public:
-    explicit FakeEngine(bool flag) : flag(flag) {}
-
-    void setDelegate(UpdateEngineDelegate* d) override { delegate = d; }
-    bool automaticallyChecks() const override { return flag; }
-    void setAutomaticallyChecks(bool on) override {
-        flag = on;
-        ++writes;
-    }
-    bool hasFeed() const override { return true; }
-    void start() override { ++starts; }
-    void checkForUpdates() override { ++checks; }
-
-    bool flag;
-    int writes = 0;
-    int starts = 0;
-    int checks = 0;
-    UpdateEngineDelegate* delegate = nullptr;
-};
-
 struct Harness {
     explicit Harness(bool flag = true) {
-        auto made = std::make_unique<FakeEngine>(flag);
+        auto made = std::make_unique<FakeUpdateEngine>(flag);
         engine = made.get();
         updater = std::make_unique<AppUpdater>(std::move(made));
     }
-    FakeEngine* engine;
+    FakeUpdateEngine* engine;
     std::unique_ptr<AppUpdater> updater;
 };
 

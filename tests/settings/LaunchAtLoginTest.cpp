@@ -1,5 +1,6 @@
 #include "settings/LaunchAtLogin.h"
 
+#include "fakes/FakeLoginItem.h"
 #include "fakes/LogCapture.h"
 #include "fakes/TempDir.h"
 
@@ -9,36 +10,14 @@
 namespace tolvenmark {
 namespace {
 
+using testing::FakeLoginItem;
 using testing::LogCapture;
 using testing::TempDir;
 
 const QString category = QStringLiteral("tolvenmark.launchatlogin");
 
-// A login-item service whose answers the test sets, counting the calls.
-struct FakeService {
-    LoginItemStatus status = LoginItemStatus::notRegistered;
-    LoginItemStatus statusAfterChange = LoginItemStatus::notRegistered;
-    std::optional<QString> failure;
-    int registers = 0;
-    int unregisters = 0;
-    int opens = 0;
-
-    LaunchAtLogin::Service service() {
-        const auto change = [this](int& calls) -> std::expected<void, QString> {
-            ++calls;
-            status = statusAfterChange;
-            if (failure) {
-                return std::unexpected(*failure);
-            }
-            return {};
-        };
-        return {[this] { return status; }, [this, change] { return change(registers); },
-                [this, change] { return change(unregisters); }, [this] { ++opens; }};
-    }
-};
-
 TEST(LaunchAtLogin, RegisteringThatNeedsApprovalStaysOff) {
-    FakeService fake;
+    FakeLoginItem fake;
     LaunchAtLogin login(fake.service());
     QSignalSpy changes(&login, &LaunchAtLogin::statusChanged);
     const LogCapture log;
@@ -78,7 +57,7 @@ TEST(LaunchAtLogin, AFailedChangeIsLoggedAndTheStatusReadBack) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        FakeService fake;
+        FakeLoginItem fake;
         fake.status = row.before;
         fake.statusAfterChange = row.after;
         fake.failure = QStringLiteral("denied");
@@ -97,7 +76,7 @@ TEST(LaunchAtLogin, AFailedChangeIsLoggedAndTheStatusReadBack) {
 }
 
 TEST(LaunchAtLogin, RefreshNotifiesOnlyAChange) {
-    FakeService fake;
+    FakeLoginItem fake;
     fake.status = LoginItemStatus::enabled;
     LaunchAtLogin login(fake.service());
     EXPECT_TRUE(login.isEnabled());
@@ -119,7 +98,7 @@ TEST(LaunchAtLogin, DescribesEveryStatusForTheLog) {
     EXPECT_EQ(LaunchAtLogin::description(LoginItemStatus::enabled), QStringLiteral("enabled"));
     EXPECT_EQ(LaunchAtLogin::description(LoginItemStatus::notFound), QStringLiteral("not found"));
 
-    FakeService fake;
+    FakeLoginItem fake;
     fake.status = static_cast<LoginItemStatus>(7);
     const LaunchAtLogin login(fake.service());
     EXPECT_FALSE(login.isEnabled());

@@ -1,6 +1,7 @@
 #include "support/AppFiles.h"
 
 #include "fakes/LogCapture.h"
+#include "fakes/OrdinaryUser.h"
 #include "fakes/TempDir.h"
 #include "support/Log.h"
 
@@ -46,7 +47,7 @@ TEST_F(AppFilesTest, TheFolderFollowsXdgDataHome) {
 }
 
 TEST_F(AppFilesTest, WritesCreateMissingFoldersAndReplaceTheWholeFile) {
-    const AppFiles files(temp.file(QStringLiteral("a/b/Tolvenmark")));
+    AppFiles files(temp.file(QStringLiteral("a/b/Tolvenmark")));
     ASSERT_TRUE(files.write(QStringLiteral("Data.json"), "ok:a much longer first version", logHistory()));
     ASSERT_TRUE(files.write(QStringLiteral("Data.json"), "ok:short", logHistory()));
     EXPECT_EQ(temp.read(QStringLiteral("a/b/Tolvenmark/Data.json")), "ok:short");
@@ -57,25 +58,26 @@ TEST_F(AppFilesTest, WritesCreateMissingFoldersAndReplaceTheWholeFile) {
 
 TEST_F(AppFilesTest, AFailedWriteIsLoggedAtErrorLevelWithItsDescription) {
     temp.write(QStringLiteral("blocked"), "a file where the folder should be");
-    const AppFiles underAFile(temp.file(QStringLiteral("blocked/Tolvenmark")));
+    AppFiles underAFile(temp.file(QStringLiteral("blocked/Tolvenmark")));
     EXPECT_FALSE(underAFile.write(QStringLiteral("Data.json"), "ok:1", logHistory()));
 
     temp.makeFolder(QStringLiteral("files/Data.json"));
-    const AppFiles ontoAFolder(temp.file(QStringLiteral("files")));
+    AppFiles ontoAFolder(temp.file(QStringLiteral("files")));
     EXPECT_FALSE(ontoAFolder.write(QStringLiteral("Data.json"), "ok:1", logHistory()));
 
     const auto logged = errors();
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Could not write Data.json: Could not create the folder")))
         << logged[0].toStdString();
-    EXPECT_EQ(logged[1], QStringLiteral("Could not write Data.json: Filename refers to a directory"));
+    EXPECT_EQ(logged[1], QStringLiteral("Could not write Data.json: %1 is not a regular file")
+                             .arg(temp.file(QStringLiteral("files/Data.json"))));
     EXPECT_TRUE(QFileInfo(temp.file(QStringLiteral("files/Data.json"))).isDir());
 }
 
 // The write itself fails part-way (the process may not write files larger than 8 bytes): the old file must
 // come through whole and no partial file may be left beside it.
 TEST_F(AppFilesTest, AFailedWriteLeavesTheOldFileWhole) {
-    const AppFiles files(temp.file(QStringLiteral("Tolvenmark")));
+    AppFiles files(temp.file(QStringLiteral("Tolvenmark")));
     ASSERT_TRUE(files.write(QStringLiteral("Data.json"), "ok:old", logHistory()));
 
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -97,7 +99,7 @@ TEST_F(AppFilesTest, AFailedWriteLeavesTheOldFileWhole) {
 }
 
 TEST_F(AppFilesTest, AMissingOrUnreadableFileIsSilentlyNone) {
-    const AppFiles files(temp.file(QStringLiteral("Tolvenmark")));
+    AppFiles files(temp.file(QStringLiteral("Tolvenmark")));
     EXPECT_EQ(files.load(QStringLiteral("Data.json"), decodeOk, logHistory()), std::nullopt);
     temp.makeFolder(QStringLiteral("Tolvenmark/Data.json"));
     EXPECT_EQ(files.load(QStringLiteral("Data.json"), decodeOk, logHistory()), std::nullopt);
@@ -105,8 +107,25 @@ TEST_F(AppFilesTest, AMissingOrUnreadableFileIsSilentlyNone) {
     EXPECT_TRUE(QFileInfo(temp.file(QStringLiteral("Tolvenmark/Data.json"))).isDir());
 }
 
+// Read errors are not "no file": the first write would put an empty history in place of the user's.
+TEST_F(AppFilesTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const QString path = temp.write(QStringLiteral("Tolvenmark/Data.json"), "ok:the user's");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const bool refused = testing::runAsOrdinaryUser(temp.path(), [&] {
+        AppFiles files(temp.file(QStringLiteral("Tolvenmark")));
+        return !files.load(QStringLiteral("Data.json"), decodeOk, logHistory()) &&
+               !files.write(QStringLiteral("Data.json"), "ok:new", logHistory()) &&
+               errors() ==
+                   std::vector<QString>{QStringLiteral("Could not write Data.json: the file exists but could not be "
+                                                       "read (Permission denied), so it is not replaced")};
+    });
+    EXPECT_TRUE(refused);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(temp.read(QStringLiteral("Tolvenmark/Data.json")), "ok:the user's");
+}
+
 TEST_F(AppFilesTest, AnUndecodableFileIsLoggedAndKeptAsideOnceSoTheNextSaveSparesIt) {
-    const AppFiles files(temp.file(QStringLiteral("Tolvenmark")));
+    AppFiles files(temp.file(QStringLiteral("Tolvenmark")));
     temp.write(QStringLiteral("Tolvenmark/Data.json"), "garbage 1");
 
     EXPECT_EQ(files.load(QStringLiteral("Data.json"), decodeOk, logHistory()), std::nullopt);

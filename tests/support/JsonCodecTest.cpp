@@ -236,6 +236,16 @@ TEST(JsonCodec, AbsentOptionalsAreLeftOutNeverNull) {
     EXPECT_EQ(encodeText(o), R"({"b":2})");
 }
 
+// JSON has no form for them: they would be written as null and reject the whole value at the next read.
+TEST(JsonCodec, ANumberThatIsNotFiniteIsNeverWritten) {
+    for (const double bad : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_THROW(encodeText(fromDate(Date{bad})), std::exception) << bad;
+        EXPECT_THROW(encodeText(Json{{"a", {{"b", Json::array({1, bad})}}}}), std::exception) << bad;
+    }
+    EXPECT_EQ(encodeText(fromDate(Date{std::numeric_limits<double>::max()})), "1.7976931348623157e+308");
+}
+
 // A name read from the system may hold bytes that are not UTF-8; the save must still go through.
 TEST(JsonCodec, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
     const Json o = {{"name", std::string("ab\xff")}};

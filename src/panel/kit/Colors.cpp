@@ -1,6 +1,7 @@
 #include "panel/kit/Colors.h"
 
 #include <QPalette>
+#include <QWidget>
 #include <algorithm>
 
 namespace tolvenmark {
@@ -51,6 +52,30 @@ QColor accentColor(const QPalette& palette) {
 
 QColor focusRingColor(const QPalette& palette) {
     return accentColor(palette);
+}
+
+QColor secondaryText(const QPalette& palette) {
+    return withOpacity(palette.color(QPalette::Text), 0.6);
+}
+
+QColor tertiaryText(const QPalette& palette) {
+    return withOpacity(palette.color(QPalette::Text), 0.3);
+}
+
+QColor quaternaryFill(const QPalette& palette) {
+    return withOpacity(palette.color(QPalette::Text), 0.12);
+}
+
+QColor separatorColor(const QPalette& palette) {
+    return palette.color(QPalette::Mid);
+}
+
+void setTextStrength(QWidget* widget, QColor (*strength)(const QPalette&)) {
+    QPalette palette = widget->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, strength(palette));
+    }
+    widget->setPalette(palette);
 }
 
 ColorScheme schemeOfPalette(const QPalette& palette) {

@@ -7,6 +7,7 @@
 #include <QColor>
 
 class QPalette;
+class QWidget;
 
 namespace tolvenmark {
 
@@ -24,6 +25,16 @@ QColor pressureColor(MemoryPressure pressure);
 // Qt 6.4 has no accent role: the selection colour stands in, for the accent and the keyboard-focus ring.
 QColor accentColor(const QPalette& palette);
 QColor focusRingColor(const QPalette& palette);
+
+// The window's text in its lesser strengths (0.6, 0.3 and 0.12 of the palette's text colour), and the line
+// between items: the ordinary windows' counterparts of a label's secondary, tertiary and quaternary styles.
+QColor secondaryText(const QPalette& palette);
+QColor tertiaryText(const QPalette& palette);
+QColor quaternaryFill(const QPalette& palette);
+QColor separatorColor(const QPalette& palette);
+// Gives a widget's text one of those strengths (`strength` is secondaryText or tertiaryText); greyed as usual
+// while disabled.
+void setTextStrength(QWidget* widget, QColor (*strength)(const QPalette&));
 
 // The desktop's scheme judged from its palette, for desktops that state none.
 ColorScheme schemeOfPalette(const QPalette& palette);

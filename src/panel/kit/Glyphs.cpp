@@ -156,6 +156,71 @@ Shape checkmark() {
     return shape;
 }
 
+Shape bell() {
+    Shape shape;
+    QPainterPath& p = shape.stroke;
+    p.moveTo(6.5, 16.8);
+    p.lineTo(6.5, 11);
+    p.cubicTo(6.5, 7.6, 8.9, 5.2, 12, 5.2);
+    p.cubicTo(15.1, 5.2, 17.5, 7.6, 17.5, 11);
+    p.lineTo(17.5, 16.8);
+    line(p, {4.5, 16.8}, {19.5, 16.8});
+    line(p, {12, 3}, {12, 5.2});
+    p.moveTo(9.8, 19.4);
+    p.cubicTo(10.3, 21.4, 13.7, 21.4, 14.2, 19.4);
+    return shape;
+}
+
+Shape clockArrowCirclepath() {
+    Shape shape;
+    QPainterPath& p = shape.stroke;
+    // A circle open at the left, running back against a clock's hands into an arrowhead.
+    const QRectF circle(3, 3, 18, 18);
+    constexpr double start = 215;
+    constexpr double sweep = 300;
+    p.arcMoveTo(circle, start);
+    p.arcTo(circle, start, sweep);
+    const double end = (start + sweep) * std::numbers::pi / 180;
+    const QPointF tip(12 + 9 * std::cos(end), 12 - 9 * std::sin(end));
+    const QPointF along(-std::sin(end), -std::cos(end)); // the way the arc runs at its end, on screen
+    const QPointF across(-along.y(), along.x());
+    polyline(p, {tip - 3 * along + 2.6 * across, tip, tip - 3 * along - 2.6 * across});
+    polyline(p, {{12, 7.5}, {12, 12}, {15, 13.8}});
+    return shape;
+}
+
+Shape lock() {
+    Shape shape;
+    shape.fill.addRoundedRect(QRectF(5.5, 10.5, 13, 10), 2, 2);
+    QPainterPath& p = shape.stroke;
+    p.moveTo(8.5, 10.5);
+    p.lineTo(8.5, 7.5);
+    p.arcTo(QRectF(8.5, 4, 7, 7), 180, -180);
+    p.lineTo(15.5, 10.5);
+    return shape;
+}
+
+Shape network() {
+    Shape shape;
+    QPainterPath& p = shape.stroke;
+    p.addEllipse(QPointF(12, 12), 9, 9);
+    p.addEllipse(QPointF(12, 12), 4, 9);
+    line(p, {3, 12}, {21, 12});
+    line(p, {5, 7.3}, {19, 7.3});
+    line(p, {5, 16.7}, {19, 16.7});
+    return shape;
+}
+
+Shape minusCircleFill() {
+    Shape shape;
+    QPainterPath disc;
+    disc.addEllipse(QPointF(12, 12), 9.5, 9.5);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(7, 10.9, 10, 2.2), 1.1, 1.1);
+    shape.fill = disc.subtracted(bar);
+    return shape;
+}
+
 Shape shapeOf(Glyph glyph) {
     switch (glyph) {
     case Glyph::memorychip:
@@ -182,6 +247,16 @@ Shape shapeOf(Glyph glyph) {
         return exclamationmarkTriangleFill();
     case Glyph::checkmark:
         return checkmark();
+    case Glyph::bell:
+        return bell();
+    case Glyph::clockArrowCirclepath:
+        return clockArrowCirclepath();
+    case Glyph::lock:
+        return lock();
+    case Glyph::network:
+        return network();
+    case Glyph::minusCircleFill:
+        return minusCircleFill();
     }
     return {};
 }
@@ -226,6 +301,16 @@ std::string_view name(Glyph glyph) {
         return "exclamationmark.triangle.fill";
     case Glyph::checkmark:
         return "checkmark";
+    case Glyph::bell:
+        return "bell";
+    case Glyph::clockArrowCirclepath:
+        return "clock.arrow.circlepath";
+    case Glyph::lock:
+        return "lock";
+    case Glyph::network:
+        return "network";
+    case Glyph::minusCircleFill:
+        return "minus.circle.fill";
     }
     return "unknown";
 }

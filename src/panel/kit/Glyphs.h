@@ -24,9 +24,14 @@ enum class Glyph {
     chevronLeft,
     exclamationmarkTriangleFill,
     checkmark,
+    bell,
+    clockArrowCirclepath,
+    lock,
+    network,
+    minusCircleFill,
 };
 
-inline constexpr std::array<Glyph, 12> allGlyphs{Glyph::memorychip,
+inline constexpr std::array<Glyph, 17> allGlyphs{Glyph::memorychip,
                                                  Glyph::externaldrive,
                                                  Glyph::internaldrive,
                                                  Glyph::clock,
@@ -37,7 +42,12 @@ inline constexpr std::array<Glyph, 12> allGlyphs{Glyph::memorychip,
                                                  Glyph::xmark,
                                                  Glyph::chevronLeft,
                                                  Glyph::exclamationmarkTriangleFill,
-                                                 Glyph::checkmark};
+                                                 Glyph::checkmark,
+                                                 Glyph::bell,
+                                                 Glyph::clockArrowCirclepath,
+                                                 Glyph::lock,
+                                                 Glyph::network,
+                                                 Glyph::minusCircleFill};
 
 enum class GlyphWeight { regular, semibold, bold };
 

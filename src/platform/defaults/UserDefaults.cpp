@@ -1,6 +1,6 @@
 #include "platform/defaults/UserDefaults.h"
 
-#include "support/AppFiles.h"
+#include "support/JsonParse.h"
 #include "support/Log.h"
 
 #include <QDir>
@@ -18,7 +18,9 @@ bool isData(const nlohmann::json& value) {
 
 } // namespace
 
-UserDefaults::UserDefaults(QString filePath) : m_path(std::move(filePath)) { load(); }
+UserDefaults::UserDefaults(QString filePath) : m_file(std::move(filePath)) {
+    load();
+}
 
 QString UserDefaults::defaultPath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -29,21 +31,27 @@ QString UserDefaults::defaultPath() {
 }
 
 void UserDefaults::load() {
-    const auto bytes = readFileIfPresent(m_path);
+    const auto bytes = m_file.load(logApp());
     if (!bytes) {
         return;
     }
-    auto parsed = nlohmann::json::parse(bytes->constBegin(), bytes->constEnd(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
-        const auto aside = setFileAside(m_path);
-        qCCritical(logApp, "The settings file %s does not decode; using defaults and keeping it as %s",
-                   qUtf8Printable(m_path), aside ? qUtf8Printable(*aside) : "(could not be moved)");
-        return;
+    try {
+        // A stored 2.0 stays a double: the types as written are what the typed reads judge.
+        auto parsed =
+            json::parseStored(std::string_view(bytes->constData(), bytes->size()), json::WholeNumbers::asWritten);
+        if (!parsed.is_object()) {
+            m_file.setAside(QStringLiteral("the settings are not a JSON object; using defaults"), logApp());
+            return;
+        }
+        m_values = std::move(parsed);
+    } catch (const std::exception& error) {
+        m_file.setAside(QStringLiteral("%1; using defaults").arg(QString::fromUtf8(error.what())), logApp());
     }
-    m_values = std::move(parsed);
 }
 
-bool UserDefaults::contains(const std::string& key) const { return m_values.contains(key); }
+bool UserDefaults::contains(const std::string& key) const {
+    return m_values.contains(key);
+}
 
 std::optional<bool> UserDefaults::boolValue(const std::string& key) const {
     const auto it = m_values.find(key);
@@ -108,8 +116,8 @@ std::optional<QByteArray> UserDefaults::dataValue(const std::string& key) const 
         return std::nullopt;
     }
     const auto& text = (*it)[dataKey].get_ref<const std::string&>();
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                   QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromStdString(text), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
         return std::nullopt;
     }
@@ -124,12 +132,24 @@ std::optional<nlohmann::json> UserDefaults::jsonValue(const std::string& key) co
     return *it;
 }
 
-void UserDefaults::setBool(const std::string& key, bool value) { store(key, value); }
-void UserDefaults::setInteger(const std::string& key, std::int64_t value) { store(key, value); }
-void UserDefaults::setDouble(const std::string& key, double value) { store(key, value); }
-void UserDefaults::setString(const std::string& key, const std::string& value) { store(key, value); }
-void UserDefaults::setStringList(const std::string& key, const std::vector<std::string>& value) { store(key, value); }
-void UserDefaults::setJson(const std::string& key, nlohmann::json value) { store(key, std::move(value)); }
+void UserDefaults::setBool(const std::string& key, bool value) {
+    store(key, value);
+}
+void UserDefaults::setInteger(const std::string& key, std::int64_t value) {
+    store(key, value);
+}
+void UserDefaults::setDouble(const std::string& key, double value) {
+    store(key, value);
+}
+void UserDefaults::setString(const std::string& key, const std::string& value) {
+    store(key, value);
+}
+void UserDefaults::setStringList(const std::string& key, const std::vector<std::string>& value) {
+    store(key, value);
+}
+void UserDefaults::setJson(const std::string& key, nlohmann::json value) {
+    store(key, std::move(value));
+}
 
 void UserDefaults::setData(const std::string& key, const QByteArray& value) {
     store(key, nlohmann::json{{dataKey, value.toBase64().toStdString()}});
@@ -149,10 +169,10 @@ void UserDefaults::store(const std::string& key, nlohmann::json value) {
 void UserDefaults::save() {
     // Invalid UTF-8 in a stored string is written as U+FFFD instead of throwing out of a setter.
     const std::string text = m_values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    const auto written = writeFileAtomically(m_path, QByteArray::fromStdString(text));
+    const auto written = m_file.save(QByteArray::fromStdString(text));
     m_lastSaveSucceeded = written.has_value();
     if (!written) {
-        qCCritical(logApp, "Could not save the settings to %s: %s", qUtf8Printable(m_path),
+        qCCritical(logApp, "Could not save the settings to %s: %s", qUtf8Printable(m_file.path()),
                    qUtf8Printable(written.error()));
     }
 }

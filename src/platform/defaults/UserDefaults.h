@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/StoredFile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -12,13 +14,15 @@ namespace tolvenmark {
 
 // A typed key-value store over one JSON file ("~/.config/Tolvenmark/Defaults.json"). A value of another
 // type than the one asked for reads as absent; every write and removal is saved at once, atomically. A file
-// that does not decode is kept aside and the store starts empty. No fallbacks beyond the file.
+// that does not decode (or is too large or too deeply nested to be ours) is kept aside and the store starts
+// empty; a file that exists but cannot be read is left alone, saves fail and the values live in memory for
+// this run. No fallbacks beyond the file.
 class UserDefaults {
 public:
     explicit UserDefaults(QString filePath = defaultPath());
 
     static QString defaultPath();
-    const QString& filePath() const { return m_path; }
+    const QString& filePath() const { return m_file.path(); }
 
     bool contains(const std::string& key) const;
 
@@ -47,7 +51,7 @@ private:
     void store(const std::string& key, nlohmann::json value);
     void save();
 
-    QString m_path;
+    StoredFile m_file;
     nlohmann::json m_values = nlohmann::json::object();
     bool m_lastSaveSucceeded = true;
 };

@@ -229,6 +229,8 @@ std::expected<DesktopEntry, DesktopEntryParseError> parseDesktopEntry(std::strin
             entry.tryExec = unescapedValue(value);
         } else if (key == "StartupWMClass") {
             entry.startupWMClass = unescapedValue(value);
+        } else if (key == "Icon") {
+            entry.icon = unescapedValue(value);
         } else if (key == "MimeType") {
             entry.mimeTypes = listValue(value);
         } else if (key == "NoDisplay") {

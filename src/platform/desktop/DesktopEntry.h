@@ -17,6 +17,7 @@ struct DesktopEntry {
     std::string execProgram;    // the program of Exec (after an "env VAR=value" prefix), unquoted
     std::string tryExec;        // TryExec, unquoted
     std::string startupWMClass; // StartupWMClass
+    std::string icon;           // Icon: a theme icon's name or an absolute path
     std::vector<std::string> mimeTypes;
     bool noDisplay = false; // a helper or agent, not shown in menus
     bool hidden = false;    // deleted: hides entries of the same ID in lower-precedence folders

@@ -4,7 +4,7 @@
 #include "platform/desktop/DesktopEntry.h"
 #include "platform/desktop/ExecQuoting.h"
 #include "platform/desktop/XdgFolders.h"
-#include "support/AppFiles.h"
+#include "support/StoredFile.h"
 #include "support/Log.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/session/UniqueFd.h"
+#include "support/UniqueFd.h"
 
 #include <QDBusConnection>
 #include <QObject>

@@ -38,6 +38,9 @@ public:
 
     // Whether the engine has a source of updates of its own, so that checking on a schedule means anything.
     virtual bool hasFeed() const = 0;
+    // The host name of the site the feed comes from, for telling the user whom the application asks; empty
+    // without a feed.
+    virtual QString feedHost() const { return {}; }
 
     virtual void start() = 0;
     // A check the user asked for: shown in the engine's own interface.

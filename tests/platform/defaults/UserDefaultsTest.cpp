@@ -1,12 +1,17 @@
 #include "platform/defaults/UserDefaults.h"
 
 #include "fakes/LogCapture.h"
+#include "fakes/OrdinaryUser.h"
 #include "fakes/TempDir.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tolvenmark {
@@ -129,36 +134,138 @@ TEST_F(UserDefaultsTest, AFailedSaveIsLoggedAndTheValueKeptInMemory) {
     EXPECT_FALSE(defaults.lastSaveSucceeded());
     EXPECT_EQ(defaults.boolValue("Flag"), true);
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_TRUE(errors()[0].endsWith(QStringLiteral("Defaults.json: Filename refers to a directory")))
-        << errors()[0].toStdString();
+    EXPECT_EQ(errors()[0], QStringLiteral("Could not save the settings to %1: %1 is not a regular file").arg(path));
+}
+
+// What a save killed between creating its copy and the rename left goes at the next load, and nothing else
+// does: not another file's copy, not a name of another shape, not what is not a regular file of this user.
+TEST_F(UserDefaultsTest, LoadRemovesOnlyTheCopiesAnInterruptedSaveLeft) {
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        return temp.write(QStringLiteral("config/Tolvenmark/") + QLatin1String(name), bytes);
+    };
+    write("Defaults.json", R"({"Flag": true})");
+    write("Defaults.json.tmp-AbC123", R"({"Flag": false})");
+    write("Defaults.json.tmp-zzzzz9", "");
+    const QStringList lookAlikes = {
+        QStringLiteral("Other.json.tmp-AbC123"),     QStringLiteral("Defaults.json.tmp-AbC12"),
+        QStringLiteral("Defaults.json.tmp-AbC1234"), QStringLiteral("Defaults.json.tmp-AbC_23"),
+        QStringLiteral("Defaults.json.backup"),      QStringLiteral("xDefaults.json.tmp-AbC123"),
+        QStringLiteral("Defaults.json.unreadable")};
+    for (const QString& name : lookAlikes) {
+        write(qPrintable(name), "someone else's");
+    }
+    temp.makeFolder(QStringLiteral("config/Tolvenmark/Defaults.json.tmp-folder"));
+    ASSERT_TRUE(QFile::link(temp.file(QStringLiteral("config/Tolvenmark/Other.json.tmp-AbC123")),
+                            temp.file(QStringLiteral("config/Tolvenmark/Defaults.json.tmp-link12"))));
+    QStringList kept = lookAlikes;
+    kept << QStringLiteral("Defaults.json") << QStringLiteral("Defaults.json.tmp-folder")
+         << QStringLiteral("Defaults.json.tmp-link12");
+    if (::geteuid() == 0) {
+        const QString theirs = write("Defaults.json.tmp-Theirs", "");
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        kept << QStringLiteral("Defaults.json.tmp-Theirs");
+    }
+
+    EXPECT_EQ(UserDefaults(path).boolValue("Flag"), true);
+    QStringList left = folderEntries();
+    left.sort();
+    kept.sort();
+    EXPECT_EQ(left, kept);
+    for (const QString& name : lookAlikes) {
+        EXPECT_EQ(temp.read(QStringLiteral("config/Tolvenmark/") + name), "someone else's") << name.toStdString();
+    }
+}
+
+// A file that exists but cannot be read is the user's settings all the same: a setter must not replace them.
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsLeftByteForByte) {
+    const QByteArray settings = R"({"Flag": false, "Name": "mine"})";
+    temp.write(QStringLiteral("config/Tolvenmark/Defaults.json"), settings);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner)); // mode 0200
+    const bool keptInMemory = testing::runAsOrdinaryUser(temp.path(), [&] {
+        UserDefaults defaults(path);
+        defaults.setBool("Flag", true);
+        return !defaults.lastSaveSucceeded() && defaults.boolValue("Flag") == true;
+    });
+    EXPECT_TRUE(keptInMemory);
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(temp.read(QStringLiteral("config/Tolvenmark/Defaults.json")), settings);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("Defaults.json")});
+}
+
+// Say a settings file linked to a device node, with the app run as root: a save must not replace the node.
+TEST_F(UserDefaultsTest, ASaveLeavesALinkToAFifoAlone) {
+    const QString fifo = temp.file(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    temp.makeFolder(QStringLiteral("config/Tolvenmark"));
+    ASSERT_TRUE(QFile::link(fifo, path));
+
+    UserDefaults defaults(path);
+    defaults.setBool("Flag", true);
+    EXPECT_FALSE(defaults.lastSaveSucceeded());
+    EXPECT_EQ(defaults.boolValue("Flag"), true);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0],
+              QStringLiteral("Could not save the settings to %1: %2 is not a regular file").arg(path, fifo));
+    EXPECT_EQ(QFileInfo(path).symLinkTarget(), fifo);
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// Sparse: beyond the limit without taking the room, and never read whole.
+TEST_F(UserDefaultsTest, AnOversizedFileIsSetAsideAndTheDefaultsUsed) {
+    temp.write(QStringLiteral("config/Tolvenmark/Defaults.json"), R"({"Flag": true})");
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), qint64{1} << 30), 0);
+    UserDefaults defaults(path);
+    EXPECT_EQ(defaults.boolValue("Flag"), std::nullopt);
+    EXPECT_EQ(QFileInfo(path + QStringLiteral(".unreadable")).size(), qint64{1} << 30);
+    EXPECT_EQ(errors().size(), 1u);
+
+    defaults.setBool("Other", true);
+    EXPECT_TRUE(defaults.lastSaveSucceeded());
+    EXPECT_EQ(UserDefaults(path).boolValue("Other"), true);
 }
 
 struct CorruptCase {
     const char* name;
-    const char* contents;
+    std::string contents;
 };
+
+void PrintTo(const CorruptCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class UserDefaultsCorrupt : public ::testing::TestWithParam<CorruptCase> {};
 
 TEST_P(UserDefaultsCorrupt, RunsOnDefaultsAndKeepsTheBadFileAside) {
     const TempDir temp;
     LogCapture log;
-    const QString path = temp.write(QStringLiteral("Defaults.json"), GetParam().contents);
+    const QByteArray contents = QByteArray::fromStdString(GetParam().contents);
+    const QString path = temp.write(QStringLiteral("Defaults.json"), contents);
     UserDefaults defaults(path);
     EXPECT_FALSE(defaults.contains("Flag"));
     EXPECT_EQ(defaults.boolValue("Flag"), std::nullopt);
-    EXPECT_EQ(temp.read(QStringLiteral("Defaults.json.unreadable")), GetParam().contents);
+    EXPECT_EQ(temp.read(QStringLiteral("Defaults.json.unreadable")), contents);
     EXPECT_EQ(log.texts(QStringLiteral("tolvenmark.app"), QtCriticalMsg).size(), 1u);
 
     defaults.setBool("Other", true);
+    EXPECT_TRUE(defaults.lastSaveSucceeded());
     EXPECT_EQ(UserDefaults(path).boolValue("Other"), true);
-    EXPECT_EQ(temp.read(QStringLiteral("Defaults.json.unreadable")), GetParam().contents);
+    EXPECT_EQ(temp.read(QStringLiteral("Defaults.json.unreadable")), contents);
+}
+
+std::string deeplyNested(int depth) {
+    const auto count = static_cast<std::size_t>(depth);
+    return R"({"Flag": true, "deep": )" + std::string(count, '[') + std::string(count, ']') + "}";
 }
 
 INSTANTIATE_TEST_SUITE_P(UserDefaults, UserDefaultsCorrupt,
                          ::testing::Values(CorruptCase{"NotJson", "{\"Flag\": tru"},
                                            CorruptCase{"NotAnObject", "[true]"},
-                                           CorruptCase{"NotUtf8", "{\"Name\": \"\xff\"}"}),
+                                           CorruptCase{"NotUtf8", "{\"Name\": \"\xff\"}"},
+                                           CorruptCase{"DeeplyNested", deeplyNested(100000)},
+                                           CorruptCase{"JustTooDeep", deeplyNested(64)},
+                                           CorruptCase{"TextAfterANul", std::string("{\"Flag\": true}\0{}", 17)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -17,9 +17,11 @@ Terminal=false
 Type=Application
 MimeType=text/html;text/xml;application/xhtml+xml;x-scheme-handler/http;x-scheme-handler/https;
 StartupWMClass=firefox
+Icon=firefox
 
 [Desktop Action new-window]
 Name=Open a New Window
+Icon=firefox-new-window
 Exec=/usr/lib/firefox/firefox --new-window %u
 NoDisplay=true
 )";
@@ -51,6 +53,7 @@ TEST(DesktopEntryTest, ReadsOnlyTheMainGroup) {
     ASSERT_TRUE(entry.has_value());
     EXPECT_EQ(entry->execProgram, "/usr/lib/firefox/firefox");
     EXPECT_EQ(entry->startupWMClass, "firefox");
+    EXPECT_EQ(entry->icon, "firefox");
     EXPECT_FALSE(entry->noDisplay); // the action's NoDisplay is not the entry's
     EXPECT_FALSE(entry->terminal);
     EXPECT_TRUE(entry->isBrowser());

@@ -23,6 +23,7 @@ public:
 
     bool isValid() const { return m_fd >= 0; }
     int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); } // the caller closes it now
 
     void reset(int fd = -1) {
         if (m_fd >= 0) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "settingswindow/SettingsTab.h"
+#include "settingswindow/SettingsView.h"
+
+#include <QObject>
+#include <memory>
+#include <optional>
+
+namespace tolvenmark {
+
+class SettingsNavigation;
+
+// Opens the settings window from anywhere in the application: the app menu, the after-restart banner's
+// History link, the user starting the running application again. Builds the window on first use and keeps
+// it, hidden, once closed. Main thread only.
+class SettingsOpener : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SettingsOpener(SettingsServices services, QObject* parent = nullptr);
+    ~SettingsOpener() override;
+
+    // Selects `tab` when given (the window opens on it), then shows the window, raised and active.
+    void open(std::optional<SettingsTab> tab = std::nullopt);
+
+    SettingsNavigation& navigation() const { return m_services.navigation; }
+    // The window once built.
+    SettingsView* window() const { return m_window.get(); }
+
+private:
+    SettingsServices m_services;
+    std::unique_ptr<SettingsView> m_window;
+};
+
+} // namespace tolvenmark

@@ -1,0 +1,16 @@
+#include "welcome/WelcomeModel.h"
+
+#include "settings/LaunchAtLogin.h"
+#include "support/Observable.h"
+
+namespace tolvenmark {
+
+WelcomeModel::WelcomeModel(WelcomePlace place, const LaunchAtLogin& launchAtLogin, bool isFirstShow, QObject* parent)
+    : QObject(parent), m_place(place), m_isTurnedOff(launchAtLogin.status() == LoginItemStatus::requiresApproval),
+      m_opensAtLogin(!m_isTurnedOff && (isFirstShow || launchAtLogin.isEnabled())) {}
+
+void WelcomeModel::setOpensAtLogin(bool opens) {
+    assignIfChanged(m_opensAtLogin, opens, this, &WelcomeModel::opensAtLoginChanged);
+}
+
+} // namespace tolvenmark

@@ -1,0 +1,250 @@
+#include "welcome/WelcomeWindow.h"
+
+#include "fakes/FakeLoginItem.h"
+#include "fakes/TempDir.h"
+#include "fakes/TextPrinter.h"
+#include "health/MonitorHarness.h"
+#include "notch/NotchTuning.h"
+#include "panel/header/PanelGlow.h"
+#include "panel/header/ScrubHeader.h"
+#include "panel/stats/StatRow.h"
+#include "platform/defaults/UserDefaults.h"
+#include "welcome/WelcomeModel.h"
+#include "welcome/WelcomePanelPreview.h"
+#include "welcome/WelcomeView.h"
+#include "welcome/WelcomeWindowController.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+using testing::FakeLoginItem;
+using testing::TempDir;
+
+const QString category = QStringLiteral("tolvenmark.welcome");
+
+TEST(WelcomeModel, TheBoxStartsTickedOnTheFirstShowingAndAsTheItemStandsLater) {
+    const struct {
+        LoginItemStatus status;
+        bool isFirstShow;
+        bool opensAtLogin;
+        bool isTurnedOff;
+    } rows[] = {
+        {LoginItemStatus::notRegistered, true, true, false},    {LoginItemStatus::notFound, true, true, false},
+        {LoginItemStatus::requiresApproval, true, false, true}, {LoginItemStatus::enabled, false, true, false},
+        {LoginItemStatus::notRegistered, false, false, false},  {LoginItemStatus::requiresApproval, false, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.status) * 10 + row.isFirstShow);
+        FakeLoginItem item;
+        item.status = row.status;
+        const LaunchAtLogin login(item.service());
+        const WelcomeModel model(WelcomePlace::notch, login, row.isFirstShow);
+        EXPECT_EQ(model.opensAtLogin(), row.opensAtLogin);
+        EXPECT_EQ(model.isTurnedOffInSystemSettings(), row.isTurnedOff);
+    }
+}
+
+// The controller over the fake machine's monitor, settings in a temporary file and a login item the test
+// controls; fades are driven by moving their time.
+class WelcomeWindowTest : public testing::MonitorTest {
+protected:
+    WelcomeWindowTest() {
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        controller.systemName = {std::nullopt, QStringLiteral("Debian GNU/Linux")};
+        controller.onClose = [this] { ++closes; };
+    }
+
+    // The running fade, played to its end.
+    void finishFade() {
+        QVariantAnimation& fade = controller.fade();
+        ASSERT_EQ(fade.state(), QAbstractAnimation::Running);
+        fade.setCurrentTime(fade.duration());
+    }
+    void getStarted() { QTest::mouseClick(&controller.view()->getStartedButton(), Qt::LeftButton); }
+    std::vector<QString> welcomeLines() const { return log.texts(category, QtInfoMsg); }
+
+    // The monitor exists before the controller that is given it.
+    bool made = (make(), true);
+    TempDir dir;
+    UserDefaults defaults{dir.file(QStringLiteral("Defaults.json"))};
+    FakeLoginItem item;
+    LaunchAtLogin login{item.service()};
+    NotchTuning tuning;
+    WelcomeWindowController controller{login, *monitor, tuning, defaults};
+    int closes = 0;
+};
+
+TEST_F(WelcomeWindowTest, AFirstLaunchRegistersTheLoginItemWhenItCloses) {
+    item.statusAfterChange = LoginItemStatus::enabled;
+    controller.show(WelcomePlace::notch);
+    ASSERT_NE(controller.window(), nullptr);
+    EXPECT_TRUE(controller.window()->isVisible());
+    EXPECT_EQ(controller.window()->windowTitle(), QStringLiteral("Welcome to Tolvenmark"));
+    EXPECT_EQ(controller.window()->windowOpacity(), 0);
+    EXPECT_EQ(controller.fade().duration(), 250);
+    EXPECT_TRUE(controller.model()->opensAtLogin());
+    EXPECT_EQ(welcomeLines(), std::vector<QString>{QStringLiteral("Welcome shown (first launch)")});
+    finishFade();
+    EXPECT_EQ(controller.window()->windowOpacity(), 1);
+
+    getStarted();
+    EXPECT_TRUE(controller.isFadingOut());
+    EXPECT_EQ(controller.fade().duration(), 180);
+    EXPECT_EQ(item.registers, 0); // only once it has closed
+    finishFade();
+    EXPECT_EQ(item.registers, 1);
+    EXPECT_EQ(defaults.boolValue("WelcomeShown"), true);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(controller.window(), nullptr);
+    EXPECT_EQ(controller.model(), nullptr);
+    EXPECT_FALSE(controller.isFadingOut());
+    EXPECT_EQ(welcomeLines().back(), QStringLiteral("Welcome closed"));
+}
+
+TEST_F(WelcomeWindowTest, TwoCloseRequestsFadeOnceAndCloseOnce) {
+    controller.show(WelcomePlace::pill);
+    controller.window()->close();
+    const int fadeStarted = controller.fade().currentTime();
+    controller.window()->close();
+    EXPECT_EQ(controller.fade().currentTime(), fadeStarted);
+    EXPECT_TRUE(controller.window()->isVisible());
+
+    // Asked to show while it fades: the same window comes to the front, and still closes.
+    const WelcomeWindow* fading = controller.window();
+    const WelcomeModel* model = controller.model();
+    const auto lines = welcomeLines().size();
+    controller.show(WelcomePlace::menuBar);
+    EXPECT_EQ(controller.window(), fading);
+    EXPECT_EQ(controller.model(), model);
+    EXPECT_EQ(controller.model()->place(), WelcomePlace::pill);
+    EXPECT_EQ(welcomeLines().size(), lines);
+    finishFade();
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(controller.window(), nullptr);
+}
+
+TEST_F(WelcomeWindowTest, TheLoginItemIsTouchedOnlyForADifferentChoiceAndNeverUnderApproval) {
+    defaults.setBool("WelcomeShown", true);
+    const struct {
+        const char* name;
+        LoginItemStatus status;
+        std::optional<bool> tick; // what the user does to the box
+        int registers;
+        int unregisters;
+    } rows[] = {
+        {"enabled, left as it is", LoginItemStatus::enabled, std::nullopt, 0, 0},
+        {"enabled, unticked", LoginItemStatus::enabled, false, 0, 1},
+        {"not registered, left as it is", LoginItemStatus::notRegistered, std::nullopt, 0, 0},
+        {"not registered, ticked", LoginItemStatus::notRegistered, true, 1, 0},
+        {"awaiting approval", LoginItemStatus::requiresApproval, true, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        item = FakeLoginItem{};
+        item.status = item.statusAfterChange = row.status;
+        controller.show(WelcomePlace::notch);
+        if (row.tick) {
+            controller.model()->setOpensAtLogin(*row.tick);
+        }
+        controller.window()->close();
+        finishFade();
+        EXPECT_EQ(item.registers, row.registers);
+        EXPECT_EQ(item.unregisters, row.unregisters);
+    }
+    EXPECT_EQ(closes, 5);
+    EXPECT_EQ(log.count(category, QStringLiteral("Welcome shown (asked for)")), 5);
+}
+
+TEST_F(WelcomeWindowTest, AFailedRegistrationStillClosesEverything) {
+    item.failure = QStringLiteral("denied");
+    controller.show(WelcomePlace::notch);
+    getStarted();
+    finishFade();
+    EXPECT_EQ(item.registers, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(defaults.boolValue("WelcomeShown"), true);
+    EXPECT_EQ(controller.window(), nullptr);
+}
+
+TEST_F(WelcomeWindowTest, ReturnActsAsGetStarted) {
+    controller.show(WelcomePlace::notch);
+    QTest::keyClick(controller.window(), Qt::Key_Return);
+    EXPECT_TRUE(controller.isFadingOut());
+}
+
+TEST_F(WelcomeWindowTest, AwaitingApprovalTheBoxIsOffGreyedAndExplained) {
+    item.status = LoginItemStatus::requiresApproval;
+    controller.show(WelcomePlace::menuBar);
+    WelcomeView& view = *controller.view();
+    EXPECT_FALSE(view.loginBox().isChecked());
+    EXPECT_FALSE(view.loginBox().isEnabled());
+    EXPECT_TRUE(view.turnedOffNote().isVisible());
+    EXPECT_EQ(view.headline().text(), QStringLiteral("Tolvenmark lives in your menu bar"));
+}
+
+TEST_F(WelcomeWindowTest, TheBoxChangesOnlyTheModelWhileOpen) {
+    item.status = LoginItemStatus::enabled;
+    defaults.setBool("WelcomeShown", true);
+    controller.show(WelcomePlace::notch);
+    WelcomeView& view = *controller.view();
+    EXPECT_TRUE(view.loginBox().isChecked());
+    view.loginBox().click();
+    EXPECT_FALSE(controller.model()->opensAtLogin());
+    EXPECT_FALSE(view.turnedOffNote().isVisible());
+    EXPECT_EQ(item.unregisters, 0);
+}
+
+TEST_F(WelcomeWindowTest, ThePreviewFollowsTheReadings) {
+    controller.show(WelcomePlace::notch);
+    WelcomePanelPreview& preview = controller.view()->preview();
+    EXPECT_EQ(preview.diagnosis().headline, QStringLiteral("Reading this Mac…"));
+    EXPECT_EQ(preview.markColor(), QColor(Qt::gray));
+    EXPECT_EQ(preview.glow().tint(), std::nullopt);
+    EXPECT_TRUE(preview.awakeRow().isHidden());
+    EXPECT_TRUE(preview.updateRow().isHidden());
+    const int height = preview.height();
+
+    monitor->start(); // the first reading
+    EXPECT_EQ(preview.diagnosis().headline, QStringLiteral("All good"));
+    EXPECT_NE(preview.glow().tint(), std::nullopt);
+    EXPECT_EQ(preview.height(), height); // the verdict had its room already
+
+    HealthSnapshot stand = *monitor->snapshot();
+    stand.pendingUpdate = QStringLiteral("Debian 12.9");
+    stand.knownBug = KnownBug{KnownBug::ID::tcpClockWrap, {}, 49.7 * 86400, {30 * 86400}, {}};
+    stand.awake = 31 * 86400;
+    tuning.setReadingsOverride(stand);
+    EXPECT_FALSE(preview.awakeRow().isHidden());
+    EXPECT_FALSE(preview.updateRow().isHidden());
+    EXPECT_EQ(preview.updateRow().label(), QStringLiteral("Update"));
+    EXPECT_TRUE(preview.diagnosis().verdict.contains(QStringLiteral("near a known Debian GNU/Linux bug")));
+}
+
+TEST_F(WelcomeWindowTest, EachLookSitsWhereItsSurfaceWould) {
+    const struct {
+        WelcomePlace place;
+        QRectF panelStart; // left, top and width
+    } rows[] = {
+        {WelcomePlace::notch, QRectF(0, 0, 352, 0)},
+        {WelcomePlace::pill, QRectF(15, 30, 322, 0)},
+        {WelcomePlace::menuBar, QRectF(15, 28, 322, 0)},
+    };
+    for (const auto& row : rows) {
+        Surface window(PanelSurface::popover);
+        const WelcomePanelPreview preview(window, row.place, {});
+        const QRectF panel = preview.panelRect();
+        EXPECT_EQ(QRectF(panel.left(), panel.top(), panel.width(), 0), row.panelStart);
+        EXPECT_EQ(preview.width(), 352);
+        EXPECT_EQ(preview.height(), static_cast<int>(std::ceil(panel.bottom())) + 14);
+    }
+}
+
+} // namespace
+} // namespace tolvenmark
