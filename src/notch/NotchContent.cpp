@@ -3,6 +3,7 @@
 #include "notch/HealthLip.h"
 #include "notch/HelloBanner.h"
 #include "notch/NotchAccessibleArea.h"
+#include "notch/PanelReadings.h"
 #include "notch/ReminderCard.h"
 #include "notch/ReminderGlance.h"
 #include "panel/banner/RestartPayoffBanner.h"
@@ -25,11 +26,6 @@ QString restingName() {
 QString restingHint() {
     //: VoiceOver hint for the resting notch
     return localized("Notch", "Shows uptime, memory and swap.");
-}
-
-ReminderCardInputs cardInputs(const Reminder& reminder, const NotchReadings& readings) {
-    const HoverPanelInputs& r = readings.panel;
-    return {reminder, r.level, r.snapshot, r.thresholds, r.pressureDay};
 }
 
 } // namespace
@@ -69,11 +65,11 @@ void NotchContent::makeCollapsed(const NotchState& state, const Context& context
 void NotchContent::makeCard(const NotchState& state, const Context& context, const NotchReadings& readings) {
     Surface& surface = context.surface;
     if (const auto* banner = std::get_if<NotchState::Banner>(&state.value)) {
-        m_card = new ReminderBanner(surface, cardInputs(banner->reminder, readings), context.actions,
+        m_card = new ReminderBanner(surface, reminderCardInputs(banner->reminder, readings.panel), context.actions,
                                     context.environment, this);
     } else if (const auto* panel = std::get_if<NotchState::ReminderPanel>(&state.value)) {
-        m_card = new ReminderPanel(surface, cardInputs(panel->reminder, readings), context.actions, context.environment,
-                                   this);
+        m_card = new ReminderPanel(surface, reminderCardInputs(panel->reminder, readings.panel), context.actions,
+                                   context.environment, this);
     } else if (const auto* hello = std::get_if<NotchState::HelloCard>(&state.value)) {
         m_card = new HelloBanner(surface, hello->hello, readings.panel.level, this);
     } else if (const auto* payoff = std::get_if<NotchState::Payoff>(&state.value)) {
@@ -106,23 +102,14 @@ void NotchContent::setReadings(const NotchReadings& readings) {
     if (auto* hover = qobject_cast<HoverPanel*>(m_card)) {
         hover->setInputs(readings.panel);
     } else if (auto* card = qobject_cast<ReminderCard*>(m_card)) {
-        card->setInputs(cardInputs(card->inputs().reminder, readings));
+        card->setInputs(reminderCardInputs(card->inputs().reminder, readings.panel));
     } else if (auto* hello = qobject_cast<HelloBanner*>(m_card)) {
         hello->setLevel(readings.panel.level);
     }
 }
 
 std::optional<GlowTint> NotchContent::glowTint() const {
-    if (auto* hover = qobject_cast<HoverPanel*>(m_card)) {
-        return hover->glowTint();
-    }
-    if (auto* card = qobject_cast<ReminderCard*>(m_card)) {
-        return card->glowTint();
-    }
-    if (auto* payoff = qobject_cast<RestartPayoffBanner*>(m_card)) {
-        return payoff->glowTint();
-    }
-    return std::nullopt;
+    return cardGlowTint(m_card);
 }
 
 QSize NotchContent::sizeHint() const {

@@ -4,6 +4,8 @@
 #include "platform/x11/X11PanelWindow.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegion>
 #include <QWindow>
 
@@ -80,6 +82,10 @@ void NotchPanel::setContent(QWidget* content) {
 
 void NotchPanel::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (QWindow* window = windowHandle(); window && !m_filtersWindow) {
+        window->installEventFilter(this);
+        m_filtersWindow = true;
+    }
     showOnEveryDesktop(static_cast<std::uint32_t>(winId()));
     applyInputRegion();
 }
@@ -94,6 +100,33 @@ void NotchPanel::resizeEvent(QResizeEvent* event) {
     if (m_content) {
         m_content->setGeometry(rect());
     }
+}
+
+void NotchPanel::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (onPointerCrossed) {
+        onPointerCrossed();
+    }
+}
+
+void NotchPanel::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (onPointerCrossed) {
+        onPointerCrossed();
+    }
+}
+
+bool NotchPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::MouseButtonPress && onMousePress &&
+            onMousePress(*static_cast<QMouseEvent*>(event))) {
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && onKeyPress && onKeyPress(*static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void NotchPanel::applyInputRegion() {

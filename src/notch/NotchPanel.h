@@ -3,6 +3,10 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
+#include <functional>
+
+class QKeyEvent;
+class QMouseEvent;
 
 namespace tolvenmark {
 
@@ -39,16 +43,27 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
 
+    // The controller's answers. Presses and keys reach them at the panel's window, before any widget in it;
+    // each answers whether it took the event. The input region is the shape, so the pointer crossing into or
+    // out of the panel crosses the shape.
+    std::function<bool(const QMouseEvent&)> onMousePress;
+    std::function<bool(const QKeyEvent&)> onKeyPress;
+    std::function<void()> onPointerCrossed;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyInputRegion();
     void applyMask();
 
     bool m_acceptsKey = false;
+    bool m_filtersWindow = false;
     bool m_hasCompositor = false;
     QRectF m_shapeFrame;
     QPainterPath m_shapePath;

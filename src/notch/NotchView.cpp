@@ -1,16 +1,11 @@
 #include "notch/NotchView.h"
 
-#include "actions/AppQuitter.h"
-#include "actions/SystemRestart.h"
-#include "health/HealthMonitor.h"
 #include "notch/LipSpotlight.h"
 #include "notch/NotchTuning.h"
 #include "notch/NotchWindowModel.h"
 #include "panel/header/PanelGlow.h"
-#include "panel/hover/PressureDaySlots.h"
 #include "panel/kit/BlurModifier.h"
 #include "panel/kit/TransitionLayer.h"
-#include "records/PressureDayRecorder.h"
 #include "support/ChangeObserver.h"
 
 #include <QEvent>
@@ -60,16 +55,8 @@ NotchView::NotchView(NotchWindowModel& model, Services services, NotchActions ac
     m_glow->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_readings = gatherReadings();
     ChangeObserver& observer = observe(this, [this] { readingsChanged(); });
-    if (m_services.pressureDay) {
-        observer.watch(m_services.pressureDay, &PressureDayRecorder::dayChanged);
-    }
-    observer.watch(&m_services.health, &HealthMonitor::snapshotChanged)
-        .watch(&m_services.health, &HealthMonitor::levelChanged)
-        .watch(&m_services.health, &HealthMonitor::thresholdsChanged)
-        .watch(&m_services.tuning, &NotchTuning::readingsOverrideChanged)
-        .watch(&m_services.spotlight, &LipSpotlight::isOnChanged)
-        .watch(&m_services.restarter, &SystemRestart::problemChanged)
-        .watch(&m_services.quitter, &AppQuitter::overdueTargetChanged);
+    watchPanelSources(observer, sources());
+    observer.watch(&m_services.spotlight, &LipSpotlight::isOnChanged);
     connect(&m_model, &NotchWindowModel::stateChanged, this, &NotchView::stateChanged);
     connect(&m_model, &NotchWindowModel::shapeChanged, this, &NotchView::placementChanged);
     connect(&m_model, &NotchWindowModel::topInsetChanged, this, &NotchView::layOutShape);
@@ -93,25 +80,15 @@ void NotchView::refresh() {
 }
 
 NotchReadings NotchView::gatherReadings() const {
-    const HealthMonitor& health = m_services.health;
     NotchReadings result;
-    HoverPanelInputs& readings = result.panel;
-    readings.snapshot = m_services.tuning.snapshot(health);
-    readings.level = m_services.tuning.level(health);
-    readings.reason = m_services.tuning.reason(health);
-    readings.thresholds = health.thresholds();
-    readings.pressureDay = pressureDaySlots(
-        m_services.pressureDay, readings.snapshot ? std::optional(readings.snapshot->memoryPressure) : std::nullopt);
-    if (m_services.reminders.quitCandidate) {
-        readings.culprit = m_services.reminders.quitCandidate();
-    }
-    if (m_services.reminders.activeSnooze) {
-        readings.snooze = m_services.reminders.activeSnooze();
-    }
-    readings.stuckQuit = m_services.quitter.overdueTarget();
-    readings.restartProblem = m_services.restarter.problem();
+    result.panel = readPanelInputs(sources());
     result.spotlight = m_services.spotlight.isOn();
     return result;
+}
+
+PanelSources NotchView::sources() const {
+    return {m_services.health,    m_services.tuning,  m_services.reminders,
+            m_services.restarter, m_services.quitter, m_services.pressureDay};
 }
 
 void NotchView::readingsChanged() {

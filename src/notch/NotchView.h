@@ -2,6 +2,7 @@
 
 #include "notch/NotchContent.h"
 #include "notch/NotchShape.h"
+#include "notch/PanelReadings.h"
 #include "panel/kit/MotionValue.h"
 #include "panel/kit/PanelEnvironment.h"
 #include "panel/kit/Surface.h"
@@ -23,13 +24,6 @@ class NotchWindowModel;
 class PanelGlow;
 class PressureDayRecorder;
 class SystemRestart;
-
-// What the notch view reads of the reminder scheduler for the hover panel; its controller calls
-// NotchView::refresh() when they change.
-struct NotchSchedulerReadings {
-    std::function<std::optional<AppCulprit>()> quitCandidate;
-    std::function<std::optional<Snooze>()> activeSnooze;
-};
 
 // The root of the notch panel: one black shape at the top centre, hugging the notch or floating as a pill,
 // that carries the health line at rest, a glance line, or a card when expanded. It draws what its model
@@ -62,7 +56,7 @@ public:
     void setCompositing(bool compositing);
     bool isCompositing() const { return m_compositing; }
 
-    // Reads everything again (the scheduler's state).
+    // Reads everything again; its controller calls it when the scheduler's readings change.
     void refresh();
 
     NotchContent* content() const { return m_content; }
@@ -88,6 +82,7 @@ private:
     class Container;
 
     NotchReadings gatherReadings() const;
+    PanelSources sources() const;
     void readingsChanged();
     void stateChanged();
     void placementChanged();

@@ -1,0 +1,159 @@
+#include "notch/MenuBarPopover.h"
+
+#include "notch/MenuBarPopoverView.h"
+#include "platform/x11/X11PanelWindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+
+namespace tolvenmark {
+
+namespace {
+
+constexpr int gap = 4;
+constexpr double cornerRadius = 10;
+
+int clampInto(int start, int length, int low, int high) {
+    return std::max(low, std::min(start, high - length + 1));
+}
+
+QRect screenAround(QPoint point) {
+    QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->availableGeometry() : QRect(QPoint(), QSize(1, 1));
+}
+
+} // namespace
+
+QRect popoverFrame(QSize size, const std::optional<QRect>& icon, QPoint pointer, const QRect& screen) {
+    const QRect anchor = icon ? *icon : QRect(pointer, QSize(1, 1));
+    const bool above = anchor.center().y() > screen.center().y();
+    const int x = anchor.left() + (anchor.width() - size.width()) / 2;
+    const int y = above ? anchor.top() - gap - size.height() : anchor.bottom() + 1 + gap;
+    return {QPoint(clampInto(x, size.width(), screen.left(), screen.right()),
+                   clampInto(y, size.height(), screen.top(), screen.bottom())),
+            size};
+}
+
+MenuBarPopover::MenuBarPopover(MenuBarPopoverView* content, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_content(content) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_content->setParent(this);
+    winId(); // the window's own flags change before each opening
+    m_hasCompositor = canBeRound();
+}
+
+bool MenuBarPopover::canBeRound() {
+    // Without a compositor the corners outside the rounding would paint black.
+    return QGuiApplication::platformName() != QLatin1String("xcb") || hasCompositor();
+}
+
+void MenuBarPopover::open(Opening opening, const std::optional<QRect>& icon, QPoint pointer) {
+    m_opening = opening;
+    m_icon = icon;
+    m_pointer = pointer;
+    const bool byItself = opening == Opening::byItself;
+    setAttribute(Qt::WA_ShowWithoutActivating, byItself);
+    if (QWindow* window = windowHandle()) {
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, byItself);
+    }
+    m_hasCompositor = canBeRound();
+    reposition();
+    show();
+    raise();
+    if (!byItself) {
+        activateWindow();
+    }
+}
+
+void MenuBarPopover::close() {
+    hide();
+}
+
+void MenuBarPopover::reposition() {
+    const QSize size = m_content->sizeHint();
+    m_content->setGeometry(QRect(QPoint(), size));
+    const QPoint around = m_icon ? m_icon->center() : m_pointer;
+    setGeometry(popoverFrame(size, m_icon, m_pointer, screenAround(around)));
+    if (m_hasCompositor) {
+        clearMask();
+    } else {
+        setMask(QRect(QPoint(), size)); // square corners where nothing could show through them
+    }
+}
+
+void MenuBarPopover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(frame, m_hasCompositor ? cornerRadius : 0, m_hasCompositor ? cornerRadius : 0);
+    painter.fillPath(path, palette().color(QPalette::Window));
+    painter.setPen(QPen(palette().color(QPalette::Mid), 1));
+    painter.drawPath(path);
+}
+
+void MenuBarPopover::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_content->setGeometry(rect());
+}
+
+void MenuBarPopover::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    if (onPointer) {
+        onPointer(true);
+    }
+}
+
+void MenuBarPopover::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    if (onPointer) {
+        onPointer(false);
+    }
+}
+
+void MenuBarPopover::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MenuBarPopover::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Opened by the user, it goes when the user turns elsewhere.
+    if (event->type() == QEvent::ActivationChange && m_opening == Opening::byUser && isVisible() && !isActiveWindow()) {
+        m_losingFocus = true;
+        close();
+        m_losingFocus = false;
+    }
+}
+
+void MenuBarPopover::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous()) {
+        return; // the window manager hid it for a while (another desktop); it is still open
+    }
+    m_opening.reset();
+    if (onClosed) {
+        onClosed(m_losingFocus);
+    }
+}
+
+bool MenuBarPopover::event(QEvent* event) {
+    // The content's size moved (a card came, a row grew): the window follows and stays by its anchor.
+    if (event->type() == QEvent::LayoutRequest && isVisible()) {
+        reposition();
+    }
+    return QWidget::event(event);
+}
+
+} // namespace tolvenmark

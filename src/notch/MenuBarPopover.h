@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace tolvenmark {
+
+class MenuBarPopoverView;
+
+// Where the popover goes, kept inside `screen`: centred under the icon, or above it when the icon sits in the
+// lower half of the screen; without the icon's place (a StatusNotifierItem host gives none), the same around
+// the pointer. 4 pixels apart.
+QRect popoverFrame(QSize size, const std::optional<QRect>& icon, QPoint pointer, const QRect& screen);
+
+// The menu-bar popover's window: frameless, above other windows, and never a popup (which would grab the
+// pointer and keyboard). Opened by the user it takes the keyboard and closes when it loses it or on Escape;
+// opened by itself (a reminder, the hello, the after-restart banner) it takes nothing and leaves the closing
+// to its owner. Closing is immediate.
+class MenuBarPopover : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Opening { byUser, byItself };
+
+    explicit MenuBarPopover(MenuBarPopoverView* content, QWidget* parent = nullptr);
+
+    MenuBarPopoverView& content() const { return *m_content; }
+    bool isShown() const { return isVisible(); }
+    const std::optional<Opening>& opening() const { return m_opening; }
+
+    // Shows it at `frame` (see popoverFrame), sized to its content.
+    void open(Opening opening, const std::optional<QRect>& icon, QPoint pointer);
+    void close();
+
+    // After every closing, whatever closed it; `lostFocus` when the user turned to another window, which may
+    // be the tray icon itself.
+    std::function<void(bool lostFocus)> onClosed;
+    // The pointer came in or went out.
+    std::function<void(bool inside)> onPointer;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    static bool canBeRound();
+    void reposition();
+
+    MenuBarPopoverView* m_content;
+    std::optional<Opening> m_opening;
+    std::optional<QRect> m_icon;
+    QPoint m_pointer;
+    bool m_hasCompositor = false;
+    bool m_losingFocus = false;
+};
+
+} // namespace tolvenmark

@@ -1,0 +1,45 @@
+#include "notch/SurfaceServices.h"
+
+#include "health/PendingUpdateReader.h"
+#include "settings/AppSettings.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace tolvenmark {
+
+SurfaceSystem SurfaceSystem::completed(const AppSettings& settings) const {
+    SurfaceSystem system = *this;
+    if (!system.busySignals) {
+        system.busySignals = [&settings] { return settings.busySignals(); };
+    }
+    if (!system.now) {
+        system.now = notchNow;
+    }
+    if (!system.cursor) {
+        system.cursor = [] { return QCursor::pos(); };
+    }
+    if (!system.modifiers) {
+        system.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    }
+    if (!system.popUpMenu) {
+        system.popUpMenu = [](QMenu& menu, QPoint at) { menu.exec(at); };
+    }
+    if (!system.openUrl) {
+        system.openUrl = openWithDesktop;
+    }
+    if (!system.openSoftwareUpdate) {
+        system.openSoftwareUpdate = [] { PendingUpdateReader::openSoftwareUpdateSettings(); };
+    }
+    if (!system.readChecklist) {
+        system.readChecklist = [] { return QtConcurrent::run([] { return RestartChecklist::read(); }); };
+    }
+    if (!system.environment) {
+        system.environment = PanelEnvironment::running();
+    }
+    return system;
+}
+
+} // namespace tolvenmark

@@ -1,0 +1,70 @@
+#include "notch/SystemTrayItem.h"
+
+#include <QSystemTrayIcon>
+
+namespace tolvenmark {
+
+namespace {
+
+StatusItem::Click clickOf(QSystemTrayIcon::ActivationReason reason) {
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        return StatusItem::Click::primary;
+    case QSystemTrayIcon::Context:
+        return StatusItem::Click::secondary;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+    return StatusItem::Click::other;
+}
+
+} // namespace
+
+SystemTrayItem::SystemTrayItem(QDBusConnection sessionBus, QObject* parent)
+    : StatusItem(parent), m_availability(std::move(sessionBus)) {
+    // Our answer first, then the toolkit's own first query, which it keeps for good.
+    m_availability.settleKind();
+    QSystemTrayIcon::isSystemTrayAvailable();
+    m_icon = std::make_unique<QSystemTrayIcon>();
+    connect(m_icon.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { Q_EMIT clicked(clickOf(reason)); });
+    connect(&m_availability, &TrayAvailability::availabilityChanged, this, &StatusItem::availabilityChanged);
+}
+
+SystemTrayItem::~SystemTrayItem() = default;
+
+void SystemTrayItem::show() {
+    m_icon->show();
+}
+
+void SystemTrayItem::hide() {
+    m_icon->hide();
+}
+
+bool SystemTrayItem::isShown() const {
+    return m_icon->isVisible();
+}
+
+void SystemTrayItem::setIcon(const QIcon& icon) {
+    m_icon->setIcon(icon);
+}
+
+void SystemTrayItem::setToolTip(const QString& text) {
+    m_icon->setToolTip(text);
+}
+
+void SystemTrayItem::setContextMenu(QMenu* menu) {
+    m_icon->setContextMenu(menu);
+}
+
+std::optional<QRect> SystemTrayItem::geometry() const {
+    const QRect rect = m_icon->geometry();
+    if (rect.isEmpty()) {
+        return std::nullopt;
+    }
+    return rect;
+}
+
+} // namespace tolvenmark

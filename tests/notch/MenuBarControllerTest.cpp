@@ -1,0 +1,330 @@
+#include "notch/MenuBarController.h"
+
+#include "SurfaceHarness.h"
+#include "fakes/LogCapture.h"
+#include "fakes/WaitUntil.h"
+#include "notch/MenuBarPopover.h"
+#include "notch/MenuBarPopoverView.h"
+#include "services/AppMenuAdapter.h"
+
+#include <QAction>
+#include <QEnterEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace tolvenmark {
+namespace {
+
+using ::testing::ElementsAre;
+
+const QString menuBarLog = QStringLiteral("tolvenmark.menubar");
+
+// A tray that the test plays: available or not, and where the icon sits.
+class FakeStatusItem : public StatusItem {
+public:
+    bool isAvailable() const override { return available; }
+    void show() override { shown = true; }
+    void hide() override { shown = false; }
+    bool isShown() const override { return shown; }
+    void setIcon(const QIcon&) override { ++icons; }
+    void setToolTip(const QString& text) override { toolTip = text; }
+    void setContextMenu(QMenu* menu) override { contextMenu = menu; }
+    bool tellsGeometry() const override { return xembed; }
+    std::optional<QRect> geometry() const override { return place; }
+
+    void click(Click click) { Q_EMIT clicked(click); }
+
+    bool available = true;
+    bool shown = false;
+    int icons = 0;
+    QString toolTip;
+    QMenu* contextMenu = nullptr;
+    bool xembed = true;
+    std::optional<QRect> place;
+};
+
+RestartPayoff samplePayoff() {
+    RestartPayoff payoff;
+    payoff.id = "boot-b";
+    payoff.swap = RestartPayoff::Change<std::uint64_t>{6ULL << 30, 0};
+    return payoff;
+}
+
+class MenuBarControllerTest : public ::testing::Test, protected testing::SurfaceHarness {
+protected:
+    MenuBarControllerTest() {
+        MenuBarController::Dependencies d;
+        d.system = system();
+        d.makeStatusItem = [this] {
+            auto item = std::make_unique<FakeStatusItem>();
+            item->place = QRect(700, 2, 22, 22); // in the top panel of the offscreen screen
+            tray = item.get();
+            return item;
+        };
+        d.ink = [] { return QColor(Qt::black); };
+        controller = std::make_unique<MenuBarController>(services(), commands(), std::move(d));
+        controller->onReminderShown = [this](const Reminder& reminder) { shown.push_back(reminder); };
+    }
+
+    MenuBarPopover& popover() const { return controller->popover(); }
+    bool isOpen() const { return popover().isShown(); }
+    PopoverContent content() const { return popover().content().content(); }
+
+    void pointerInPopover(bool inside) {
+        if (inside) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QCoreApplication::sendEvent(&popover(), &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(&popover(), &leave);
+        }
+    }
+
+    long lines(const char* prefix) const { return log.count(menuBarLog, QString::fromUtf8(prefix)); }
+
+    testing::LogCapture log;
+    FakeStatusItem* tray = nullptr;
+    std::unique_ptr<MenuBarController> controller;
+    std::vector<Reminder> shown;
+};
+
+TEST_F(MenuBarControllerTest, ShowsOnceAndHidesEverything) {
+    controller->hide(); // before show: only dismisses and closes
+    controller->show();
+    controller->show();
+    EXPECT_TRUE(tray->shown);
+    EXPECT_EQ(lines("Status item shown"), 1);
+    ASSERT_NE(tray->contextMenu, nullptr);
+    // The tray's own copy of the menu begins with the way to the popover.
+    EXPECT_EQ(tray->contextMenu->actions().value(0)->text(), QStringLiteral("Open Tolvenmark"));
+    EXPECT_TRUE(tray->toolTip.startsWith(QStringLiteral("Tolvenmark\n")));
+
+    tray->click(StatusItem::Click::primary);
+    EXPECT_TRUE(isOpen());
+    controller->hide();
+    EXPECT_FALSE(isOpen());
+    EXPECT_FALSE(tray->shown);
+}
+
+TEST_F(MenuBarControllerTest, ASecondaryOrControlClickNeverOpensThePopover) {
+    controller->show();
+    tray->click(StatusItem::Click::secondary);
+    EXPECT_FALSE(isOpen());
+    tray->click(StatusItem::Click::primary);
+    ASSERT_TRUE(isOpen());
+    tray->click(StatusItem::Click::secondary);
+    EXPECT_FALSE(isOpen()); // it closes, the tray shows its menu
+
+    modifiers = Qt::ControlModifier;
+    cursor = QPoint(705, 10);
+    tray->click(StatusItem::Click::primary);
+    EXPECT_FALSE(isOpen());
+    EXPECT_THAT(menus, ElementsAre(QPoint(705, 10))); // the menu at the pointer
+    tray->click(StatusItem::Click::other);
+    EXPECT_FALSE(isOpen());
+}
+
+TEST_F(MenuBarControllerTest, TheUsersPopoverClosesWhenAnotherWindowTakesTheFocus) {
+    controller->show();
+    tray->click(StatusItem::Click::primary);
+    ASSERT_TRUE(testing::waitUntil([&] { return popover().isActiveWindow(); }));
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(testing::waitUntil([&] { return !isOpen(); }));
+    // The click on the icon that took the focus closed it; it does not open it again.
+    tray->click(StatusItem::Click::primary);
+    EXPECT_FALSE(isOpen());
+    tray->click(StatusItem::Click::primary);
+    EXPECT_TRUE(isOpen());
+
+    // Escape closes it too.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&popover(), &escape);
+    EXPECT_FALSE(isOpen());
+}
+
+TEST_F(MenuBarControllerTest, ReopeningStartsTheCardAnewButAReminderDoesNot) {
+    controller->show();
+    tray->click(StatusItem::Click::primary);
+    EXPECT_EQ(controller->model().generation(), 1);
+    EXPECT_EQ(popover().opening(), MenuBarPopover::Opening::byUser);
+    tray->click(StatusItem::Click::primary);
+    EXPECT_FALSE(isOpen());
+    tray->click(StatusItem::Click::primary);
+    EXPECT_EQ(controller->model().generation(), 2);
+
+    // A reminder while the user has it open: it stays open and switches to the banner.
+    const Reminder reminder = testing::sampleSwapReminder();
+    controller->showReminder(reminder);
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(controller->model().generation(), 2);
+    EXPECT_EQ(content(), PopoverContent::reminder);
+    EXPECT_THAT(shown, ElementsAre(reminder));
+}
+
+TEST_F(MenuBarControllerTest, ARemindersOwnPopoverTakesNoKeyboardAndClosesWithItsTime) {
+    controller->show();
+    controller->showReminder(testing::sampleSwapReminder());
+    ASSERT_TRUE(isOpen());
+    EXPECT_EQ(popover().opening(), MenuBarPopover::Opening::byItself);
+    EXPECT_TRUE(popover().testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(announcer.said.back().second, AnnouncementPriority::high);
+    tasks.advance(tuning.reminderDuration());
+    EXPECT_FALSE(isOpen());
+    EXPECT_FALSE(controller->model().reminder());
+    EXPECT_FALSE(controller->model().isShown());
+}
+
+TEST_F(MenuBarControllerTest, SnoozingFromTheHoverPanelKeepsThePopoverFromABannerClosesIt) {
+    controller->show();
+    tray->click(StatusItem::Click::primary);
+    controller->actions().snooze(SnoozeOption::oneHour);
+    EXPECT_TRUE(isOpen());
+    EXPECT_TRUE(reminders->activeSnooze());
+
+    controller->showReminder(testing::sampleSwapReminder());
+    ASSERT_EQ(content(), PopoverContent::reminder);
+    controller->actions().snooze(SnoozeOption::tomorrow);
+    EXPECT_FALSE(isOpen());
+    EXPECT_FALSE(controller->reminder().current());
+}
+
+TEST_F(MenuBarControllerTest, APayoffHeldBehindAReminderIsOfferedAgainAfterClosing) {
+    controller->show();
+    controller->showReminder(testing::sampleSwapReminder());
+    controller->showPayoff(samplePayoff());
+    EXPECT_EQ(controller->payoff().held(), samplePayoff());
+    EXPECT_EQ(lines("Restart payoff held until the menu bar is showing and no reminder is up"), 1);
+
+    tray->click(StatusItem::Click::primary); // closes
+    EXPECT_FALSE(isOpen());
+    EXPECT_FALSE(controller->payoff().current()); // in the next main-thread task
+    ASSERT_TRUE(testing::waitUntil([&] { return controller->payoff().current().has_value(); }));
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(content(), PopoverContent::payoff);
+}
+
+TEST_F(MenuBarControllerTest, NoHelloWithoutATray) {
+    tray->available = false;
+    controller->show();
+    controller->showHello();
+    EXPECT_FALSE(controller->hello().current());
+    EXPECT_EQ(lines("Hello skipped: the menu bar can't interrupt"), 1);
+    controller->showReminder(testing::sampleSwapReminder());
+    EXPECT_EQ(lines("Reminder held until the menu bar is showing"), 1);
+
+    // A tray that comes lets the held reminder through.
+    tray->available = true;
+    Q_EMIT tray->availabilityChanged(true);
+    EXPECT_TRUE(controller->reminder().current());
+}
+
+TEST_F(MenuBarControllerTest, AHiddenBarOrAFullScreenAppKeepsRemindersBack) {
+    controller->show();
+    const Reminder reminder = testing::sampleSwapReminder();
+    tray->place.reset(); // the tray tells no place: its bar is hidden
+    controller->showReminder(reminder);
+    EXPECT_EQ(controller->reminder().held(), reminder);
+
+    tray->place = QRect(700, 2, 22, 22);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    frontWindows = {QRectF(screen)};
+    appSwitch();
+    EXPECT_EQ(controller->reminder().held(), reminder);
+
+    frontWindows.clear();
+    appSwitch();
+    EXPECT_EQ(controller->reminder().current(), reminder);
+
+    // A host that tells no place at all never counts as a hidden bar.
+    controller->reminder().dismiss();
+    tray->xembed = false;
+    tray->place.reset();
+    controller->showReminder(reminder);
+    EXPECT_EQ(controller->reminder().current(), reminder);
+}
+
+TEST_F(MenuBarControllerTest, ThePointerPausesTheReminderAndTheHelloButNotThePayoff) {
+    controller->show();
+    controller->showHello();
+    ASSERT_TRUE(controller->hello().current());
+    pointerInPopover(true);
+    EXPECT_FALSE(controller->hello().isCountingDown());
+    pointerInPopover(false);
+    EXPECT_TRUE(controller->hello().isCountingDown());
+    controller->hello().dismiss();
+
+    controller->showPayoff(samplePayoff());
+    ASSERT_TRUE(controller->payoff().current());
+    pointerInPopover(true);
+    EXPECT_TRUE(controller->payoff().isCountingDown());
+    pointerInPopover(false);
+
+    controller->showReminder(testing::sampleSwapReminder());
+    pointerInPopover(true);
+    EXPECT_FALSE(controller->reminder().isCountingDown());
+}
+
+TEST_F(MenuBarControllerTest, AFailedRestartOpensThePopoverAgainOnTheProblem) {
+    controller->show();
+    tray->click(StatusItem::Click::primary);
+    restartStatus = -1;
+    controller->actions().restart(true);
+    EXPECT_FALSE(isOpen());
+    ASSERT_TRUE(testing::waitUntil([&] { return isOpen(); }));
+    EXPECT_EQ(restarter.problem(), SystemRestart::Problem{SystemRestart::Failed{-1}});
+    EXPECT_EQ(content(), PopoverContent::hoverPanel);
+    EXPECT_EQ(restartsChosen, 0);
+}
+
+TEST_F(MenuBarControllerTest, TheIconIsDrawnAgainOnlyWhenTheLevelChanges) {
+    const int drawn = tray->icons;
+    tuning.setReadingsOverride(HealthSnapshot{}); // still green
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tray->icons, drawn);
+    HealthSnapshot critical;
+    critical.memoryPressure = MemoryPressure::critical;
+    tuning.setReadingsOverride(critical);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller->iconLevel(), HealthLevel::red);
+    EXPECT_EQ(tray->icons, drawn + 1);
+    EXPECT_TRUE(tray->toolTip.endsWith(HealthReason{HealthReason::CriticalPressure{}}.headline()));
+}
+
+struct FrameCase {
+    const char* name;
+    std::optional<QRect> icon;
+    QPoint pointer;
+    QRect expected;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PopoverFrameTable : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(PopoverFrameTable, UnderOrAboveTheIconAndOnScreen) {
+    const QRect screen(0, 0, 1280, 800);
+    EXPECT_EQ(popoverFrame(QSize(330, 400), GetParam().icon, GetParam().pointer, screen), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, PopoverFrameTable,
+    ::testing::Values(FrameCase{"UnderTheIcon", QRect(700, 2, 22, 22), {}, QRect(546, 28, 330, 400)},
+                      FrameCase{"AboveAnIconAtTheBottom", QRect(700, 776, 22, 22), {}, QRect(546, 372, 330, 400)},
+                      FrameCase{"KeptInsideOnTheRight", QRect(1250, 2, 22, 22), {}, QRect(950, 28, 330, 400)},
+                      FrameCase{"KeptInsideOnTheLeft", QRect(4, 2, 22, 22), {}, QRect(0, 28, 330, 400)},
+                      FrameCase{"AtThePointerWithoutAPlace", std::nullopt, QPoint(900, 10), QRect(736, 15, 330, 400)},
+                      FrameCase{"AboveThePointerLowDown", std::nullopt, QPoint(900, 790), QRect(736, 386, 330, 400)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace tolvenmark

@@ -1,0 +1,207 @@
+// Which tray the toolkit puts the menu-bar icon in, and whether it is there. Qt picks its tray at its first
+// query and keeps that answer for the life of the process, so each test needs a process of its own (CTest
+// runs each discovered test alone). Every test starts the toolkit on an Xvfb display of its own and points the
+// session bus at a private one before anything asks it.
+#include "../notch/SurfaceHarness.h"
+#include "fakes/LogCapture.h"
+#include "fakes/PrivateBus.h"
+#include "fakes/WaitUntil.h"
+#include "fakes/XvfbDisplay.h"
+#include "notch/MenuBarController.h"
+#include "notch/SystemTrayItem.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusVariant>
+#include <QPixmap>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace tolvenmark {
+namespace {
+
+using testing::waitUntil;
+
+testing::XvfbDisplay* display = nullptr;
+bool trayTestRan = false;
+
+const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// A system tray as the freedesktop System Tray Protocol has it: a window of its own that owns
+// _NET_SYSTEM_TRAY_S0 and says so on the root window; it takes dock requests and docks nothing.
+class FakeXEmbedTray {
+public:
+    FakeXEmbedTray() : m_c(xcb_connect(display->name().c_str(), nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        m_selection = atom("_NET_SYSTEM_TRAY_S0");
+        m_opcode = atom("_NET_SYSTEM_TRAY_OPCODE");
+        m_window = xcb_generate_id(m_c);
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(m_c, m_window, m_selection, XCB_CURRENT_TIME);
+        xcb_client_message_event_t manager{};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = screen->root;
+        manager.type = atom("MANAGER");
+        manager.data.data32[0] = XCB_CURRENT_TIME;
+        manager.data.data32[1] = m_selection;
+        manager.data.data32[2] = m_window;
+        xcb_send_event(m_c, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+    ~FakeXEmbedTray() { xcb_disconnect(m_c); }
+
+    // Whether an icon asked to be docked since the last look.
+    bool takeDockRequest() {
+        bool requested = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                requested |= message->type == m_opcode && message->data.data32[1] == 0; // SYSTEM_TRAY_REQUEST_DOCK
+            }
+            std::free(event);
+        }
+        return requested;
+    }
+
+    void quit() {
+        xcb_destroy_window(m_c, m_window);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+
+private:
+    std::uint32_t atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            m_c, xcb_intern_atom(m_c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const std::uint32_t value = reply ? reply->atom : 0;
+        std::free(reply);
+        return value;
+    }
+
+    xcb_connection_t* m_c;
+    std::uint32_t m_selection = 0;
+    std::uint32_t m_opcode = 0;
+    std::uint32_t m_window = 0;
+};
+
+// A private session bus that the toolkit takes for its own; with a watcher that has a host when asked for.
+class TrayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (trayTestRan) {
+            GTEST_SKIP() << "the toolkit keeps its first tray: run each tray test in a process of its own";
+        }
+        trayTestRan = true;
+        ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+        ASSERT_EQ(
+            QDBusConnection::sessionBus().interface()->serviceOwner(QStringLiteral("org.freedesktop.DBus")).value(),
+            QStringLiteral("org.freedesktop.DBus"));
+    }
+
+    testing::DBusMock* startWatcher() {
+        testing::DBusMock* watcher = bus.startMock(watcherName, QStringLiteral("/StatusNotifierWatcher"), watcherName);
+        if (!watcher) {
+            return nullptr;
+        }
+        watcher->control(QStringLiteral("AddProperty"), {watcherName, QStringLiteral("IsStatusNotifierHostRegistered"),
+                                                         QVariant::fromValue(QDBusVariant(true))});
+        watcher->addMethod(watcherName, QStringLiteral("RegisterStatusNotifierItem"), QStringLiteral("s"), {}, {});
+        return watcher;
+    }
+
+    static QIcon someIcon() {
+        QPixmap pixmap(22, 22);
+        pixmap.fill(Qt::green);
+        return QIcon(pixmap);
+    }
+
+    testing::PrivateBus bus;
+};
+
+TEST_F(TrayTest, AStatusNotifierHostTakesTheIcon) {
+    testing::DBusMock* watcher = startWatcher();
+    ASSERT_NE(watcher, nullptr) << qPrintable(bus.error());
+    SystemTrayItem item;
+    EXPECT_EQ(item.availability().kind(), TrayKind::statusNotifier);
+    EXPECT_TRUE(item.isAvailable());
+    EXPECT_FALSE(item.tellsGeometry());
+    item.setIcon(someIcon());
+    item.show();
+    // The toolkit registered its item with the watcher: it uses the host.
+    EXPECT_TRUE(waitUntil([&] { return watcher->callCount(QStringLiteral("RegisterStatusNotifierItem")) >= 1; }));
+
+    ASSERT_TRUE(bus.stopMock(watcher));
+    EXPECT_TRUE(waitUntil([&] { return !item.isAvailable(); }));
+}
+
+TEST_F(TrayTest, AnXEmbedTrayTakesTheIcon) {
+    FakeXEmbedTray tray;
+    SystemTrayItem item;
+    EXPECT_EQ(item.availability().kind(), TrayKind::xembed);
+    EXPECT_TRUE(item.isAvailable());
+    EXPECT_TRUE(item.tellsGeometry());
+    item.setIcon(someIcon());
+    item.show();
+    EXPECT_TRUE(waitUntil([&] { return tray.takeDockRequest(); }));
+
+    tray.quit();
+    EXPECT_TRUE(waitUntil([&] { return !item.isAvailable(); }));
+}
+
+TEST_F(TrayTest, WithoutATrayTheMenuBarHoldsBackAndALateHostWaitsForARestart) {
+    testing::LogCapture log;
+    testing::SurfaceHarness harness;
+    MenuBarController::Dependencies d;
+    d.system = harness.system();
+    MenuBarController controller(harness.services(), harness.commands(), std::move(d));
+    EXPECT_FALSE(controller.isAvailable());
+    controller.show();
+    controller.showHello();
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.menubar"), QStringLiteral("Hello skipped")), 1);
+
+    // A host now comes too late for the toolkit, which said "none" already.
+    ASSERT_NE(startWatcher(), nullptr) << qPrintable(bus.error());
+    EXPECT_TRUE(waitUntil([&] {
+        return log.count(QStringLiteral("tolvenmark.menubar"), QStringLiteral("A status notifier host appeared")) == 1;
+    }));
+    EXPECT_FALSE(controller.isAvailable());
+
+    // An XEmbed tray that comes later is used: the held reminder goes through.
+    controller.showReminder(testing::sampleSwapReminder());
+    EXPECT_TRUE(controller.reminder().held());
+    FakeXEmbedTray tray;
+    EXPECT_TRUE(waitUntil([&] { return controller.isAvailable(); }));
+}
+
+} // namespace
+} // namespace tolvenmark
+
+// The toolkit's D-Bus tray introspects the watcher and keeps what it built (QDBusMetaObject) in a cache that is
+// never freed. The leak checker's fast unwinding stops inside the D-Bus library, so the library is named.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libQt6DBus.so\n";
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
+    tolvenmark::testing::XvfbDisplay xvfb;
+    if (!xvfb.isRunning()) {
+        std::fprintf(stderr, "Xvfb did not start\n");
+        return 1;
+    }
+    tolvenmark::display = &xvfb;
+    qputenv("DISPLAY", QByteArray::fromStdString(xvfb.name()));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // Nothing may reach a session bus before a test has pointed it at its own.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("QT_IM_MODULE");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
