@@ -6,7 +6,10 @@
 #include "health/HealthMonitor.h"
 #include "health/UptimeReader.h"
 #include "notch/LipSpotlight.h"
+#include "notch/MenuBarController.h"
+#include "notch/NotchPanel.h"
 #include "notch/NotchTuning.h"
+#include "notch/NotchWindowController.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/intents/IntentService.h"
 #include "platform/proc/AppControl.h"
@@ -81,9 +84,17 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
     m_restarter = std::make_unique<SystemRestart>(
         std::move(send), [defaults = m_defaults.get()] { return storedReopenChoice(*defaults); });
     wireRestart();
-    m_quitter = m_platform.quitter ? std::make_unique<AppQuitter>(std::move(*m_platform.quitter))
-                                   : std::make_unique<AppQuitter>();
+    m_quitter = std::make_unique<AppQuitter>(
+        m_platform.quitter ? std::move(*m_platform.quitter)
+                           : AppQuitter::Dependencies{AppControl::onDesktop(m_desktop.x11()), {}});
     m_spotlight = std::make_unique<LipSpotlight>();
+    if (!m_platform.pillCanShow) {
+        m_platform.pillCanShow = NotchPanel::canShow;
+    }
+    if (!m_platform.frontmostAppWindows) {
+        m_platform.frontmostAppWindows =
+            InterruptionGate::frontmostAppWindowsReader(&m_desktop.frontmost(), m_desktop.x11());
+    }
     registerIntents();
 }
 
@@ -186,6 +197,68 @@ MacStatusReporter& AppDelegate::status() {
             monitor, *m_schedulerControl, MacStatus::fileURL(m_platform.files.value_or(AppFiles())), readers);
     }
     return *m_status;
+}
+
+SurfaceServices AppDelegate::surfaceServices() {
+    return SurfaceServices{
+        .health = healthMonitor(),
+        .tuning = *m_tuning,
+        .settings = *m_settings,
+        .reminders = reminders(),
+        .restarter = *m_restarter,
+        .quitter = *m_quitter,
+        .spotlight = *m_spotlight,
+        .announcer = m_desktop.announcer(),
+        .updater = m_updater.get(),
+        .pressureDay = &pressureDay(),
+        .frontmost = &m_desktop.frontmost(),
+        .frontmostAppWindows = m_platform.frontmostAppWindows,
+        .sessionEvents = &m_desktop.sessionEvents(),
+        .accessibility = &m_desktop.accessibility(),
+    };
+}
+
+SurfaceCommands AppDelegate::surfaceCommands() {
+    const QPointer<AppDelegate> self(this);
+    return SurfaceCommands{
+        [self] {
+            if (self) {
+                self->openSettings();
+            }
+        },
+        [self] {
+            if (self) {
+                self->openSettings(SettingsTab::history);
+            }
+        },
+        [self] {
+            if (self) {
+                self->showWelcome();
+            }
+        },
+    };
+}
+
+NotchWindowController& AppDelegate::notchWindow() {
+    if (!m_notchWindow) {
+        m_notchWindow =
+            std::make_unique<NotchWindowController>(surfaceServices(), surfaceCommands(), std::move(m_platform.notch));
+    }
+    return *m_notchWindow;
+}
+
+MenuBarController& AppDelegate::menuBar() {
+    if (!m_menuBar) {
+        m_menuBar =
+            std::make_unique<MenuBarController>(surfaceServices(), surfaceCommands(), std::move(m_platform.menuBar));
+        // A tray that comes or goes may change which surface shows.
+        connect(m_menuBar.get(), &MenuBarController::availabilityChanged, this, [this] {
+            if (m_activeSurface) {
+                switchSurface(false);
+            }
+        });
+    }
+    return *m_menuBar;
 }
 
 SettingsOpener& AppDelegate::settingsOpener() {

@@ -2,8 +2,11 @@
 
 #include "app/AppPlatform.h"
 #include "app/DesktopServices.h"
+#include "notch/Hello.h"
+#include "notch/SurfaceServices.h"
 #include "records/RestartHistory.h"
 #include "records/RestartPayoff.h"
+#include "reminders/Reminder.h"
 #include "reminders/ReminderReason.h"
 #include "settings/AppearanceMode.h"
 #include "settingswindow/SettingsTab.h"
@@ -11,6 +14,7 @@
 #include <QObject>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace tolvenmark {
 
@@ -21,7 +25,9 @@ class IntentService;
 class LaunchAtLogin;
 class LipSpotlight;
 class MacStatusReporter;
+class MenuBarController;
 class NotchTuning;
+class NotchWindowController;
 class PressureDayRecorder;
 class RestartHistoryRecorder;
 class SchedulerControl;
@@ -29,6 +35,16 @@ class SettingsNavigation;
 class SettingsOpener;
 class UserDefaults;
 class WelcomeWindowController;
+
+// The surface that shows the application: the notch controller (the notch or the pill), the menu-bar
+// controller (the tray icon and its popover), or none when neither can show here.
+enum class ActiveSurface { notch, menuBar, none };
+
+std::string_view name(ActiveSurface surface);
+
+// The surface that shows for an appearance: the one it asks for, unless that one cannot show here. The menu
+// bar without a tray shows the pill; the notch or the pill without an X display shows the tray icon.
+ActiveSurface activeSurfaceFor(AppearanceMode mode, bool pillCanShow, bool trayIsAvailable);
 
 // The composition root: builds every long-lived service once, owns it for the life of the process, starts
 // them in a fixed order when the event loop first turns, and keeps them in step with the settings. The eager
@@ -75,16 +91,23 @@ public:
     PressureDayRecorder& pressureDay();
     ReminderScheduler& reminders();
     MacStatusReporter& status();
+    NotchWindowController& notchWindow();
+    MenuBarController& menuBar();
     SettingsOpener& settingsOpener();
     WelcomeWindowController& welcome();
     // The appearance in force: the setting on first use, then changed only by applyAppearance.
     AppearanceMode appearance();
+
+    // The surface that shows now; none before the first appearance was applied.
+    std::optional<ActiveSurface> activeSurface() const { return m_activeSurface; }
 
     // Whether each lazy field exists yet.
     bool hasHealthMonitor() const { return m_healthMonitor != nullptr; }
     bool hasHistory() const { return m_history != nullptr; }
     bool hasReminders() const { return m_reminders != nullptr; }
     bool hasStatus() const { return m_status != nullptr; }
+    bool hasNotchWindow() const { return m_notchWindow != nullptr; }
+    bool hasMenuBar() const { return m_menuBar != nullptr; }
 
     const std::optional<AppearanceMode>& appliedAppearance() const { return m_appliedAppearance; }
     const std::optional<RestartPayoff>& offeredPayoff() const { return m_offeredPayoff; }
@@ -102,6 +125,14 @@ public:
     std::optional<QString> restartReason(const std::optional<ReminderReason>& reason);
 
 private:
+    SurfaceServices surfaceServices();
+    SurfaceCommands surfaceCommands();
+    // Puts the active surface in step with the appearance in force and what can show now; without a new
+    // appearance only when the surface that shows changes.
+    void switchSurface(bool appearanceChanged);
+    void presentReminder(const Reminder& reminder);
+    void showPayoff(const RestartPayoff& payoff);
+    WelcomePlace welcomePlace();
     void wireRestart();
     void payoffShown(const RestartPayoff& payoff);
     void restartChosen(const std::optional<ReminderReason>& reason);
@@ -130,11 +161,14 @@ private:
     std::unique_ptr<SystemRestart> m_restarter;
     std::unique_ptr<AppQuitter> m_quitter;
     std::unique_ptr<LipSpotlight> m_spotlight;
+    std::unique_ptr<NotchWindowController> m_notchWindow;
+    std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
     std::unique_ptr<WelcomeWindowController> m_welcome;
     std::optional<AppearanceMode> m_appearance;
     std::optional<AppearanceMode> m_appliedAppearance;
     std::optional<RestartPayoff> m_offeredPayoff;
+    std::optional<ActiveSurface> m_activeSurface;
     std::unique_ptr<IntentService> m_intents;
 
     bool m_pressureDayStarted = false;

@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "health/HealthMonitor.h"
 #include "notch/LipSpotlight.h"
+#include "notch/MenuBarController.h"
+#include "notch/NotchWindowController.h"
 #include "records/RestartHistoryRecorder.h"
 #include "settings/AppSettings.h"
 #include "support/ChangeObserver.h"
@@ -24,7 +26,54 @@ template <class... Args, class Body> std::function<void(Args...)> weakly(AppDele
     };
 }
 
+// The delay between the welcome window's close and the hello.
+constexpr double helloDelay = 0.2;
+
+// "Appearance: menuBar (no tray: showing the pill)": the mode in force, and why another surface shows.
+QString appearanceLine(AppearanceMode mode, ActiveSurface active) {
+    const QString line = QStringLiteral("Appearance: ") + qstr(name(mode));
+    const ActiveSurface asked = mode == AppearanceMode::menuBar ? ActiveSurface::menuBar : ActiveSurface::notch;
+    if (active == asked) {
+        return line;
+    }
+    switch (active) {
+    case ActiveSurface::notch:
+        return line + QStringLiteral(" (no tray: showing the pill)");
+    case ActiveSurface::menuBar:
+        return line + QStringLiteral(" (no X display for the pill: showing the tray icon)");
+    case ActiveSurface::none:
+        break;
+    }
+    return line +
+           QStringLiteral(" (neither the pill nor a tray icon can show: only the files and the bus actions work)");
+}
+
 } // namespace
+
+std::string_view name(ActiveSurface surface) {
+    switch (surface) {
+    case ActiveSurface::notch:
+        return "notch";
+    case ActiveSurface::menuBar:
+        return "menuBar";
+    case ActiveSurface::none:
+        break;
+    }
+    return "none";
+}
+
+ActiveSurface activeSurfaceFor(AppearanceMode mode, bool pillCanShow, bool trayIsAvailable) {
+    if (mode == AppearanceMode::menuBar) {
+        if (trayIsAvailable) {
+            return ActiveSurface::menuBar;
+        }
+        return pillCanShow ? ActiveSurface::notch : ActiveSurface::none;
+    }
+    if (pillCanShow) {
+        return ActiveSurface::notch;
+    }
+    return trayIsAvailable ? ActiveSurface::menuBar : ActiveSurface::none;
+}
 
 void AppDelegate::applySettings() {
     if (!m_appliedAppearance) {
@@ -48,19 +97,97 @@ void AppDelegate::applySettings() {
 
 void AppDelegate::applyAppearance(AppearanceMode mode) {
     m_appearance = mode;
-    if (m_offeredPayoff) {
-        // The new active surface gets the payoff the old one did not show.
+    switchSurface(true);
+}
+
+void AppDelegate::switchSurface(bool appearanceChanged) {
+    const AppearanceMode mode = appearance();
+    NotchWindowController& notch = notchWindow();
+    MenuBarController& bar = menuBar();
+    const ActiveSurface target = activeSurfaceFor(mode, m_platform.pillCanShow(), bar.isAvailable());
+    const std::optional<ActiveSurface> outgoing = m_activeSurface;
+    if (!appearanceChanged && outgoing == target) {
+        return;
     }
-    qCInfo(logApp, "Appearance: %s", name(mode).data());
+    m_activeSurface = target;
+
+    // Mended: stopping or hiding a surface keeps its held reminder, which it would show on coming back long
+    // after the scheduler withdrew it. The scheduler presents again at its next decision.
+    if (outgoing == ActiveSurface::notch && target != ActiveSurface::notch) {
+        notch.clearHeldReminder();
+    }
+    if (outgoing == ActiveSurface::menuBar && target != ActiveSurface::menuBar) {
+        bar.clearHeldReminder();
+    }
+    switch (target) {
+    case ActiveSurface::menuBar:
+        notch.stop();
+        bar.show();
+        break;
+    case ActiveSurface::notch:
+        bar.hide();
+        // The menu bar's stand-in is the pill too.
+        notch.setForcesPill(mode != AppearanceMode::automatic);
+        notch.start();
+        break;
+    case ActiveSurface::none:
+        notch.stop();
+        bar.hide();
+        break;
+    }
+    if (m_offeredPayoff) {
+        showPayoff(*m_offeredPayoff);
+    }
+    if (target == ActiveSurface::none && outgoing == ActiveSurface::none) {
+        return; // said once already
+    }
+    qCInfo(logApp, "%s", qUtf8Printable(appearanceLine(mode, target)));
+}
+
+void AppDelegate::presentReminder(const Reminder& reminder) {
+    switch (m_activeSurface.value_or(ActiveSurface::none)) {
+    case ActiveSurface::notch:
+        notchWindow().showReminder(reminder);
+        break;
+    case ActiveSurface::menuBar:
+        menuBar().showReminder(reminder);
+        break;
+    case ActiveSurface::none:
+        break;
+    }
+}
+
+void AppDelegate::showPayoff(const RestartPayoff& payoff) {
+    switch (m_activeSurface.value_or(ActiveSurface::none)) {
+    case ActiveSurface::notch:
+        notchWindow().showPayoff(payoff);
+        break;
+    case ActiveSurface::menuBar:
+        menuBar().showPayoff(payoff);
+        break;
+    case ActiveSurface::none:
+        break;
+    }
 }
 
 void AppDelegate::wireReminders() {
     ReminderScheduler& scheduler = reminders();
+    scheduler.present = weakly<const Reminder&>(
+        this, [](AppDelegate& self, const Reminder& reminder) { self.presentReminder(reminder); });
+    // Mended: a reminder held back in either surface goes, not only in the active one.
+    scheduler.withdraw = weakly<>(this, [](AppDelegate& self) {
+        self.notchWindow().clearHeldReminder();
+        self.menuBar().clearHeldReminder();
+    });
     scheduler.watchTonight = weakly<const std::optional<Snooze>&>(
         this, [](AppDelegate& self, const std::optional<Snooze>& snooze) { self.tonight().watch(snooze); });
     scheduler.onRestartChosen = weakly<const std::optional<ReminderReason>&>(
         this, [](AppDelegate& self, const std::optional<ReminderReason>& reason) { self.restartChosen(reason); });
     m_tonight->onMoment = weakly<>(this, [](AppDelegate& self) { self.reminders().tonightMomentCame(); });
+    const auto shown = weakly<const Reminder&>(
+        this, [](AppDelegate& self, const Reminder& reminder) { self.reminders().didShow(reminder); });
+    notchWindow().onReminderShown = shown;
+    menuBar().onReminderShown = shown;
     scheduler.start();
 }
 
@@ -95,6 +222,10 @@ void AppDelegate::restartChosen(const std::optional<ReminderReason>& reason) {
 }
 
 void AppDelegate::wirePayoff() {
+    const auto shown = weakly<const RestartPayoff&>(
+        this, [](AppDelegate& self, const RestartPayoff& payoff) { self.payoffShown(payoff); });
+    notchWindow().onPayoffShown = shown;
+    menuBar().onPayoffShown = shown;
     observe(this, [this] { offerPayoff(); })
         .watch(&history(), &RestartHistoryRecorder::historyChanged)
         .watch(&healthMonitor(), &HealthMonitor::thresholdsChanged);
@@ -108,6 +239,7 @@ void AppDelegate::offerPayoff() {
     }
     m_offeredPayoff = std::move(payoff);
     qCInfo(logApp, "Restart payoff offered");
+    showPayoff(*m_offeredPayoff);
 }
 
 void AppDelegate::payoffShown(const RestartPayoff& payoff) {
@@ -116,17 +248,44 @@ void AppDelegate::payoffShown(const RestartPayoff& payoff) {
     m_offeredPayoff.reset();
 }
 
+WelcomePlace AppDelegate::welcomePlace() {
+    const AppearanceMode mode = appearance();
+    switch (m_activeSurface.value_or(ActiveSurface::none)) {
+    case ActiveSurface::menuBar:
+        return WelcomePlace::menuBar;
+    case ActiveSurface::notch: {
+        if (mode != AppearanceMode::automatic) {
+            return WelcomePlace::pill;
+        }
+        const auto& placement = notchWindow().placement();
+        return !placement || placement->shape.isPill() ? WelcomePlace::pill : WelcomePlace::notch;
+    }
+    case ActiveSurface::none:
+        break;
+    }
+    return mode == AppearanceMode::menuBar ? WelcomePlace::menuBar : WelcomePlace::pill;
+}
+
 void AppDelegate::showWelcome() {
     m_spotlight->setOn(true);
-    WelcomePlace place = WelcomePlace::pill;
-    if (appearance() == AppearanceMode::menuBar) {
-        place = WelcomePlace::menuBar;
-    }
-    welcome().show(place);
+    welcome().show(welcomePlace());
 }
 
 void AppDelegate::welcomeClosed() {
     m_spotlight->setOn(false);
+    // The hello goes to whichever surface is active when it is due.
+    scheduling().afterThroughSuspend(helloDelay, weakly<>(this, [](AppDelegate& self) {
+                                         switch (self.m_activeSurface.value_or(ActiveSurface::none)) {
+                                         case ActiveSurface::notch:
+                                             self.notchWindow().showHello();
+                                             break;
+                                         case ActiveSurface::menuBar:
+                                             self.menuBar().showHello();
+                                             break;
+                                         case ActiveSurface::none:
+                                             break;
+                                         }
+                                     }));
 }
 
 } // namespace tolvenmark

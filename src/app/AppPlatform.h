@@ -3,8 +3,11 @@
 #include "actions/AppQuitter.h"
 #include "actions/SystemRestart.h"
 #include "health/HealthMonitor.h"
+#include "notch/MenuBarController.h"
+#include "notch/NotchWindowController.h"
 #include "records/Boot.h"
 #include "records/RestartHistoryRecorder.h"
+#include "reminders/InterruptionGate.h"
 #include "reminders/ReminderScheduler.h"
 #include "reminders/TonightWatcher.h"
 #include "settings/LaunchAtLogin.h"
@@ -49,6 +52,14 @@ struct AppPlatform {
     std::function<RestartBlockers()> readRestartBlockers; // runs on a worker thread
     std::optional<AppQuitter::Dependencies> quitter;
     Announcer* announcer = nullptr; // not owned
+
+    // The two surfaces: the screens, the tray, the pointer and the surfaces' clocks.
+    NotchWindowController::Dependencies notch;
+    MenuBarController::Dependencies menuBar;
+    // Whether the pill's panel can show at all. Default: on X11 only (NotchPanel::canShow).
+    std::function<bool()> pillCanShow;
+    // The app in front's windows, for both interruption gates. Default: read over the shared connection.
+    InterruptionGate::WindowsReader frontmostAppWindows;
 };
 
 } // namespace tolvenmark

@@ -132,7 +132,7 @@ TEST_F(AppDelegateTest, ARestartNotSentLeavesTheHistorysChoiceAsItWas) {
     ASSERT_TRUE(testing::waitUntil([&] { return notSent.isFinished(); }));
     EXPECT_FALSE(notSent.result());
     EXPECT_EQ(app.history().history().choice, before);
-    EXPECT_EQ(decodeRestartHistory(json::Json::parse(readFileIfPresent(historyFile())->toStdString())).choice, before);
+    EXPECT_EQ(decodeRestartHistory(json::Json::parse(storedHistory()->toStdString())).choice, before);
     {
         // The new choice was on disk before the request went out.
         const std::lock_guard lock(sendMutex);
@@ -174,7 +174,7 @@ TEST_F(AppDelegateTest, QuittingTakesALastReadingOnlyOnceTheRecorderRuns) {
     app.applicationWillTerminate();
     EXPECT_EQ(app.history().history().latest->reading.at, clock.now());
     EXPECT_EQ(log.count(QStringLiteral("tolvenmark.health"), QStringLiteral("Poll (quit)")), 1);
-    const auto stored = decodeRestartHistory(json::Json::parse(readFileIfPresent(historyFile())->toStdString()));
+    const auto stored = decodeRestartHistory(json::Json::parse(storedHistory()->toStdString()));
     EXPECT_EQ(stored.latest->reading.at, clock.now());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "fakes/FakeLoginItem.h"
+#include "fakes/FakeStatusItem.h"
 #include "fakes/FakeUpdateEngine.h"
 #include "fakes/TempDir.h"
 #include "fakes/WaitUntil.h"
@@ -12,9 +13,11 @@
 #include "support/AppFiles.h"
 #include "support/JsonCodec.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QTimeZone>
+#include <QtConcurrent/QtConcurrentRun>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -70,12 +73,52 @@ protected:
         p.sendRestart = [this](bool /*reopenWindows*/) {
             // What was on disk when the request went out.
             const std::lock_guard lock(sendMutex);
-            historyAtSend = readFileIfPresent(historyFile());
+            historyAtSend = storedHistory();
             return sendStatus.load();
         };
         p.readRestartBlockers = [] { return RestartBlockers{}; };
         p.announcer = &announcer;
+        p.pillCanShow = [this] { return pillCanShow; };
+        p.frontmostAppWindows = [this] { return frontWindows; };
+        p.notch.system = surfaceSystem();
+        p.notch.screens = [this] { return screens; };
+        p.menuBar.system = surfaceSystem();
+        p.menuBar.makeStatusItem = [this] {
+            auto item = std::make_unique<FakeStatusItem>();
+            item->available = trayAvailable;
+            item->place = QRect(700, 2, 22, 22); // in the top panel of the offscreen screen
+            tray = item.get();
+            return item;
+        };
+        p.menuBar.ink = [] { return QColor(Qt::black); };
         return p;
+    }
+
+    // What the surfaces do to the desktop: nothing is busy, the pointer is far away, time moves with the test.
+    SurfaceSystem surfaceSystem() {
+        SurfaceSystem s;
+        s.busySignals = [] {
+            BusySignals signals;
+            signals.readers = BusySignals::Readers{[] { return std::vector<DisplayAssertion>{}; },
+                                                   [] { return std::vector<std::int32_t>{}; }, [] { return false; },
+                                                   [](std::int32_t) { return std::optional<OwningApp>(); }};
+            return signals;
+        };
+        s.gateScheduling = scheduler.scheduling();
+        s.now = [clock = clock] { return clock.now().seconds; };
+        s.schedule = scheduler.scheduling().afterThroughSuspend;
+        s.cursor = [] { return QPoint(-1000, -1000); };
+        s.modifiers = [] { return Qt::KeyboardModifiers(); };
+        s.popUpMenu = [](QMenu&, QPoint) {};
+        s.openUrl = [](const QUrl&) { return true; };
+        s.openSoftwareUpdate = [] {};
+        s.readChecklist = [] { return QtFuture::makeReadyFuture(RestartChecklist{}); };
+        PanelEnvironment environment;
+        environment.now = clock.clock();
+        environment.calendar = Calendar(QTimeZone::utc());
+        environment.scheduling = scheduler.scheduling();
+        s.environment = environment;
+        return s;
     }
 
     AppDelegate& make() {
@@ -90,6 +133,11 @@ protected:
     QString defaultsFile() const { return dir.file(QStringLiteral("config/Defaults.json")); }
     QString dataFolder() const { return dir.file(QStringLiteral("data")); }
     QString historyFile() const { return dataFolder() + QStringLiteral("/Restart History.json"); }
+    // The history file's bytes; none while it does not exist.
+    std::optional<QByteArray> storedHistory() const {
+        const QString name = QStringLiteral("data/Restart History.json");
+        return dir.exists(name) ? std::optional(dir.read(name)) : std::nullopt;
+    }
     void writeHistory(const RestartHistory& history) const {
         dir.write(QStringLiteral("data/Restart History.json"),
                   QByteArray::fromStdString(json::encodeText(encodeRestartHistory(history))));
@@ -114,6 +162,13 @@ protected:
     std::atomic<std::int32_t> sendStatus{0};
     std::mutex sendMutex;
     std::optional<QByteArray> historyAtSend;
+    // The desktop: one 1280 × 800 screen with a 24-point panel at the top, X11 for the pill, a tray.
+    std::vector<ScreenGeometry> screens{
+        ScreenGeometry{QRectF(0, 0, 1280, 800), QRectF(0, 24, 1280, 776), std::nullopt, 1}};
+    bool pillCanShow = true;
+    bool trayAvailable = true;
+    FakeStatusItem* tray = nullptr; // the menu bar's, once made
+    std::vector<QRectF> frontWindows;
     std::unique_ptr<AppDelegate> delegate;
 };
 

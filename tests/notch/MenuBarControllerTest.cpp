@@ -1,6 +1,7 @@
 #include "notch/MenuBarController.h"
 
 #include "SurfaceHarness.h"
+#include "fakes/FakeStatusItem.h"
 #include "fakes/LogCapture.h"
 #include "fakes/WaitUntil.h"
 #include "notch/MenuBarPopover.h"
@@ -24,29 +25,7 @@ using ::testing::ElementsAre;
 
 const QString menuBarLog = QStringLiteral("tolvenmark.menubar");
 
-// A tray that the test plays: available or not, and where the icon sits.
-class FakeStatusItem : public StatusItem {
-public:
-    bool isAvailable() const override { return available; }
-    void show() override { shown = true; }
-    void hide() override { shown = false; }
-    bool isShown() const override { return shown; }
-    void setIcon(const QIcon&) override { ++icons; }
-    void setToolTip(const QString& text) override { toolTip = text; }
-    void setContextMenu(QMenu* menu) override { contextMenu = menu; }
-    bool tellsGeometry() const override { return xembed; }
-    std::optional<QRect> geometry() const override { return place; }
-
-    void click(Click click) { Q_EMIT clicked(click); }
-
-    bool available = true;
-    bool shown = false;
-    int icons = 0;
-    QString toolTip;
-    QMenu* contextMenu = nullptr;
-    bool xembed = true;
-    std::optional<QRect> place;
-};
+using testing::FakeStatusItem;
 
 RestartPayoff samplePayoff() {
     RestartPayoff payoff;
@@ -220,8 +199,7 @@ TEST_F(MenuBarControllerTest, NoHelloWithoutATray) {
     EXPECT_EQ(lines("Reminder held until the menu bar is showing"), 1);
 
     // A tray that comes lets the held reminder through.
-    tray->available = true;
-    Q_EMIT tray->availabilityChanged(true);
+    tray->setAvailable(true);
     EXPECT_TRUE(controller->reminder().current());
 }
 
