@@ -1,0 +1,349 @@
+// The real executable on a desktop of the test's own: Xvfb with openbox, a private session bus, no system bus,
+// and empty XDG folders. It is started, looked at from outside (the X server, the bus, its files and its log),
+// started a second time, and ended as the session ends it.
+#include "fakes/Openbox.h"
+#include "fakes/PrivateBus.h"
+#include "fakes/ProcessGroup.h"
+#include "fakes/TempDir.h"
+#include "fakes/WaitUntil.h"
+#include "fakes/XvfbDisplay.h"
+
+#include <QDBusArgument>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusReply>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace tolvenmark {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::waitUntil;
+
+// A sanitizer build on a machine busy with other tests starts slowly; a passing test never waits this out.
+constexpr auto patience = 60s;
+
+const QString welcomeTitle = QStringLiteral("Welcome to Tolvenmark");
+const QString settingsTitle = QStringLiteral("General");
+
+// One top-level window of the app, as another client sees it.
+struct AppWindow {
+    std::uint32_t id = 0;
+    QString title;
+    bool viewable = false;
+    bool dock = false;
+};
+
+// The test's own connection to the display: it finds the app's windows by the process id they carry.
+class Screen {
+public:
+    explicit Screen(const std::string& display) : m_c(xcb_connect(display.c_str(), nullptr)) {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        m_pid = atom("_NET_WM_PID");
+        m_name = atom("_NET_WM_NAME");
+        m_utf8 = atom("UTF8_STRING");
+        m_type = atom("_NET_WM_WINDOW_TYPE");
+        m_dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
+        m_close = atom("_NET_CLOSE_WINDOW");
+    }
+    ~Screen() { xcb_disconnect(m_c); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    bool isConnected() const { return xcb_connection_has_error(m_c) == 0; }
+
+    std::vector<AppWindow> windowsOf(qint64 pid) {
+        std::vector<AppWindow> found;
+        collect(m_root, pid, found);
+        return found;
+    }
+
+    // A viewable window whose title starts with `title` (the toolkit may add the application's name).
+    std::optional<AppWindow> viewable(qint64 pid, const QString& title) {
+        for (const AppWindow& window : windowsOf(pid)) {
+            if (window.viewable && window.title.startsWith(title)) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+
+    bool hasViewableDock(qint64 pid) {
+        for (const AppWindow& window : windowsOf(pid)) {
+            if (window.viewable && window.dock) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // What a window's close button does: the window manager is asked to close the window.
+    void askToClose(std::uint32_t window) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = m_close;
+        message.data.data32[0] = XCB_CURRENT_TIME;
+        message.data.data32[1] = 2; // from a pager or the user's own tool
+        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+
+private:
+    std::uint32_t atom(const char* name) {
+        auto* reply = xcb_intern_atom_reply(
+            m_c, xcb_intern_atom(m_c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+        const std::uint32_t value = reply ? reply->atom : 0;
+        std::free(reply);
+        return value;
+    }
+
+    std::vector<std::uint32_t> property(std::uint32_t window, std::uint32_t name, std::uint32_t type) {
+        std::vector<std::uint32_t> values;
+        auto* reply = xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, name, type, 0, 64), nullptr);
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+
+    QString title(std::uint32_t window) {
+        QString text;
+        auto* reply = xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, m_name, m_utf8, 0, 256), nullptr);
+        if (reply) {
+            text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                     xcb_get_property_value_length(reply));
+        }
+        std::free(reply);
+        return text;
+    }
+
+    void collect(std::uint32_t parent, qint64 pid, std::vector<AppWindow>& found) {
+        auto* tree = xcb_query_tree_reply(m_c, xcb_query_tree(m_c, parent), nullptr);
+        if (!tree) {
+            return;
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        const std::vector<xcb_window_t> windows(children, children + xcb_query_tree_children_length(tree));
+        std::free(tree);
+        for (const xcb_window_t window : windows) {
+            const auto owner = property(window, m_pid, XCB_ATOM_CARDINAL);
+            if (!owner.empty() && owner.front() == pid) {
+                AppWindow app;
+                app.id = window;
+                app.title = title(window);
+                auto* attributes =
+                    xcb_get_window_attributes_reply(m_c, xcb_get_window_attributes(m_c, window), nullptr);
+                app.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+                std::free(attributes);
+                for (const std::uint32_t type : property(window, m_type, XCB_ATOM_ATOM)) {
+                    app.dock |= type == m_dock;
+                }
+                found.push_back(app);
+            } else {
+                collect(window, pid, found); // a window manager's frame holds the client
+            }
+        }
+    }
+
+    xcb_connection_t* m_c;
+    std::uint32_t m_root = 0;
+    std::uint32_t m_pid = 0;
+    std::uint32_t m_name = 0;
+    std::uint32_t m_utf8 = 0;
+    std::uint32_t m_type = 0;
+    std::uint32_t m_dock = 0;
+    std::uint32_t m_close = 0;
+};
+
+class AppEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.isRunning()) << "Xvfb did not start";
+        ASSERT_TRUE(windowManager.isRunning()) << "openbox did not start";
+        ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
+        ASSERT_TRUE(screen.isConnected());
+        ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("run"))));
+        QFile::setPermissions(home.file(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORMTHEME",
+                                 "QT_LOGGING_RULES", "DESKTOP_SESSION"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display.name()));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + home.file(QStringLiteral("no-system-bus")));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.file(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.file(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.file(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.file(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), home.file(QStringLiteral("state")));
+        env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tolvenmark.*=true"));
+        return env;
+    }
+
+    // Starts the app; its output (both channels) goes to `logName` in the home folder.
+    std::unique_ptr<QProcess> start(const QString& logName) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment());
+        process->setStandardOutputFile(home.file(logName));
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        testing::runInOwnProcessGroup(*process);
+        process->start(QStringLiteral(TOLVENMARK_EXECUTABLE), {});
+        return process;
+    }
+
+    QString log(const QString& logName) const { return QString::fromUtf8(home.read(logName)); }
+
+    // Waits until the launch has run to its end and the app answers on the bus.
+    bool launched(const QProcess& app, const QString& logName) {
+        return waitUntil(
+            [&] {
+                return app.state() == QProcess::Running &&
+                       log(logName).contains(QStringLiteral("Launch step 13: welcome"));
+            },
+            patience);
+    }
+
+    std::optional<nlohmann::json> readJson(const QString& relative) const {
+        if (!home.exists(relative)) {
+            return std::nullopt;
+        }
+        const nlohmann::json parsed = nlohmann::json::parse(home.read(relative).toStdString(), nullptr, false);
+        return parsed.is_discarded() ? std::nullopt : std::optional(parsed);
+    }
+
+    std::optional<bool> welcomeShown() const {
+        const auto defaults = readJson(QStringLiteral("config/Tolvenmark/Defaults.json"));
+        if (!defaults || !defaults->contains("WelcomeShown")) {
+            return std::nullopt;
+        }
+        return defaults->at("WelcomeShown").get<bool>();
+    }
+
+    // The health action, as a script asks it; the verdict it answers.
+    QString askHealth() {
+        QDBusInterface actions(QStringLiteral("org.tolvenmark.Tolvenmark"),
+                               QStringLiteral("/org/tolvenmark/Tolvenmark"),
+                               QStringLiteral("org.tolvenmark.Tolvenmark.Actions"), bus.connection());
+        actions.setTimeout(static_cast<int>(std::chrono::milliseconds(patience).count()));
+        const QDBusMessage reply = actions.call(QStringLiteral("GetMacHealth"));
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            return reply.errorMessage();
+        }
+        const auto health = qdbus_cast<QVariantMap>(reply.arguments().front());
+        return health.value(QStringLiteral("verdict")).toString();
+    }
+
+    // SIGTERM, as the session sends it at logout; the exit status, or none when it did not end in time.
+    static std::optional<int> terminate(QProcess& app) {
+        ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+        if (!app.waitForFinished(static_cast<int>(std::chrono::milliseconds(patience).count())) ||
+            app.exitStatus() != QProcess::NormalExit) {
+            return std::nullopt;
+        }
+        return app.exitCode();
+    }
+
+    // "'Welcome to Tolvenmark' (viewable), ...", for failures.
+    QString titles(qint64 pid) {
+        QStringList all;
+        for (const AppWindow& window : screen.windowsOf(pid)) {
+            all.push_back(QLatin1Char('\'') + window.title + QLatin1Char('\'') +
+                          (window.viewable ? QStringLiteral(" (viewable)") : QString()));
+        }
+        return all.join(QStringLiteral(", "));
+    }
+
+    testing::XvfbDisplay display;
+    testing::Openbox windowManager{display.name()};
+    testing::PrivateBus bus;
+    Screen screen{display.name()};
+    testing::TempDir home;
+};
+
+TEST_F(AppEndToEndTest, RunsShowsItselfAnswersHandsOverAndQuitsOnTheSessionsSignal) {
+    const QString firstLog = QStringLiteral("first.log");
+    auto app = start(firstLog);
+    ASSERT_TRUE(app->waitForStarted());
+    const qint64 pid = app->processId();
+    ASSERT_TRUE(launched(*app, firstLog)) << qPrintable(log(firstLog));
+
+    // The status file is written and parses.
+    ASSERT_TRUE(
+        waitUntil([&] { return readJson(QStringLiteral("data/Tolvenmark/Status.json")).has_value(); }, patience))
+        << qPrintable(log(firstLog));
+    EXPECT_TRUE(readJson(QStringLiteral("data/Tolvenmark/Status.json"))->contains("level"));
+
+    // The pill is on screen as a dock, and the welcome window is open on the first start.
+    EXPECT_TRUE(waitUntil([&] { return screen.hasViewableDock(pid); }, patience)) << qPrintable(log(firstLog));
+    std::optional<AppWindow> welcome;
+    EXPECT_TRUE(waitUntil([&] { return (welcome = screen.viewable(pid, welcomeTitle)).has_value(); }, patience));
+
+    // The health action answers over the bus.
+    EXPECT_EQ(askHealth(), QStringLiteral("allGood"));
+
+    // A second start hands over to this one: its settings window comes, the second exits 0, this one runs on.
+    const QString secondLog = QStringLiteral("second.log");
+    auto second = start(secondLog);
+    ASSERT_TRUE(second->waitForFinished(static_cast<int>(std::chrono::milliseconds(patience).count())));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0) << qPrintable(log(secondLog));
+    EXPECT_TRUE(log(secondLog).contains(QStringLiteral("Tolvenmark is already running; opened its settings window.")))
+        << qPrintable(log(secondLog));
+    EXPECT_TRUE(waitUntil([&] { return screen.viewable(pid, settingsTitle).has_value(); }, patience))
+        << qPrintable(titles(pid));
+    EXPECT_EQ(app->state(), QProcess::Running);
+
+    // Closing the welcome window records it; closing windows never ends the app.
+    ASSERT_TRUE(welcome.has_value());
+    EXPECT_FALSE(welcomeShown().value_or(false));
+    screen.askToClose(welcome->id);
+    EXPECT_TRUE(waitUntil([&] { return welcomeShown() == true; }, patience)) << qPrintable(log(firstLog));
+    EXPECT_EQ(app->state(), QProcess::Running);
+
+    // The session's SIGTERM ends it with status 0, after its last reading.
+    EXPECT_EQ(terminate(*app), 0) << qPrintable(log(firstLog));
+    const QString said = log(firstLog);
+    const auto signalled = said.indexOf(QStringLiteral("Quitting on signal 15"));
+    ASSERT_GE(signalled, 0) << qPrintable(said);
+    EXPECT_GT(said.indexOf(QStringLiteral("Poll (quit)"), signalled), signalled) << qPrintable(said);
+
+    // The next start does not open the welcome window.
+    const QString againLog = QStringLiteral("again.log");
+    auto again = start(againLog);
+    ASSERT_TRUE(again->waitForStarted());
+    ASSERT_TRUE(launched(*again, againLog)) << qPrintable(log(againLog));
+    // Answering on the bus means the launch's turn of the event loop is over.
+    EXPECT_EQ(askHealth(), QStringLiteral("allGood"));
+    EXPECT_FALSE(log(againLog).contains(QStringLiteral("Welcome shown"))) << qPrintable(log(againLog));
+    EXPECT_FALSE(screen.viewable(again->processId(), welcomeTitle).has_value());
+    EXPECT_EQ(terminate(*again), 0) << qPrintable(log(againLog));
+}
+
+} // namespace
+} // namespace tolvenmark
