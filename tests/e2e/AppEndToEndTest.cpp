@@ -14,6 +14,7 @@
 #include <QDBusReply>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 namespace tolvenmark {
 namespace {
@@ -100,6 +102,37 @@ public:
         message.data.data32[1] = 2; // from a pager or the user's own tool
         xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+
+    // The whole screen as the server shows it.
+    QImage grab() {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+        auto* reply = xcb_get_image_reply(m_c,
+                                          xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0,
+                                                        screen->width_in_pixels, screen->height_in_pixels, ~0U),
+                                          nullptr);
+        QImage image;
+        if (reply && xcb_get_image_data_length(reply) == screen->width_in_pixels * screen->height_in_pixels * 4) {
+            image = QImage(xcb_get_image_data(reply), screen->width_in_pixels, screen->height_in_pixels,
+                           QImage::Format_RGB32)
+                        .copy();
+        }
+        std::free(reply);
+        return image;
+    }
+
+    // A desktop's backdrop in place of the bare server's black, for pictures.
+    void paintBackdrop(std::uint32_t rgb) {
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_BACK_PIXEL, &rgb);
+        xcb_clear_area(m_c, 0, m_root, 0, 0, 0, 0);
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    }
+
+    // The user's own pointer, as the window manager and the app see it.
+    void movePointer(int x, int y) {
+        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, static_cast<std::int16_t>(x),
+                            static_cast<std::int16_t>(y), 0);
         std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     }
 
@@ -179,6 +212,9 @@ protected:
         ASSERT_TRUE(windowManager.isRunning()) << "openbox did not start";
         ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
         ASSERT_TRUE(screen.isConnected());
+        if (qEnvironmentVariableIsSet("TOLVENMARK_SCREENSHOTS")) {
+            screen.paintBackdrop(0x3b4a5c);
+        }
         ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("run"))));
         QFile::setPermissions(home.file(QStringLiteral("run")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -279,6 +315,31 @@ protected:
         return all.join(QStringLiteral(", "));
     }
 
+    // scripts/screenshots asks for pictures of the running app: each is taken once the screen stopped changing.
+    // With `before`, only once the screen changed from it.
+    QImage shoot(const char* name, const QImage& before = {}) {
+        const QByteArray folder = qgetenv("TOLVENMARK_SCREENSHOTS");
+        if (folder.isEmpty()) {
+            return {};
+        }
+        if (!before.isNull()) {
+            waitUntil([&] { return screen.grab() != before; }, patience);
+        }
+        QImage last = screen.grab();
+        int unchanged = 0;
+        waitUntil(
+            [&] {
+                QImage now = screen.grab();
+                unchanged = now == last ? unchanged + 1 : 0;
+                last = std::move(now);
+                return unchanged >= 50;
+            },
+            patience);
+        EXPECT_TRUE(
+            last.save(QString::fromUtf8(folder) + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+        return last;
+    }
+
     testing::XvfbDisplay display;
     testing::Openbox windowManager{display.name()};
     testing::PrivateBus bus;
@@ -303,6 +364,13 @@ TEST_F(AppEndToEndTest, RunsShowsItselfAnswersHandsOverAndQuitsOnTheSessionsSign
     EXPECT_TRUE(waitUntil([&] { return screen.hasViewableDock(pid); }, patience)) << qPrintable(log(firstLog));
     std::optional<AppWindow> welcome;
     EXPECT_TRUE(waitUntil([&] { return (welcome = screen.viewable(pid, welcomeTitle)).has_value(); }, patience));
+
+    const QImage firstStart = shoot("app-first-start");
+    if (qEnvironmentVariableIsSet("TOLVENMARK_SCREENSHOTS")) {
+        screen.movePointer(640, 8); // resting on the pill opens it on the readings
+        shoot("app-hover", firstStart);
+        screen.movePointer(640, 790);
+    }
 
     // The health action answers over the bus.
     EXPECT_EQ(askHealth(), QStringLiteral("allGood"));
