@@ -24,14 +24,27 @@ void runInOwnProcessGroup(QProcess& process) {
 }
 
 std::optional<QByteArray> firstLineOf(QProcess& process, int limitMs) {
+    return lineOf(
+        process, [](const QByteArray&) { return true; }, limitMs);
+}
+
+std::optional<QByteArray> lineOf(QProcess& process, const std::function<bool(const QByteArray&)>& matches,
+                                 int limitMs) {
     const QDeadlineTimer deadline(limitMs);
-    QByteArray out;
-    while (!out.contains('\n') && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+    for (;;) {
+        // Whole lines only, so a line is never judged while the process is still writing it.
+        while (process.canReadLine()) {
+            QByteArray line = process.readLine();
+            line.chop(1);
+            if (matches(line)) {
+                return line;
+            }
+        }
+        if (deadline.hasExpired() || process.state() == QProcess::NotRunning) {
+            return std::nullopt;
+        }
         process.waitForReadyRead(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
-        out += process.readAllStandardOutput();
     }
-    const auto end = out.indexOf('\n');
-    return end < 0 ? std::nullopt : std::optional(out.left(end));
 }
 
 void endProcessGroup(QProcess& process) {

@@ -129,6 +129,9 @@ TEST(NotchPanelOnX11, DockOnEveryDesktopThatTakesThePointerOnlyOnItsShape) {
     EscapeCounter escapes(panel);
     outside.click();
     ASSERT_TRUE(waitUntil([&] { return view->presses == 1; }));
+    // The toolkit takes its own activation request for the focus at once; the keys follow the server's focus,
+    // which the window manager moves only when it handles that request.
+    ASSERT_TRUE(waitUntil([&] { return outside.inputFocus() == window; }));
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == panel.windowHandle(); }));
     outside.pressKey(0xff1b); // Escape
     EXPECT_TRUE(waitUntil([&] { return escapes.count == 1; }));

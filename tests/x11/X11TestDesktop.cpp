@@ -1,12 +1,9 @@
 #include "X11TestDesktop.h"
 
-#include "fakes/ProcessGroup.h"
-#include "fakes/WaitUntil.h"
+#include "fakes/Openbox.h"
 #include "fakes/XvfbDisplay.h"
 
 #include <QApplication>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +49,13 @@ std::vector<std::uint32_t> Outside::cardinals(std::uint32_t window, const char* 
     }
     std::free(reply);
     return values;
+}
+
+std::uint32_t Outside::inputFocus() {
+    auto* reply = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
+    const std::uint32_t focus = reply ? reply->focus : 0;
+    std::free(reply);
+    return focus;
 }
 
 std::uint32_t Outside::windowUnderPointer() {
@@ -128,40 +132,6 @@ std::uint8_t Outside::keycodeOf(std::uint32_t keysym) {
     return found;
 }
 
-Openbox::Openbox(const std::string& name) {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-    if (program.isEmpty()) {
-        return;
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(name));
-    m_process.setProcessEnvironment(environment);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    runInOwnProcessGroup(m_process);
-    m_process.start(program, {QStringLiteral("--sm-disable")});
-}
-
-Openbox::~Openbox() {
-    if (m_process.state() != QProcess::NotRunning) {
-        endProcessGroup(m_process);
-    }
-}
-
-bool windowManagerRuns(const std::string& name) {
-    xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
-    const std::uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const char* atomName = "_NET_SUPPORTING_WM_CHECK";
-    auto* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::strlen(atomName), atomName), nullptr);
-    auto* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom ? atom->atom : 0, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool runs = reply && xcb_get_property_value_length(reply) == 4;
-    std::free(reply);
-    std::free(atom);
-    xcb_disconnect(c);
-    return runs;
-}
-
 int runOnTestDesktop(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     XvfbDisplay xvfb;
@@ -172,16 +142,12 @@ int runOnTestDesktop(int argc, char** argv) {
     display = &xvfb;
     Openbox openbox(xvfb.name());
     if (!openbox.isRunning()) {
-        std::fprintf(stderr, "openbox is not installed (scripts/install-deps)\n");
+        std::fprintf(stderr, "openbox did not start (scripts/install-deps installs it)\n");
         return 1;
     }
     qputenv("DISPLAY", QByteArray::fromStdString(xvfb.name()));
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    if (!waitUntil([&] { return windowManagerRuns(xvfb.name()); })) {
-        std::fprintf(stderr, "openbox did not come up\n");
-        return 1;
-    }
     return RUN_ALL_TESTS();
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QPoint>
-#include <QProcess>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct xcb_connection_t;
@@ -33,6 +31,8 @@ public:
 
     std::uint32_t atom(const char* name);
     std::vector<std::uint32_t> cardinals(std::uint32_t window, const char* property);
+    // The window that has the keyboard, as the server routes key presses.
+    std::uint32_t inputFocus();
     // The child of the root window that the pointer is in.
     std::uint32_t windowUnderPointer();
     // The child of the root window that holds `window` (the window manager's frame, or the window itself).
@@ -53,19 +53,5 @@ private:
     xcb_connection_t* m_c;
     std::uint32_t m_root = 0;
 };
-
-// The window manager of the test's display; gone with the test.
-class Openbox {
-public:
-    explicit Openbox(const std::string& name);
-    ~Openbox();
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
-
-private:
-    QProcess m_process;
-};
-
-// Whether a window manager announced itself on the display (EWMH _NET_SUPPORTING_WM_CHECK).
-bool windowManagerRuns(const std::string& name);
 
 } // namespace tolvenmark::testing

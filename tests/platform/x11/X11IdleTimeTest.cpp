@@ -1,5 +1,6 @@
 #include "platform/x11/X11IdleTime.h"
 
+#include "fakes/WaitUntil.h"
 #include "fakes/XvfbDisplay.h"
 #include "platform/x11/X11Session.h"
 
@@ -30,7 +31,8 @@ TEST(X11IdleTimeTest, AServerThatDoesNotAnswerIsNeverJustTyped) {
     testing::XvfbDisplay xvfb;
     ASSERT_TRUE(xvfb.isRunning()) << "Xvfb is not available";
     const X11IdleTime idle(std::make_shared<X11Session>(xvfb.name()), 300ms);
-    ASSERT_TRUE(idle.read());
+    // A server that just started, on a busy machine, may take longer than that to let the reader in.
+    ASSERT_TRUE(testing::waitUntil([&] { return idle.read().has_value(); }));
 
     xvfb.freeze();
     const auto frozen = idle.read();

@@ -1,5 +1,6 @@
 #include "platform/x11/X11WindowRequests.h"
 
+#include "fakes/WaitUntil.h"
 #include "fakes/XvfbDisplay.h"
 #include "platform/x11/X11Session.h"
 
@@ -42,7 +43,8 @@ TEST_F(X11WindowRequestsTest, AsksTheWindowManagerToCloseEachWindowAndToActivate
 TEST_F(X11WindowRequestsTest, AServerThatDoesNotAnswerFailsInTime) {
     const auto window = wm->create({.pid = 100});
     const X11WindowRequests requests(std::make_shared<X11Session>(xvfb.name()), 300ms);
-    ASSERT_TRUE(requests.activate(window));
+    // A server that just started, on a busy machine, may take longer than that to let the sender in.
+    ASSERT_TRUE(testing::waitUntil([&] { return requests.activate(window).has_value(); }));
     xvfb.freeze();
     const auto sent = requests.close({window});
     xvfb.thaw();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QProcess;
+
+namespace tolvenmark::testing {
+
+// openbox managing the test's display, ended with the test. Running only once openbox has finished starting:
+// what reaches it while it starts (a window mapped as soon as it announced itself) it reads into a queue of
+// its own that it works off only when the next event arrives, so such a window can stay unmanaged for good.
+// Not running when openbox is not installed or did not finish starting in time.
+class Openbox {
+public:
+    explicit Openbox(const std::string& display);
+    ~Openbox();
+    Openbox(const Openbox&) = delete;
+    Openbox& operator=(const Openbox&) = delete;
+
+    bool isRunning() const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    bool m_started = false;
+};
+
+} // namespace tolvenmark::testing
