@@ -2,7 +2,6 @@
 
 #include <QPoint>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct xcb_connection_t;
