@@ -110,6 +110,10 @@ protected:
         watcher->control(QStringLiteral("AddProperty"), {watcherName, QStringLiteral("IsStatusNotifierHostRegistered"),
                                                          QVariant::fromValue(QDBusVariant(true))});
         watcher->addMethod(watcherName, QStringLiteral("RegisterStatusNotifierItem"), QStringLiteral("s"), {}, {});
+        // As a real watcher does when its host registers: the name alone may have been seen before the property.
+        if (!watcher->emitSignal(watcherName, QStringLiteral("StatusNotifierHostRegistered"), {}, {})) {
+            return nullptr;
+        }
         return watcher;
     }
 

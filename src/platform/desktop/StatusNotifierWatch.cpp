@@ -10,7 +10,9 @@ namespace {
 
 const QString service = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString path = QStringLiteral("/StatusNotifierWatcher");
+// The blocking read stays short; an answer that is only late must not read as "no host".
 constexpr int timeoutMs = 250;
+constexpr int asyncTimeoutMs = 5000;
 
 QDBusMessage hostQuery() {
     QDBusMessage query = QDBusMessage::createMethodCall(
@@ -73,7 +75,7 @@ void StatusNotifierWatch::hostsChanged() {
 
 void StatusNotifierWatch::readHost() {
     const unsigned read = ++m_read;
-    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(hostQuery(), timeoutMs), this);
+    auto* call = new QDBusPendingCallWatcher(m_bus.asyncCall(hostQuery(), asyncTimeoutMs), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, [this, read](QDBusPendingCallWatcher* finished) {
         if (read == m_read) {
             hostRead(finished);
