@@ -237,6 +237,14 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.file(QStringLiteral("data")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.file(QStringLiteral("cache")));
         env.insert(QStringLiteral("XDG_STATE_HOME"), home.file(QStringLiteral("state")));
+        // The toolkit's keymap library copies the server's key names, packed without terminators, with strndup:
+        // the strict string checks of the sanitizer build report that, inside the library, as an overflow.
+        const QString suppressions = home.write(QStringLiteral("asan-suppressions"),
+                                                QByteArrayLiteral("interceptor_via_lib:libxkbcommon-x11.so\n"));
+        QString sanitizer = env.value(QStringLiteral("ASAN_OPTIONS"));
+        sanitizer +=
+            (sanitizer.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("suppressions=") + suppressions;
+        env.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer);
         env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tolvenmark.*=true"));
         return env;
