@@ -130,6 +130,8 @@ private:
     // Puts the active surface in step with the appearance in force and what can show now; without a new
     // appearance only when the surface that shows changes.
     void switchSurface(bool appearanceChanged);
+    // Runs `action` with the active surface's controller; nothing when none shows.
+    template <class Action> void toActiveSurface(Action action);
     void presentReminder(const Reminder& reminder);
     void showPayoff(const RestartPayoff& payoff);
     WelcomePlace welcomePlace();

@@ -144,30 +144,25 @@ void AppDelegate::switchSurface(bool appearanceChanged) {
     qCInfo(logApp, "%s", qUtf8Printable(appearanceLine(mode, target)));
 }
 
-void AppDelegate::presentReminder(const Reminder& reminder) {
+template <class Action> void AppDelegate::toActiveSurface(Action action) {
     switch (m_activeSurface.value_or(ActiveSurface::none)) {
     case ActiveSurface::notch:
-        notchWindow().showReminder(reminder);
+        action(notchWindow());
         break;
     case ActiveSurface::menuBar:
-        menuBar().showReminder(reminder);
+        action(menuBar());
         break;
     case ActiveSurface::none:
         break;
     }
 }
 
+void AppDelegate::presentReminder(const Reminder& reminder) {
+    toActiveSurface([&reminder](auto& surface) { surface.showReminder(reminder); });
+}
+
 void AppDelegate::showPayoff(const RestartPayoff& payoff) {
-    switch (m_activeSurface.value_or(ActiveSurface::none)) {
-    case ActiveSurface::notch:
-        notchWindow().showPayoff(payoff);
-        break;
-    case ActiveSurface::menuBar:
-        menuBar().showPayoff(payoff);
-        break;
-    case ActiveSurface::none:
-        break;
-    }
+    toActiveSurface([&payoff](auto& surface) { surface.showPayoff(payoff); });
 }
 
 void AppDelegate::wireReminders() {
@@ -275,16 +270,7 @@ void AppDelegate::welcomeClosed() {
     m_spotlight->setOn(false);
     // The hello goes to whichever surface is active when it is due.
     scheduling().afterThroughSuspend(helloDelay, weakly<>(this, [](AppDelegate& self) {
-                                         switch (self.m_activeSurface.value_or(ActiveSurface::none)) {
-                                         case ActiveSurface::notch:
-                                             self.notchWindow().showHello();
-                                             break;
-                                         case ActiveSurface::menuBar:
-                                             self.menuBar().showHello();
-                                             break;
-                                         case ActiveSurface::none:
-                                             break;
-                                         }
+                                         self.toActiveSurface([](auto& surface) { surface.showHello(); });
                                      }));
 }
 

@@ -7,6 +7,7 @@
 #include "fakes/TempDir.h"
 #include "fakes/WaitUntil.h"
 #include "health/MonitorHarness.h"
+#include "panel/PanelTesting.h"
 #include "panel/kit/Announcer.h"
 #include "platform/defaults/UserDefaults.h"
 #include "records/RestartHistoryFile.h"
@@ -113,11 +114,7 @@ protected:
         s.openUrl = [](const QUrl&) { return true; };
         s.openSoftwareUpdate = [] {};
         s.readChecklist = [] { return QtFuture::makeReadyFuture(RestartChecklist{}); };
-        PanelEnvironment environment;
-        environment.now = clock.clock();
-        environment.calendar = Calendar(QTimeZone::utc());
-        environment.scheduling = scheduler.scheduling();
-        s.environment = environment;
+        s.environment = fixedEnvironment(clock, scheduler);
         return s;
     }
 

@@ -6,6 +6,7 @@
 #include "fakes/ProcessGroup.h"
 #include "fakes/TempDir.h"
 #include "fakes/WaitUntil.h"
+#include "fakes/XcbRequests.h"
 #include "fakes/XvfbDisplay.h"
 
 #include <QDBusArgument>
@@ -102,7 +103,7 @@ public:
         message.data.data32[1] = 2; // from a pager or the user's own tool
         xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        testing::roundTrip(m_c);
     }
 
     // The whole screen as the server shows it.
@@ -126,24 +127,18 @@ public:
     void paintBackdrop(std::uint32_t rgb) {
         xcb_change_window_attributes(m_c, m_root, XCB_CW_BACK_PIXEL, &rgb);
         xcb_clear_area(m_c, 0, m_root, 0, 0, 0, 0);
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        testing::roundTrip(m_c);
     }
 
     // The user's own pointer, as the window manager and the app see it.
     void movePointer(int x, int y) {
         xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, static_cast<std::int16_t>(x),
                             static_cast<std::int16_t>(y), 0);
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        testing::roundTrip(m_c);
     }
 
 private:
-    std::uint32_t atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const std::uint32_t value = reply ? reply->atom : 0;
-        std::free(reply);
-        return value;
-    }
+    std::uint32_t atom(const char* name) { return testing::internAtom(m_c, name); }
 
     std::vector<std::uint32_t> property(std::uint32_t window, std::uint32_t name, std::uint32_t type) {
         std::vector<std::uint32_t> values;

@@ -1,6 +1,7 @@
 #include "fakes/XvfbDisplay.h"
 
 #include "fakes/ProcessGroup.h"
+#include "fakes/XcbRequests.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -72,11 +73,7 @@ FakeWindowManager::~FakeWindowManager() {
 }
 
 std::uint32_t FakeWindowManager::atom(const std::string& name) {
-    auto* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()), nullptr);
-    const std::uint32_t value = reply ? reply->atom : 0;
-    std::free(reply);
-    return value;
+    return internAtom(m_connection, name);
 }
 
 void FakeWindowManager::setCardinals(std::uint32_t window, const std::string& property, std::uint32_t type,
@@ -86,7 +83,7 @@ void FakeWindowManager::setCardinals(std::uint32_t window, const std::string& pr
 }
 
 void FakeWindowManager::sync() {
-    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    roundTrip(m_connection);
 }
 
 std::uint32_t FakeWindowManager::create(const Window& spec) {

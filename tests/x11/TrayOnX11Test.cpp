@@ -6,6 +6,7 @@
 #include "fakes/LogCapture.h"
 #include "fakes/PrivateBus.h"
 #include "fakes/WaitUntil.h"
+#include "fakes/XcbRequests.h"
 #include "fakes/XvfbDisplay.h"
 #include "notch/MenuBarController.h"
 #include "notch/SystemTrayItem.h"
@@ -49,7 +50,7 @@ public:
         manager.data.data32[1] = m_selection;
         manager.data.data32[2] = m_window;
         xcb_send_event(m_c, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        testing::roundTrip(m_c);
     }
     ~FakeXEmbedTray() { xcb_disconnect(m_c); }
 
@@ -68,17 +69,11 @@ public:
 
     void quit() {
         xcb_destroy_window(m_c, m_window);
-        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        testing::roundTrip(m_c);
     }
 
 private:
-    std::uint32_t atom(const char* name) {
-        auto* reply = xcb_intern_atom_reply(
-            m_c, xcb_intern_atom(m_c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const std::uint32_t value = reply ? reply->atom : 0;
-        std::free(reply);
-        return value;
-    }
+    std::uint32_t atom(const char* name) { return testing::internAtom(m_c, name); }
 
     xcb_connection_t* m_c;
     std::uint32_t m_selection = 0;

@@ -1,6 +1,7 @@
 #include "X11TestDesktop.h"
 
 #include "fakes/Openbox.h"
+#include "fakes/XcbRequests.h"
 #include "fakes/XvfbDisplay.h"
 
 #include <QApplication>
@@ -32,11 +33,7 @@ Outside::~Outside() {
 }
 
 std::uint32_t Outside::atom(const char* name) {
-    auto* reply = xcb_intern_atom_reply(
-        m_c, xcb_intern_atom(m_c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const std::uint32_t value = reply ? reply->atom : 0;
-    std::free(reply);
-    return value;
+    return internAtom(m_c, name);
 }
 
 std::vector<std::uint32_t> Outside::cardinals(std::uint32_t window, const char* property) {
@@ -112,7 +109,7 @@ std::uint32_t Outside::createBackdrop() {
 }
 
 void Outside::sync() {
-    std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+    roundTrip(m_c);
 }
 
 std::uint8_t Outside::keycodeOf(std::uint32_t keysym) {
