@@ -39,10 +39,11 @@ int connectTo(const std::string& path) {
     return fd;
 }
 
-// Writes all of it; the server always reads, and a client reads its replies.
+// Writes all of it; the server always reads, and a client reads its replies. A client that gave up and hung up
+// ends its pair, never the test process with SIGPIPE.
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = ::send(fd, data, size, MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR) {
             continue;
         }
