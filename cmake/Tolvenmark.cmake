@@ -1,8 +1,12 @@
 # Shared compile settings and the one-library-per-area helper.
 
 add_library(tolvenmark_options INTERFACE)
+# No -Wnull-dereference: it only acts in optimised builds, where g++ 12 reports paths through QPointer,
+# std::function and std::optional that cannot happen. Its -Wrestrict reports std::string copies it inlined
+# itself (a known false positive of that version).
 target_compile_options(tolvenmark_options INTERFACE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
-    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+    -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 target_compile_definitions(tolvenmark_options INTERFACE QT_NO_CAST_TO_ASCII QT_NO_KEYWORDS)
 if(TOLVENMARK_WERROR)
     target_compile_options(tolvenmark_options INTERFACE -Werror)
