@@ -19,11 +19,11 @@ struct AutostartError {
     std::string text() const; // "writeFailed(Cannot create …)"
 };
 
-// The application's login item as an XDG autostart entry (freedesktop Desktop Application Autostart
-// Specification): our entry is "<config home>/autostart/<app ID>.desktop"; an entry of the same name in a
-// system folder ("<config dir>/autostart") starts us too unless ours hides it. The desktop may switch our entry
-// off by adding Hidden=true or X-GNOME-Autostart-enabled=false; a mask we write ourselves carries
-// X-Tolvenmark-Disabled=true so the two can be told apart.
+// The application's login item as an XDG autostart entry (the freedesktop autostart rules): our entry is "<config
+// home>/autostart/<app ID>.desktop"; an entry of the same name in a system folder ("<config dir>/autostart") starts us
+// too unless ours hides it. The desktop may switch our entry off by adding Hidden=true or
+// X-GNOME-Autostart-enabled=false; a mask we write ourselves carries X-Tolvenmark-Disabled=true so the two can be told
+// apart.
 class XdgAutostart {
 public:
     // The path of the running executable; none when it cannot be read.

@@ -16,7 +16,7 @@ struct XdgFolders {
 
 enum class XdgKind { data, config };
 
-// From the environment, with the base-directory specification's defaults: $XDG_DATA_HOME (~/.local/share) and
+// From the environment, with the XDG base-directory defaults: $XDG_DATA_HOME (~/.local/share) and
 // $XDG_DATA_DIRS (/usr/local/share:/usr/share); $XDG_CONFIG_HOME (~/.config) and $XDG_CONFIG_DIRS (/etc/xdg).
 XdgFolders xdgFolders(XdgKind kind);
 

@@ -36,7 +36,7 @@ private:
     std::vector<std::tuple<const char*, QByteArray, bool>> m_saved;
 };
 
-TEST(XdgFolders, ConfigFollowsTheVariablesWithTheSpecificationsDefaults) {
+TEST(XdgFolders, ConfigFollowsTheVariablesWithTheirXdgDefaults) {
     struct Row {
         const char* name;
         const char* configHome;
