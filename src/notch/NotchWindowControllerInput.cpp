@@ -53,9 +53,11 @@ bool NotchWindowController::handleKeyPress(const QKeyEvent& event) {
     if (event.key() != Qt::Key_Escape || !m_model.state().isExpanded()) {
         return false;
     }
-    m_reminder.dismiss();
-    m_hello.dismiss();
+    // The payoff first: the reminder's going lets a payoff held behind it show, and dismissing that one at
+    // once would spend the boot's only showing unseen.
     m_payoff.dismiss();
+    m_hello.dismiss();
+    m_reminder.dismiss();
     collapse();
     return true;
 }

@@ -256,6 +256,19 @@ TEST_F(NotchControllerTest, EscapeClosesOnlyWhatIsOpen) {
     EXPECT_FALSE(pressEscape());
 }
 
+TEST_F(NotchControllerTest, EscapeOnAReminderLetsThePayoffBehindItShow) {
+    controller->start();
+    controller->showReminder(testing::sampleSwapReminder());
+    controller->showPayoff(samplePayoff());
+    ASSERT_EQ(controller->payoff().held(), samplePayoff());
+    EXPECT_TRUE(pressEscape());
+    EXPECT_FALSE(controller->reminder().current());
+    // The payoff shows once per boot: it comes now that the reminder is gone, not counted as seen and dropped.
+    EXPECT_EQ(controller->payoff().current(), samplePayoff());
+    EXPECT_THAT(payoffsShown, ElementsAre(samplePayoff()));
+    EXPECT_EQ(state(), NotchState{NotchState::Payoff{samplePayoff()}});
+}
+
 TEST_F(NotchControllerTest, AClickOnTheRestingLineOpensAtOnce) {
     controller->start();
     EXPECT_TRUE(press(Qt::LeftButton));
