@@ -30,7 +30,10 @@ SystemTrayItem::SystemTrayItem(QDBusConnection sessionBus, QObject* parent)
     m_icon = std::make_unique<QSystemTrayIcon>();
     connect(m_icon.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { Q_EMIT clicked(clickOf(reason)); });
-    connect(&m_availability, &TrayAvailability::availabilityChanged, this, &StatusItem::availabilityChanged);
+    // The toolkit makes its own XEmbed icon from the same tray event, after our filter saw it: told in the next
+    // task, the icon has a place by the time its owner asks where it is.
+    connect(&m_availability, &TrayAvailability::availabilityChanged, this, &StatusItem::availabilityChanged,
+            Qt::QueuedConnection);
 }
 
 SystemTrayItem::~SystemTrayItem() = default;

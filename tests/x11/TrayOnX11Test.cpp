@@ -174,6 +174,7 @@ TEST_F(TrayTest, WithoutATrayTheMenuBarHoldsBackAndALateHostWaitsForARestart) {
     EXPECT_TRUE(controller.reminder().held());
     FakeXEmbedTray tray;
     EXPECT_TRUE(waitUntil([&] { return controller.isAvailable(); }));
+    EXPECT_TRUE(waitUntil([&] { return controller.reminder().current().has_value(); }));
 }
 
 } // namespace
