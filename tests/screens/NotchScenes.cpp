@@ -4,12 +4,10 @@
 #include "Scene.h"
 #include "actions/AppQuitter.h"
 #include "actions/SystemRestart.h"
-#include "notch/HelloBanner.h"
 #include "notch/LipSpotlight.h"
 #include "notch/NotchTuning.h"
 #include "notch/NotchView.h"
 #include "notch/NotchWindowModel.h"
-#include "panel/kit/PanelStack.h"
 #include "panel/kit/Surface.h"
 
 #include <QLinearGradient>
@@ -143,15 +141,6 @@ TOLVENMARK_SCENE(hello_notch) {
 TOLVENMARK_SCENE(hello_pill) {
     return stage(kit, Level::green, NotchPlacement::Shape::pill(), 420,
                  NotchState{NotchState::HelloCard{Hello{WelcomePlace::pill}}});
-}
-
-// In menu-bar mode the hello shows in the popover.
-TOLVENMARK_SCENE(hello_menubar) {
-    Surface& surface = kit.surface(PanelSurface::popover);
-    auto* backdrop = new Backdrop(surface, HelloBanner::cardWidth + 40);
-    auto* stack = new PanelStack(Qt::Vertical, backdrop->content());
-    stack->addWidget(new HelloBanner(surface, Hello{WelcomePlace::menuBar}, HealthLevel::yellow));
-    return {backdrop, {}};
 }
 
 TOLVENMARK_SCENE(payoff) {

@@ -92,10 +92,11 @@ SceneWidget pillScene(ReminderStyle style) {
 // The popover as it opens under a tray icon at the right of the top panel.
 class PopoverStage : public QWidget {
 public:
-    explicit PopoverStage(std::optional<Reminder> reminder) {
+    explicit PopoverStage(std::optional<Reminder> reminder, std::optional<Hello> hello = std::nullopt) {
         m_harness.tuning.setReadingsOverride(sampleSnapshot(Level::yellow));
         PanelSources sources{*m_harness.monitor, m_harness.tuning, {}, m_harness.restarter, m_harness.quitter, nullptr};
         m_model.setReminder(std::move(reminder));
+        m_model.setHello(std::move(hello));
         m_model.setShown(true);
         auto* view =
             new MenuBarPopoverView(m_model, std::move(sources), NotchActions{}, *m_harness.system().environment);
@@ -169,6 +170,11 @@ TOLVENMARK_SCENE(popover_hover_panel) {
 
 TOLVENMARK_SCENE(popover_banner) {
     return {new PopoverStage(testing::sampleSwapReminder()), {}};
+}
+
+// In menu-bar mode the hello shows in the popover.
+TOLVENMARK_SCENE(hello_menubar) {
+    return {new PopoverStage(std::nullopt, Hello{WelcomePlace::menuBar}), {}};
 }
 
 TOLVENMARK_SCENE(tray_icons) {
