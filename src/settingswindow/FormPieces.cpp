@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -22,6 +23,28 @@ constexpr double smallerText = 0.85;
 QFont smaller(QFont font) {
     font.setPointSizeF(font.pointSizeF() * smallerText);
     return font;
+}
+
+// A wheel turned over a control the user has not chosen scrolls the form: passing over a picker or a stepper
+// must not change a setting. Ignored here, the event goes on to the control's parents, up to the form.
+class WheelOnlyWhenFocused : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus()) {
+            return false;
+        }
+        event->ignore();
+        return true;
+    }
+};
+
+void turnOnlyWhenFocused(QWidget* control) {
+    // Not focused by the wheel either, or the first notch would choose it.
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(new WheelOnlyWhenFocused(control));
 }
 
 } // namespace
@@ -128,6 +151,7 @@ void FormSection::addTitled(QWidget* control, QLabel* title, const std::optional
         labelLayout->addWidget(makeCaption(*caption));
     }
     title->setBuddy(control);
+    turnOnlyWhenFocused(control);
     layout->addWidget(label, 1);
     layout->addWidget(control, 0, Qt::AlignVCenter);
     addRow(row);

@@ -1,5 +1,6 @@
 #include "SettingsHarness.h"
 #include "fakes/TextPrinter.h"
+#include "fakes/WaitUntil.h"
 #include "settings/SettingsValues.h"
 #include "settingswindow/ChoiceTexts.h"
 #include "settingswindow/FormPieces.h"
@@ -9,16 +10,23 @@
 #include "settingswindow/ReminderSettings.h"
 #include "settingswindow/SettingsOpener.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -136,6 +144,60 @@ TEST_F(SettingsWindowTest, EachResetLeavesTheOtherTabAlone) {
     EXPECT_TRUE(defaults.contains("Appearance"));
     EXPECT_TRUE(view.reminders().styleTiles().tile(0).isChecked()); // "Banner"
     EXPECT_EQ(view.reminders().uptimeStepper().value(), 7);
+}
+
+// One notch of the wheel down over `control`, as the pointer resting on it turns it: an event from the window
+// system, which goes on to the parents of a widget that ignores it.
+void turnWheel(QWidget& control) {
+    const QPointF inside(control.rect().center());
+    QWheelEvent notch(inside, control.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&notch);
+    qApp->notify(&control, &notch); // as the toolkit delivers it: sendEvent would make it synthetic
+}
+
+TEST_F(SettingsWindowTest, AWheelOverAControlNotChosenScrollsTheFormAndChangesNothing) {
+    using testing::settingsValues;
+    SettingsView view(services());
+    view.show();
+    struct Row {
+        const char* name;
+        SettingsTab tab;
+        QWidget& control;
+    };
+    const Row rows[] = {
+        {"wait between reminders", SettingsTab::reminders, view.reminders().cooldownPicker()},
+        {"swap stepper", SettingsTab::reminders, view.reminders().swapStepper()},
+        {"uptime stepper", SettingsTab::reminders, view.reminders().uptimeStepper()},
+        {"check every", SettingsTab::general, view.general().checkIntervalPicker()},
+        {"tonight starts at", SettingsTab::general, view.general().eveningPicker()},
+    };
+    const nlohmann::json before = settingsValues(settings);
+    for (const Row& row : rows) {
+        navigation.setTab(row.tab);
+        auto* form = view.tabs().currentWidget()->findChild<SettingsForm*>();
+        ASSERT_NE(form, nullptr) << row.name;
+        QScrollBar& scroll = *form->verticalScrollBar();
+        ASSERT_TRUE(testing::waitUntil([&] { return row.tab != SettingsTab::reminders || scroll.maximum() > 0; }))
+            << row.name << ": the Reminders tab is taller than its frame";
+        scroll.setValue(0);
+        turnWheel(row.control);
+        EXPECT_EQ(settingsValues(settings), before) << row.name;
+        EXPECT_FALSE(defaults.contains("Cooldown")) << row.name;
+        if (scroll.maximum() > 0) {
+            EXPECT_GT(scroll.value(), 0) << row.name << ": the form did not scroll";
+        }
+    }
+
+    // Once the user chose the control, the wheel turns it.
+    navigation.setTab(SettingsTab::reminders);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QComboBox& cooldown = view.reminders().cooldownPicker();
+    cooldown.setFocus();
+    ASSERT_TRUE(cooldown.hasFocus());
+    turnWheel(cooldown);
+    EXPECT_EQ(settings.cooldown(), 28800);
 }
 
 TEST_F(SettingsWindowTest, ALoginItemAwaitingApprovalIsOffUntilAllowed) {
