@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace tolvenmark {
 
@@ -190,9 +191,24 @@ FormSection* SettingsForm::addSection(const QString& header) {
     return section;
 }
 
+void SettingsForm::clear() {
+    while (m_sections->count() > 1) { // the closing stretch stays
+        const std::unique_ptr<QLayoutItem> item(m_sections->takeAt(0));
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+}
+
 void SettingsForm::addWidget(QWidget* widget) {
     // Before the closing stretch, which keeps short forms at the top.
     m_sections->insertWidget(m_sections->count() - 1, widget);
+    if (isVisible()) {
+        // At once, not on the next turn of the event loop: laid out without it, the form would be shorter for
+        // a moment, and its scroll position lost.
+        widget->show();
+    }
 }
 
 } // namespace tolvenmark
