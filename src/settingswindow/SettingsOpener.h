@@ -12,8 +12,9 @@ namespace tolvenmark {
 class SettingsNavigation;
 
 // Opens the settings window from anywhere in the application: the app menu, the after-restart banner's
-// History link, the user starting the running application again. Builds the window on first use and keeps
-// it, hidden, once closed. Main thread only.
+// History link, the user starting the running application again. The window exists only while it is open:
+// built from the shared objects at each opening, centred on the screen with the pointer, and dropped when it
+// closes. Main thread only.
 class SettingsOpener : public QObject {
     Q_OBJECT
 
@@ -25,10 +26,13 @@ public:
     void open(std::optional<SettingsTab> tab = std::nullopt);
 
     SettingsNavigation& navigation() const { return m_services.navigation; }
-    // The window once built.
+    // The open window; none while closed.
     SettingsView* window() const { return m_window.get(); }
 
 private:
+    void build();
+    void dropWindow();
+
     SettingsServices m_services;
     std::unique_ptr<SettingsView> m_window;
 };

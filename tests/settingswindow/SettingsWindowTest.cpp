@@ -57,6 +57,74 @@ TEST_F(SettingsWindowTest, ReopensOnTheTabItWasLeftOn) {
     EXPECT_EQ(opener.window()->windowTitle(), QStringLiteral("History"));
 }
 
+TEST_F(SettingsWindowTest, TheWindowExistsOnlyWhileOpenAndIsBuiltAnewEachTime) {
+    SettingsOpener opener(services());
+    opener.open();
+    const QPointer<SettingsView> first = opener.window();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->general().eveningPicker().itemText(0), QStringLiteral("17:00"));
+    first->close();
+    EXPECT_EQ(opener.window(), nullptr);
+    EXPECT_TRUE(testing::waitUntil([&] { return first.isNull(); }));
+
+    // Opened again, it shows what holds now, such as the time style of a locale changed meanwhile.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    opener.open();
+    QLocale::setDefault(before);
+    ASSERT_NE(opener.window(), nullptr);
+    EXPECT_TRUE(opener.window()->isVisible());
+    EXPECT_EQ(opener.window()->general().eveningPicker().itemText(0), QStringLiteral("5:00 PM"));
+}
+
+TEST_F(SettingsWindowTest, TheWindowOpensCentredOnTheScreenWithThePointer) {
+    const QScreen& screen = *QGuiApplication::primaryScreen();
+    QCursor::setPos(screen.geometry().topLeft() + QPoint(40, 30));
+    navigation.setTab(SettingsTab::history); // smaller than the screen
+    SettingsOpener opener(services());
+    opener.open();
+    ASSERT_NE(opener.window(), nullptr);
+    const QPoint offCentre = opener.window()->frameGeometry().center() - screen.availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << ", " << offCentre.y(); // the frame's margins
+}
+
+// The keys the app menu shows work while the window has the focus; Escape and Ctrl+W close it.
+TEST_F(SettingsWindowTest, TheMenusKeysWorkInTheWindowAndEscapeOrCtrlWClosesIt) {
+    int quits = 0;
+    SettingsServices withQuit = services();
+    withQuit.quit = [&quits] { ++quits; };
+    SettingsOpener opener(withQuit);
+    struct Row {
+        const char* name;
+        QKeySequence keys;
+        bool closes;
+        int quits;
+        int settingsRequests;
+    };
+    const Row rows[] = {
+        {"Ctrl+Q", QKeySequence(QStringLiteral("Ctrl+Q")), false, 1, 0},
+        {"Ctrl+,", QKeySequence(QStringLiteral("Ctrl+,")), false, 0, 1},
+        {"Escape", QKeySequence(Qt::Key_Escape), true, 0, 0},
+        {"Ctrl+W", QKeySequence(QStringLiteral("Ctrl+W")), true, 0, 0},
+    };
+    for (const Row& row : rows) {
+        quits = 0;
+        opener.open(SettingsTab::reminders);
+        SettingsView* window = opener.window();
+        ASSERT_NE(window, nullptr) << row.name;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << row.name;
+        window->reminders().swapStepper().setFocus(); // somewhere in the form
+        QSignalSpy requests(window, &SettingsView::settingsRequested);
+        QTest::keySequence(QApplication::focusWidget(), row.keys);
+        EXPECT_EQ(opener.window() == nullptr, row.closes) << row.name;
+        EXPECT_EQ(quits, row.quits) << row.name;
+        EXPECT_EQ(requests.count(), row.settingsRequests) << row.name;
+        if (opener.window()) {
+            opener.window()->close();
+        }
+    }
+}
+
 TEST_F(SettingsWindowTest, OpeningOnATabSwitchesTheOpenWindow) {
     SettingsOpener opener(services());
     opener.open();
