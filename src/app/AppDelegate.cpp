@@ -104,9 +104,9 @@ void AppDelegate::registerIntents() {
     const QPointer<AppDelegate> self(this);
     IntentHandlers handlers =
         intentHandlers([self]() -> MacStatusReporter* { return self ? &self->status() : nullptr; });
-    handlers.activate = [self] {
+    handlers.activate = [self](const LaunchActivation& activation) {
         if (self) {
-            self->applicationShouldHandleReopen();
+            self->applicationShouldHandleReopen(activation);
         }
     };
     m_intents = std::make_unique<IntentService>(m_desktop.sessionBus(), std::move(handlers));
@@ -345,8 +345,8 @@ void AppDelegate::startStatus() {
     status().start();
 }
 
-void AppDelegate::applicationShouldHandleReopen() {
-    openSettings();
+void AppDelegate::applicationShouldHandleReopen(const LaunchActivation& activation) {
+    settingsOpener().open(std::nullopt, activation.startupId);
 }
 
 void AppDelegate::applicationWillTerminate() {

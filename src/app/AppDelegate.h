@@ -4,6 +4,7 @@
 #include "app/DesktopServices.h"
 #include "notch/Hello.h"
 #include "notch/SurfaceServices.h"
+#include "platform/intents/IntentHandlers.h"
 #include "records/RestartHistory.h"
 #include "records/RestartPayoff.h"
 #include "reminders/Reminder.h"
@@ -59,8 +60,9 @@ public:
 
     // The launch: every service built and started, in order.
     void applicationDidFinishLaunching();
-    // The application was opened again while it runs: the settings window comes forward.
-    void applicationShouldHandleReopen();
+    // The application was opened again while it runs: the settings window comes forward, for the launch that
+    // `activation` tells of.
+    void applicationShouldHandleReopen(const LaunchActivation& activation = {});
     // The process is about to end (a signal, or the menu's Quit): the last reading is taken and saved.
     void applicationWillTerminate();
 

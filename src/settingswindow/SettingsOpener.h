@@ -4,6 +4,7 @@
 #include "settingswindow/SettingsView.h"
 
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <optional>
 
@@ -22,8 +23,10 @@ public:
     explicit SettingsOpener(SettingsServices services, QObject* parent = nullptr);
     ~SettingsOpener() override;
 
-    // Selects `tab` when given (the window opens on it), then shows the window, raised and active.
-    void open(std::optional<SettingsTab> tab = std::nullopt);
+    // Selects `tab` when given (the window opens on it), then shows the window in front and active, brought
+    // back first when it was minimised. `startupId`: the launcher's, when the user opened the application
+    // again from one; it lets the window take the focus where the window manager prevents focus stealing.
+    void open(std::optional<SettingsTab> tab = std::nullopt, const std::optional<QString>& startupId = std::nullopt);
 
     SettingsNavigation& navigation() const { return m_services.navigation; }
     // The open window; none while closed.
