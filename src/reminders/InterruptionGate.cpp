@@ -115,9 +115,18 @@ std::vector<FrontWindow> InterruptionGate::frontmostAppWindows(std::optional<pid
 
 InterruptionGate::WindowsReader InterruptionGate::frontmostAppWindowsReader(FrontmostAppWatcher* frontmost,
                                                                             std::shared_ptr<X11Session> session) {
-    X11Windows windows(X11Windows::Sources{std::move(session), RunningApps(), std::chrono::milliseconds(250)});
+    return frontmostAppWindowsReader(
+        frontmost, X11Windows(X11Windows::Sources{std::move(session), RunningApps(), std::chrono::milliseconds(250)}));
+}
+
+InterruptionGate::WindowsReader InterruptionGate::frontmostAppWindowsReader(FrontmostAppWatcher* frontmost,
+                                                                            X11Windows windows) {
     return [watcher = QPointer(frontmost), windows = std::move(windows)] {
         const FrontmostAppWatcher* current = watcher.data();
+        if (current != nullptr && current->isAvailable() && !current->hasReported()) {
+            // Just started: a reminder let through now would count as shown under a full-screen app.
+            return frontmostAppWindows(windows.frontmostApp().value_or(std::nullopt), windows);
+        }
         return frontmostAppWindows(current ? current->frontmost() : std::nullopt, windows);
     };
 }

@@ -59,9 +59,11 @@ public:
     // back, in X root coordinates. Those are physical pixels: a caller compares them with its QScreen geometry
     // scaled by the screen's device-pixel ratio. Empty without a frontmost app or an X11 desktop.
     static std::vector<FrontWindow> frontmostAppWindows(std::optional<pid_t> frontmost, const X11Windows& windows);
-    // That reading as a gate's window reader: the app in front as `frontmost` last reported it, the windows
-    // read on `session` within 250 ms.
+    // That reading as a gate's window reader: the app in front as `frontmost` last reported it, or as the
+    // window manager names it now while `frontmost` has not reported yet; read through `windows`, or on
+    // `session` within 250 ms.
     static WindowsReader frontmostAppWindowsReader(FrontmostAppWatcher* frontmost, std::shared_ptr<X11Session> session);
+    static WindowsReader frontmostAppWindowsReader(FrontmostAppWatcher* frontmost, X11Windows windows);
 
 private:
     void scheduleCheck();

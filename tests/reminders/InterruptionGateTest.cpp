@@ -7,6 +7,8 @@
 #include "fakes/XvfbDisplay.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/x11/FrontmostAppWatcher.h"
+#include "platform/x11/X11Session.h"
+#include "platform/x11/X11Windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -242,6 +244,27 @@ TEST(InterruptionGateOnX11, ADesktopSwitchOrTheWindowInFrontChangingReachesTheOw
     scheduler.advance(1);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(reports, 1); // the app in front stayed the same
+}
+
+// Until the shared watcher first reports, the reader asks the window manager which app is in front: at
+// start a full-screen app is seen at once.
+TEST(InterruptionGateOnX11, BeforeTheWatcherReportsTheWindowManagerNamesTheAppInFront) {
+    testing::XvfbDisplay xvfb;
+    if (!xvfb.isRunning()) {
+        GTEST_SKIP() << "Xvfb is not available";
+    }
+    testing::FakeWindowManager wm(xvfb.name());
+    const auto front = wm.create({.geometry = {0, 0, 1280, 800}, .pid = 4242, .states = {"_NET_WM_STATE_FULLSCREEN"}});
+    wm.setClients({front}, {front});
+    wm.setActiveWindow(front);
+    testing::FakeProcTree tree;
+    const RunningApps apps(tree.root(),
+                           std::make_shared<DesktopEntryIndex>(tree.root(), std::vector<std::string>{}, ""));
+    FrontmostAppWatcher watcher(FrontmostAppWatcher::Sources{xvfb.name(), apps, std::chrono::milliseconds(1000)});
+    const auto read = InterruptionGate::frontmostAppWindowsReader(
+        &watcher, X11Windows(X11Windows::Sources{std::make_shared<X11Session>(xvfb.name()), apps,
+                                                 std::chrono::milliseconds(5000)}));
+    EXPECT_THAT(read(), ElementsAre(FrontWindow{QRectF(0, 0, 1280, 800), FrontWindow::Sizing::fullScreen}));
 }
 
 } // namespace

@@ -148,6 +148,17 @@ TEST_F(FullScreenOnX11, OnlyFullScreenHidesThePillAndHoldsRemindersUntilItEnds) 
     controller->stop();
 }
 
+TEST_F(FullScreenOnX11, AtStartAFullScreenAppHoldsTheFirstReminderUnseen) {
+    ASSERT_TRUE(terminal.change("add", "fullscreen"));
+    makeController(); // the watcher has not reported yet
+    controller->start();
+    controller->showReminder(testing::sampleSwapReminder());
+    EXPECT_TRUE(reminderHeld());
+    EXPECT_FALSE(pillShows());
+    EXPECT_TRUE(shown.empty());
+    controller->stop();
+}
+
 } // namespace
 } // namespace tolvenmark
 
