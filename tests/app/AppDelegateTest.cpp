@@ -1,6 +1,7 @@
 #include "app/AppHarness.h"
 #include "health/HealthMonitor.h"
 #include "notch/LipSpotlight.h"
+#include "notch/NotchWindowController.h"
 #include "records/MacStatusReporter.h"
 #include "records/PressureDayRecorder.h"
 #include "records/RestartHistoryRecorder.h"
@@ -149,6 +150,21 @@ TEST_F(AppDelegateTest, ARestartNotSentLeavesTheHistorysChoiceAsItWas) {
     ASSERT_TRUE(app.history().history().choice.has_value());
     EXPECT_NE(app.history().history().choice, before);
     EXPECT_EQ(app.history().history().choice->bootID, "boot-b");
+}
+
+// The restart notes its choice right before it goes out; the scheduler's word that follows notes nothing more.
+TEST_F(AppDelegateTest, OneRestartNotesItsChoiceOnce) {
+    AppDelegate& app = launch();
+    int notes = 0;
+    QObject::connect(&app.history(), &RestartHistoryRecorder::historyChanged, [&notes] { ++notes; });
+    app.notchWindow().actions().restart(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return app.history().history().choice.has_value(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !app.restarter().isRestarting(); }));
+    settle();
+    EXPECT_EQ(notes, 1);
+    // A choice made later is noted again.
+    app.notchWindow().actions().openSoftwareUpdate();
+    EXPECT_EQ(notes, 2);
 }
 
 TEST_F(AppDelegateTest, TheReasonOfAChosenRestartIsTheRemindersElseTheReadingsHeadline) {
