@@ -159,6 +159,21 @@ TEST_F(AppDelegateTest, ARestartNotSentLeavesTheHistorysChoiceAsItWas) {
     EXPECT_EQ(app.history().history().choice->bootID, "boot-b");
 }
 
+// The restart notes its choice right before it goes out; the scheduler's word that follows notes nothing more.
+TEST_F(AppDelegateTest, OneRestartNotesItsChoiceOnce) {
+    AppDelegate& app = launch();
+    int notes = 0;
+    QObject::connect(&app.history(), &RestartHistoryRecorder::historyChanged, [&notes] { ++notes; });
+    app.notchWindow().actions().restart(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return app.history().history().choice.has_value(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !app.restarter().isRestarting(); }));
+    settle();
+    EXPECT_EQ(notes, 1);
+    // A choice made later is noted again.
+    app.notchWindow().actions().openSoftwareUpdate();
+    EXPECT_EQ(notes, 2);
+}
+
 TEST_F(AppDelegateTest, TheReasonOfAChosenRestartIsTheRemindersElseTheReadingsHeadline) {
     machine.swap = {20'000'000'000, 24'000'000'000}; // heavy swap: the reading has a reason of its own
     AppDelegate& app = launch();
