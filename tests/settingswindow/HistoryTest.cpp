@@ -1,3 +1,4 @@
+#include "fakes/FakeTranslation.h"
 #include "fakes/TextPrinter.h"
 #include "records/RecordValues.h"
 #include "settingswindow/ChangeBar.h"
@@ -63,8 +64,11 @@ TEST(RestartMonths, AMonthOfThisYearLosesItsYearAsTheYearTurns) {
     const std::vector<RestartRecord> records{record("a", at(2026, 12, 30))};
     EXPECT_EQ(restartMonths(records, utc, at(2026, 12, 31), american).front().title, QStringLiteral("December"));
     EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), american).front().title, QStringLiteral("December 2026"));
-    EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), QLocale(QLocale::German, QLocale::Germany)).front().title,
-              QStringLiteral("Dezember 2026"));
+    // The month's name is in the language of the texts: English until a German translation is installed.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), german).front().title, QStringLiteral("December 2026"));
+    const testing::FakeTranslation translation(QStringLiteral("de"));
+    EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), german).front().title, QStringLiteral("Dezember 2026"));
 }
 
 TEST(HistoryTexts, EachKindOfRestartInWords) {

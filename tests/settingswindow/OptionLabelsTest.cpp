@@ -59,7 +59,7 @@ TEST(OptionLabels, ADurationInTheOneUnitAskedFor) {
     } rows[] = {
         {60, DurationUnit::minute, american, "1 minute"},     {300, DurationUnit::minute, american, "5 minutes"},
         {1800, DurationUnit::minute, american, "30 minutes"}, {3600, DurationUnit::hour, american, "1 hour"},
-        {86400, DurationUnit::hour, american, "24 hours"},    {14400, DurationUnit::hour, german, "4 Stunden"},
+        {86400, DurationUnit::hour, american, "24 hours"},    {14400, DurationUnit::hour, german, "4 hours"},
         {5399, DurationUnit::hour, american, "1 hour"},
     };
     for (const auto& row : rows) {
