@@ -186,7 +186,7 @@ TEST(HistorySettings, MonthsOfRowsAndTheFootnote) {
     EXPECT_EQ(tab.rows()[1]->afterNote(), nullptr);
     ASSERT_NE(tab.rows()[1]->reasonLabel(), nullptr);
     EXPECT_EQ(tab.rows()[1]->reasonLabel()->text(), QStringLiteral("Swap is heavy"));
-    EXPECT_EQ(tab.footnote().text(), QStringLiteral("Kept on this Mac. The last 50 restarts."));
+    EXPECT_EQ(tab.footnote().text(), QStringLiteral("Kept on this computer. The last 50 restarts."));
 
     tab.setHistory(RestartHistory{});
     EXPECT_TRUE(tab.isEmptyStateShown());

@@ -37,7 +37,7 @@ QString restartProblemText(const SystemRestart::Problem& problem, const QString&
             .arg(systemName, QString::number(failed->status));
     }
     //: Notch, after the system refused a restart because the user may not restart it
-    return localized("RestartConfirmation", "Tolvenmark isn’t allowed to restart your Mac.");
+    return localized("RestartConfirmation", "Tolvenmark isn’t allowed to restart your computer.");
 }
 
 QString confirmRestartLabel(bool reopenWindows) {

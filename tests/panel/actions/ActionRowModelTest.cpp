@@ -265,7 +265,7 @@ TEST(RestartProblemText, NamesTheSystemAndTheStatusAsAPlainNumber) {
     EXPECT_EQ(restartProblemText(SystemRestart::Failed{123456}, QStringLiteral("%2")),
               QStringLiteral("%2 didn’t start the restart (error 123456)."));
     EXPECT_EQ(restartProblemText(SystemRestart::NotPermitted{}, QStringLiteral("Fedora")),
-              QStringLiteral("Tolvenmark isn’t allowed to restart your Mac."));
+              QStringLiteral("Tolvenmark isn’t allowed to restart your computer."));
 }
 
 TEST(ConfirmationTexts, TheNoteShowsOnlyUnderTheUntickedBoxForMemory) {
