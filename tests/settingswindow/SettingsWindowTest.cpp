@@ -74,7 +74,7 @@ TEST_F(SettingsWindowTest, TheWindowExistsOnlyWhileOpenAndIsBuiltAnewEachTime) {
     QLocale::setDefault(before);
     ASSERT_NE(opener.window(), nullptr);
     EXPECT_TRUE(opener.window()->isVisible());
-    EXPECT_EQ(opener.window()->general().eveningPicker().itemText(0), QStringLiteral("5:00 PM"));
+    EXPECT_EQ(opener.window()->general().eveningPicker().itemText(0), QStringLiteral("5:00\u202FPM"));
 }
 
 TEST_F(SettingsWindowTest, TheWindowOpensCentredOnTheScreenWithThePointer) {
