@@ -299,7 +299,9 @@ void HealthMonitor::setLevel(HealthLevel level) {
 }
 
 // Nothing is read: the last snapshot is applied again with the new level, so red shows at once. While a
-// reading is in progress it takes the level itself; before the first snapshot there is nothing to re-apply.
+// reading runs on the main thread it takes the level itself; before the first snapshot there is nothing to
+// re-apply. A timer reading whose apps are read in the background is not running here: a change then applies
+// at once rather than after a scan that memory pressure may make slow, and the scan's own reading follows.
 void HealthMonitor::pressureChanged(MemoryPressure pressure) {
     if (m_isSampling || !m_snapshot) {
         return;
@@ -309,15 +311,27 @@ void HealthMonitor::pressureChanged(MemoryPressure pressure) {
     apply(snapshot, QStringLiteral("memory pressure changed"));
 }
 
-// One task waits while warning-or-worse pressure has lasted less than the hold, so the held pressure shows
-// when it is reached rather than at the next timer reading. Its delay keeps running in suspend.
+// One task waits for the next moment a pressure episode has been held: warning-or-worse pressure that has
+// not yet set `highPressureHeld`, then critical pressure, which counts on its own once held, often a few
+// seconds after the warning did. Reminders come at that moment rather than at the next timer reading. The
+// delay keeps running in suspend.
 void HealthMonitor::scheduleHeldCheck() {
     m_heldCheck.cancel();
     m_heldCheck = {};
-    if (!m_snapshot || m_snapshot->highPressureHeld || !m_pressureHistory.warningSince) {
+    if (!m_snapshot) {
         return;
     }
-    const double delay = std::max(0.0, (*m_pressureHistory.warningSince + heldPressure).since(m_now()));
+    const Date now = m_now();
+    std::optional<Date> due;
+    if (!m_snapshot->highPressureHeld && m_pressureHistory.warningSince) {
+        due = *m_pressureHistory.warningSince + heldPressure;
+    } else if (m_pressureHistory.criticalSince && *m_pressureHistory.criticalSince + heldPressure > now) {
+        due = *m_pressureHistory.criticalSince + heldPressure;
+    }
+    if (!due) {
+        return;
+    }
+    const double delay = std::max(0.0, due->since(now));
     QPointer<HealthMonitor> self(this);
     m_heldCheck = m_scheduling.afterThroughSuspend(delay, [self] {
         if (self) {
@@ -326,10 +340,13 @@ void HealthMonitor::scheduleHeldCheck() {
     });
 }
 
+// The apply of held critical pressure may change nothing in the snapshot; it records the pressure history,
+// whose observers decide again.
 void HealthMonitor::heldPressureCheck() {
     m_heldCheck = {};
-    if (m_snapshot && !m_snapshot->highPressureHeld) {
-        apply(*m_snapshot, QStringLiteral("memory pressure held"));
+    if (m_snapshot) {
+        apply(*m_snapshot, m_snapshot->highPressureHeld ? QStringLiteral("critical pressure held")
+                                                        : QStringLiteral("memory pressure held"));
     }
 }
 

@@ -219,7 +219,7 @@ private:
     // Reading state.
     QTimer m_timer;
     bool m_isStarted = false;
-    bool m_isSampling = false;
+    bool m_isSampling = false; // a reading runs on the main thread, and its snapshot takes the kernel's level
     std::optional<Date> m_appMemoryReadAt; // the reading time of the last scan started
 
     // Sleep and wake.

@@ -89,9 +89,10 @@ void HealthMonitor::frontmostLost() {
     }
 }
 
-// The scan runs off the main thread and touches nothing of the monitor; the reading stays in progress
-// (pressure events are dropped) until the completion has applied it.
+// The scan runs off the main thread and touches nothing of the monitor. Meanwhile the main thread is free and
+// pressure events apply as ever; the completion applies the reading, which is newer than what they apply.
 void HealthMonitor::scanOffMain(ReadingInFlight reading, MemoryPressure pressureAtStart) {
+    m_isSampling = false;
     auto backgroundSeconds = std::make_shared<double>(0);
     auto scan = [appScan = m_appScan, clock = m_durationClock, at = reading.sampledAt, pressureAtStart,
                  backgroundSeconds] {
@@ -124,7 +125,6 @@ void HealthMonitor::finishOffMainRead(ReadingInFlight reading, const ScanRecord&
             apply(buildSnapshot(reading.sampledAt, reading.uptime, reading.swap), reading.reason);
         }
     }
-    m_isSampling = false;
     reading.interval->end();
     const double mainThreadSeconds = reading.mainThreadSeconds + (m_durationClock() - began);
     qCDebug(logHealth, "Poll (%s) took %.2f ms on main, apps read in %.2f ms off main", qUtf8Printable(reading.reason),

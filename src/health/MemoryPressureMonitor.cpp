@@ -66,12 +66,12 @@ void MemoryPressureMonitor::start() {
     scheduleRecheckIfNeeded();
 }
 
-// A reading that finds a rise pending (or no longer) settles the rechecks at once: its level may well be the
+// A reading that starts or ends following the kernel settles the rechecks at once: its level may well be the
 // one already held, and then update() does nothing.
 std::expected<MemoryPressureReader::Reading, MemoryPressureReader::ReadError> MemoryPressureMonitor::read() {
     auto reading = m_reader.read(m_pressure);
-    if (reading && reading->risePending != m_risePending) {
-        m_risePending = reading->risePending;
+    if (reading && reading->looksAgain != m_looksAgain) {
+        m_looksAgain = reading->looksAgain;
         scheduleRecheckIfNeeded();
     }
     return reading;
@@ -100,7 +100,12 @@ void MemoryPressureMonitor::update(MemoryPressure pressure, std::string_view via
     }
 }
 
+// While the monitor follows the kernel its next reading is due within a period anyway: a trigger then adds no
+// reading, so that there is at most one per kernel period.
 void MemoryPressureMonitor::onTrigger() {
+    if (m_looksAgain && m_recheck.isActive()) {
+        return;
+    }
     if (const auto level = readNow()) {
         update(*level, viaTrigger);
     }
@@ -127,13 +132,13 @@ void MemoryPressureMonitor::recheck() {
 }
 
 void MemoryPressureMonitor::scheduleRecheckIfNeeded() {
-    const bool needed = m_started && (m_pressure != MemoryPressure::normal || !m_source || m_risePending);
+    const bool needed = m_started && (m_pressure != MemoryPressure::normal || !m_source || m_looksAgain);
     if (!needed) {
         m_recheck.cancel();
         m_recheck = {};
         return;
     }
-    const double delay = m_risePending ? std::min(confirmInterval, m_recheckInterval) : m_recheckInterval;
+    const double delay = m_looksAgain ? std::min(followInterval, m_recheckInterval) : m_recheckInterval;
     if (m_recheck.isActive() && m_recheckDelay <= delay) {
         return;
     }

@@ -15,9 +15,11 @@
 namespace tolvenmark {
 
 // Watches the kernel's memory-pressure level on the main thread: reads it on demand, wakes on kernel
-// pressure triggers, and tells its owner when the level changes. While pressure is raised, and always where
-// the kernel refuses triggers, it re-reads on a short timer so that easing pressure is seen too; while a
-// rise waits for the kernel's next update, it looks again as soon as that update is out.
+// pressure triggers, and tells its owner when the level changes. Once a reading finds stall time accruing it
+// follows it with one reading per kernel period, whether or not the trigger fires again, until a reading
+// finds none accrued; a higher level that waits for a period to confirm it is followed the same way. While
+// pressure is raised, and always where the kernel refuses triggers, it also re-reads on a short timer so that
+// easing pressure is seen too. At normal pressure with a trigger and no stall accruing, nothing is read.
 class MemoryPressureMonitor : public QObject {
     Q_OBJECT
 
@@ -34,9 +36,8 @@ public:
         double recheckInterval = 5;               // seconds
     };
 
-    // Seconds from a reading that found a rise to the look that confirms it: the kernel recomputes its
-    // averages every 2 s, so the next update is out by then.
-    static constexpr double confirmInterval = 2.5;
+    // Seconds between the readings that follow accruing stall time: the kernel's period.
+    static constexpr double followInterval = pressurePeriod;
 
     // Where a level came from, for the log.
     static constexpr std::string_view viaQuery = "kernel query";
@@ -89,7 +90,7 @@ private:
     std::unique_ptr<QObject> m_source;
     TaskHandle m_recheck;
     double m_recheckDelay = 0; // of the recheck waiting
-    bool m_risePending = false;
+    bool m_looksAgain = false; // the latest reading wants the next at the end of the period
     bool m_started = false;
     bool m_recheckFailing = false;
 };

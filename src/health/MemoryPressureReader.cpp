@@ -11,8 +11,8 @@ std::string MemoryPressureReader::ReadError::text() const {
     return std::get<KernelPressureError>(value).text();
 }
 
-MemoryPressureReader::MemoryPressureReader(FileSystemRoot root)
-    : m_query([reader = KernelPressureReader(std::move(root)), course = PressureCourse{}](
+MemoryPressureReader::MemoryPressureReader(FileSystemRoot root, std::function<double()> clock)
+    : m_query([reader = KernelPressureReader(std::move(root), std::move(clock)), course = PressureCourse{}](
                   std::int32_t previousRaw) mutable -> std::expected<Answer, KernelPressureError> {
           // The owner's level holds, whatever this reader saw last.
           course.level =
@@ -22,7 +22,7 @@ MemoryPressureReader::MemoryPressureReader(FileSystemRoot root)
               return std::unexpected(next.error());
           }
           course = *next;
-          return Answer{static_cast<std::int32_t>(course.level), course.risePending()};
+          return Answer{static_cast<std::int32_t>(course.level), course.looksAgain()};
       }) {}
 
 MemoryPressureReader::MemoryPressureReader(Query query) : m_query(std::move(query)) {}
@@ -37,7 +37,7 @@ MemoryPressureReader::read(MemoryPressure previous) {
     if (!pressure) {
         return std::unexpected(ReadError{UnknownLevel{answer->raw}});
     }
-    return Reading{*pressure, answer->risePending};
+    return Reading{*pressure, answer->looksAgain};
 }
 
 } // namespace tolvenmark

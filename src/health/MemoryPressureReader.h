@@ -31,32 +31,33 @@ public:
         std::string text() const;
     };
 
-    // What the kernel answered: the raw level (1, 2 or 4 when all is well), and whether a higher level waits
-    // for the kernel's next update to confirm it.
+    // What the kernel answered: the raw level (1, 2 or 4 when all is well), and whether it wants to be read
+    // again at the end of the kernel's period (stall time accrues, or a higher level waits to be confirmed).
     struct Answer {
         std::int32_t raw = 1;
-        bool risePending = false;
+        bool looksAgain = false;
         bool operator==(const Answer&) const = default;
     };
 
-    // A level read, with whether a higher one waits for confirmation (look again soon).
+    // A level read, with whether to look again at the end of the kernel's period.
     struct Reading {
         MemoryPressure level = MemoryPressure::normal;
-        bool risePending = false;
+        bool looksAgain = false;
         bool operator==(const Reading&) const = default;
     };
 
     // The answer after the raw level of the previous reading.
     using Query = std::function<std::expected<Answer, KernelPressureError>(std::int32_t previousRaw)>;
 
-    // Reads the real kernel, or the files below a fixture root.
+    // Reads the real kernel, or the files below a fixture root dated by `clock` (seconds, only forward;
+    // CLOCK_MONOTONIC by default).
     MemoryPressureReader() : MemoryPressureReader(FileSystemRoot{}) {}
-    explicit MemoryPressureReader(FileSystemRoot root);
+    explicit MemoryPressureReader(FileSystemRoot root, std::function<double()> clock = {});
     explicit MemoryPressureReader(Query query);
 
     // `previous` is the level of the last reading: the kernel's classes are sticky (entered at one limit,
-    // left at a lower one) so that a level does not flicker. The real kernel's reader also remembers the last
-    // update it saw, so a rise is entered only when the next update confirms it.
+    // left at a lower one) so that a level does not flicker. The real kernel's reader also remembers the stall
+    // time of the latest periods and how long the memory counters have been low, on which a level is entered.
     std::expected<Reading, ReadError> read(MemoryPressure previous);
 
 private:

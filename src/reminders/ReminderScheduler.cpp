@@ -112,9 +112,12 @@ void ReminderScheduler::start() {
     m_isStarted = true;
     connect(&m_exitWatch, &ProcessExitWatch::exited, this, &ReminderScheduler::appDidQuit);
     updateTonightWatch();
+    // The pressure history too: held critical pressure is a reason of its own, and the monitor's apply at the
+    // moment it is held may leave the snapshot as it was.
     observe(this, [this] { evaluate(); })
         .watch(&m_health, &HealthMonitor::snapshotChanged)
-        .watch(&m_health, &HealthMonitor::afterSleepChanged);
+        .watch(&m_health, &HealthMonitor::afterSleepChanged)
+        .watch(&m_health, &HealthMonitor::pressureHistoryChanged);
     evaluate();
 }
 

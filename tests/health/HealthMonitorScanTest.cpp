@@ -84,23 +84,27 @@ TEST_F(HealthMonitorScan, AScanCompletionNeverAppliesAnOlderSnapshot) {
     EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (poll)")), 0);
 }
 
-TEST_F(HealthMonitorScan, PressureEventsWhileTheScanRunsAreDroppedAndItsCompletionTakesTheLevel) {
+// Memory pressure makes a scan slow: a pressure event meanwhile applies at once, and the scan's completion
+// still applies its newer reading, with the level of that moment.
+TEST_F(HealthMonitorScan, PressureEventsWhileTheScanRunsApplyAtOnceAndItsCompletionStillApplies) {
     HealthMonitor& m = makeScanning();
     m.start();
     clock.advance(300);
     m.poll(QStringLiteral("poll"), true);
 
+    clock.advance(20);
     kernelReports(MemoryPressure::critical);
-    EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::normal);
-    EXPECT_EQ(m.level(), HealthLevel::green);
-
-    finishBackground();
     EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::critical);
+    EXPECT_EQ(m.snapshot()->sampledAt, start);
     EXPECT_EQ(m.level(), HealthLevel::red);
+    EXPECT_EQ(m.pressureHistory(), (PressureHistory{start + 320, start + 320}));
 
-    // The reading is over: events count again.
+    clock.advance(20);
     kernelReports(MemoryPressure::warning);
+    finishBackground();
+    EXPECT_EQ(m.snapshot()->sampledAt, start + 300);
     EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::warning);
+    EXPECT_EQ(m.pressureHistory(), (PressureHistory{start + 320, std::nullopt}));
 }
 
 TEST_F(HealthMonitorScan, AScanFinishingAfterPollingPausedIsDroppedWhole) {

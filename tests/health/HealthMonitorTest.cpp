@@ -267,6 +267,47 @@ TEST_F(HealthMonitorPressure, HeldPressureIsReappliedOnceAfterSixHundredSeconds)
     EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (memory pressure held)")), 1);
 }
 
+// Critical pressure counts once it has lasted 600 s itself, often a few seconds after the warning did: the
+// check after the warning's is one at that moment. Its apply leaves the snapshot as it was and records the
+// pressure history, whose observers decide again.
+TEST_F(HealthMonitorPressure, CriticalPressureIsReappliedWhenItIsHeldItself) {
+    HealthMonitor& m = make();
+    m.start();
+    kernelReports(MemoryPressure::warning);
+    scheduler.advance(2);
+    kernelReports(MemoryPressure::critical);
+    ASSERT_EQ(scheduler.pendingCount(), 1U);
+    EXPECT_EQ(scheduler.lastRequest()->delay, 598);
+
+    scheduler.advance(598);
+    EXPECT_TRUE(m.snapshot()->highPressureHeld);
+    ASSERT_EQ(scheduler.pendingCount(), 1U);
+    EXPECT_EQ(scheduler.lastRequest()->delay, 2);
+    EXPECT_EQ(scheduler.lastRequest()->variant, FakeScheduler::Variant::afterThroughSuspend);
+
+    SignalCount histories(m, &HealthMonitor::pressureHistoryChanged);
+    SignalCount snapshots(m, &HealthMonitor::snapshotChanged);
+    scheduler.advance(2);
+    EXPECT_EQ(histories(), 1);
+    EXPECT_EQ(snapshots(), 0);
+    EXPECT_EQ(scheduler.pendingCount(), 0U);
+    scheduler.advance(3600);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (memory pressure held)")), 1);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (critical pressure held)")), 1);
+}
+
+// Critical from the start of the episode is held at the warning's moment: one check serves both.
+TEST_F(HealthMonitorPressure, CriticalFromTheStartIsHeldByOneCheck) {
+    HealthMonitor& m = make();
+    m.start();
+    kernelReports(MemoryPressure::critical);
+    scheduler.advance(600);
+    EXPECT_TRUE(m.snapshot()->highPressureHeld);
+    EXPECT_EQ(scheduler.pendingCount(), 0U);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (memory pressure held)")), 1);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (critical pressure held)")), 0);
+}
+
 TEST_F(HealthMonitorPressure, PressureBackToNormalCancelsTheHeldCheck) {
     HealthMonitor& m = make();
     m.start();

@@ -1,5 +1,6 @@
 #include "health/MemoryPressureMonitor.h"
 
+#include "fakes/FakePressureKernel.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/LogCapture.h"
 
@@ -196,11 +197,11 @@ TEST_F(MemoryPressureMonitorTest, ARisingReadingLooksAgainAtTheNextUpdate) {
     triggers.wake();
     EXPECT_EQ(monitor->pressure(), MemoryPressure::normal);
     ASSERT_EQ(timers.pendingCount(), 1U);
-    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::confirmInterval);
+    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::followInterval);
 
     timers.runNext(); // the same update read again: still waiting
     ASSERT_EQ(timers.pendingCount(), 1U);
-    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::confirmInterval);
+    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::followInterval);
 
     kernel.rising = false;
     kernel.next({2});
@@ -214,7 +215,7 @@ TEST_F(MemoryPressureMonitorTest, ARisingReadingLooksAgainAtTheNextUpdate) {
     kernel.rising = true;
     monitor->readNow();
     ASSERT_EQ(timers.pendingCount(), 1U);
-    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::confirmInterval);
+    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::followInterval);
 
     // A rise that does not come: normal again, nothing left to look at but the trigger.
     kernel.rising = false;
@@ -293,6 +294,115 @@ TEST_F(MemoryPressureMonitorTest, NothingRunsAfterTheMonitorIsGone) {
     EXPECT_EQ(timers.pendingCount(), 0U);
     timers.runNext();
     EXPECT_EQ(changes.size(), 1U);
+}
+
+// The monitor on the real reader of kernel files that follow a stall timeline; its timers run on the fake
+// timeline, and the files read as they would at each reading's moment.
+class MemoryPressureOnKernelFiles : public ::testing::Test {
+protected:
+    std::unique_ptr<MemoryPressureMonitor> make() {
+        MemoryPressureReader files(FileSystemRoot(kernel.root()), [this] { return timers.elapsed(); });
+        MemoryPressureReader reader(
+            [this,
+             files](std::int32_t previous) mutable -> std::expected<MemoryPressureReader::Answer, KernelPressureError> {
+                readAt.push_back(timers.elapsed());
+                kernel.writeAt(timers.elapsed());
+                const auto reading = files.read(memoryPressureFromRaw(previous).value_or(MemoryPressure::normal));
+                if (!reading) {
+                    return std::unexpected(std::get<KernelPressureError>(reading.error().value));
+                }
+                return MemoryPressureReader::Answer{rawValue(reading->level), reading->looksAgain};
+            });
+        auto monitor = std::make_unique<MemoryPressureMonitor>(
+            MemoryPressureMonitor::Dependencies{std::move(reader), triggers.opener(), timers.scheduling(), 5});
+        monitor->setOnChange([this](MemoryPressure p) { changes.push_back({timers.elapsed(), p}); });
+        return monitor;
+    }
+
+    // The trigger fires at these moments.
+    void wakeAt(std::initializer_list<double> moments) {
+        for (const double at : moments) {
+            timers.advance(at - timers.elapsed());
+            triggers.wake();
+        }
+    }
+
+    std::vector<double> readsBetween(double from, double to) const {
+        std::vector<double> found;
+        std::copy_if(readAt.begin(), readAt.end(), std::back_inserter(found),
+                     [&](double at) { return at >= from && at <= to; });
+        return found;
+    }
+
+    testing::FakePressureKernel kernel;
+    testing::FakeScheduler timers;
+    FakeTriggers triggers;
+    std::vector<std::pair<double, MemoryPressure>> changes;
+    std::vector<double> readAt;
+};
+
+using Change = std::pair<double, MemoryPressure>;
+
+// At normal pressure nothing is read while no stall time accrues. Once a reading finds it accruing, the
+// monitor reads once per kernel period however often the trigger fires, or whether it fires at all, and sees
+// stall over the warning's share when the third period of it ends; when no more accrues, it stops.
+TEST_F(MemoryPressureOnKernelFiles, FollowsAccruingStallOncePerPeriodWhetherOrNotTheTriggerFires) {
+    const auto monitor = make();
+    monitor->start();
+    timers.advance(60);
+    EXPECT_EQ(readAt, (std::vector<double>{0, 0}));
+    EXPECT_EQ(timers.pendingCount(), 0U);
+
+    kernel.stall(60.25, 80.25, 0.3, 0);
+    wakeAt({62.25, 63.25, 65.25}); // 2 s into the stall, then twice while it is followed
+    timers.advance(68.25 - timers.elapsed());
+    EXPECT_EQ(changes, (std::vector<Change>{{68.25, MemoryPressure::warning}}));
+
+    // Raised, it follows the stall to its end and then rechecks on its timer until the average eases.
+    timers.advance(20);
+    EXPECT_EQ(readsBetween(60, 88.25), (std::vector<double>{62.25, 64.25, 66.25, 68.25, 70.25, 72.25, 74.25, 76.25,
+                                                            78.25, 80.25, 82.25, 87.25}));
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::warning);
+
+    timers.advance(60);
+    EXPECT_EQ(monitor->pressure(), MemoryPressure::normal);
+    EXPECT_EQ(timers.pendingCount(), 0U);
+    const std::size_t reads = readAt.size();
+    timers.advance(600);
+    EXPECT_EQ(readAt.size(), reads);
+}
+
+// One stall of the whole machine, followed to its end: the level stays, and reading stops.
+TEST_F(MemoryPressureOnKernelFiles, OneStallIsFollowedAndChangesNothing) {
+    const auto monitor = make();
+    monitor->start();
+    kernel.wholeMachineStall(10, 1.5);
+    wakeAt({10.25});
+    timers.advance(30);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(readsBetween(1, 40), (std::vector<double>{10.25, 12.25, 14.25}));
+    EXPECT_EQ(timers.pendingCount(), 0U);
+}
+
+// Memory that is short with nothing stalling enters its level a period after the first reading found it.
+TEST_F(MemoryPressureOnKernelFiles, MemoryShortWithFlatStallIsEnteredAPeriodLater) {
+    kernel.setMemory({1000});
+    const auto monitor = make();
+    monitor->start();
+    timers.advance(10);
+    EXPECT_EQ(changes, (std::vector<Change>{{2, MemoryPressure::critical}}));
+}
+
+// Where the kernel refuses triggers the monitor looks every recheck interval, and follows stall time once per
+// period from the first look that finds it.
+TEST_F(MemoryPressureOnKernelFiles, WithoutTriggersItLooksOnATimerAndFollowsTheStall) {
+    triggers.refuse = true;
+    const auto monitor = make();
+    monitor->start();
+    kernel.stall(11, 60, 0.3, 0);
+    timers.advance(30);
+    EXPECT_EQ(readsBetween(1, 30), (std::vector<double>{5, 10, 15, 17, 19, 21, 23, 25, 27, 29}));
+    EXPECT_EQ(changes, (std::vector<Change>{{19, MemoryPressure::warning}}));
 }
 
 } // namespace

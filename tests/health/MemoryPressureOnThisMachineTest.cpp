@@ -54,7 +54,7 @@ TEST(MemoryPressureOnThisMachine, TheRealTriggerWakesTheReader) {
             if (!reading) {
                 return std::unexpected(std::get<KernelPressureError>(reading.error().value));
             }
-            return MemoryPressureReader::Answer{rawValue(reading->level), reading->risePending};
+            return MemoryPressureReader::Answer{rawValue(reading->level), reading->looksAgain};
         });
     MemoryPressureMonitor monitor(std::move(dependencies));
     monitor.start();

@@ -145,6 +145,27 @@ TEST_F(Scheduler, CriticalPressureWithoutAnAppIsNotDelayedByTyping) {
     EXPECT_EQ(tasks.pendingCount(), 0U);
 }
 
+// Warning, then critical 2 s later, held: the reminder comes when critical has lasted 600 s, with no timer
+// reading in between.
+TEST_F(Scheduler, HeldCriticalPressureRemindsAtOnce) {
+    rules.suggestsQuitting = false;
+    startAll();
+    kernelReports(MemoryPressure::warning);
+    settle();
+    scheduler.advance(2);
+    kernelReports(MemoryPressure::critical);
+    settle();
+    scheduler.advance(598);
+    settle();
+    EXPECT_EQ(reminders->decision(), ReminderDecision::quiet());
+
+    scheduler.advance(2);
+    settle();
+    EXPECT_EQ(reminders->decision(), ReminderDecision::show(ReminderReason{ReminderReason::CriticalPressure{}}));
+    ASSERT_EQ(presented.size(), 1U);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Poll (")), 1); // the start's reading alone
+}
+
 TEST_F(Scheduler, AMemoryReminderWaitsForOneDisplayServerReadingAndUsesItForAnHour) {
     windowServer = std::make_shared<testing::HeldReader>();
     rules.cooldown = 600;

@@ -1,5 +1,7 @@
 #include "platform/kernel/KernelPressureReader.h"
 
+#include "support/Date.h"
+
 #include <cerrno>
 
 namespace tolvenmark {
@@ -28,8 +30,12 @@ bool meansNoStallData(const ReadError& error) {
 
 } // namespace
 
+KernelPressureReader::KernelPressureReader(FileSystemRoot root, std::function<double()> clock)
+    : m_root(std::move(root)), m_clock(clock ? std::move(clock) : monotonicSeconds) {}
+
 std::expected<PressureSample, KernelPressureError> KernelPressureReader::sample() const {
     PressureSample sample;
+    sample.at = m_clock();
     const auto memText = m_root.read(memInfoFile);
     if (!memText) {
         return std::unexpected(unreadable(memInfoFile, memText.error()));

@@ -4,6 +4,7 @@
 #include "platform/kernel/PressureClassifier.h"
 
 #include <expected>
+#include <functional>
 #include <string>
 
 namespace tolvenmark {
@@ -28,16 +29,19 @@ public:
     static constexpr const char* pressureFile = "/proc/pressure/memory";
     static constexpr const char* memInfoFile = "/proc/meminfo";
 
-    explicit KernelPressureReader(FileSystemRoot root = {}) : m_root(std::move(root)) {}
+    // `clock` dates each sample in seconds and only moves forward; the default is CLOCK_MONOTONIC.
+    explicit KernelPressureReader(FileSystemRoot root = {}, std::function<double()> clock = {});
 
     std::expected<PressureSample, KernelPressureError> sample() const;
-    // The course after `previous` (what the last reading left, for hysteresis and the two-update rule).
+    // The course after `previous` (what the readings before left: the level for hysteresis, the stall periods
+    // and the memory counters' run).
     std::expected<PressureCourse, KernelPressureError> read(const PressureCourse& previous) const;
 
     const FileSystemRoot& root() const { return m_root; }
 
 private:
     FileSystemRoot m_root;
+    std::function<double()> m_clock;
 };
 
 } // namespace tolvenmark

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 namespace tolvenmark {
 
@@ -20,51 +21,118 @@ bool swapExhausted(const MemInfo& memory, unsigned percent) {
     return memory.swapTotal == 0 || belowShare(memory.swapFree, memory.swapTotal, percent);
 }
 
-bool isWarning(const PressureSample& sample, const PressureLimits& limits) {
-    if (sample.stall && sample.stall->some.avg10 >= limits.someStall) {
-        return true;
-    }
-    return belowShare(sample.memory.memAvailable, sample.memory.memTotal, limits.availablePercent);
+bool memoryWarning(const MemInfo& memory, const PressureLimits& limits) {
+    return belowShare(memory.memAvailable, memory.memTotal, limits.availablePercent);
 }
 
-bool isCritical(const PressureSample& sample, const PressureLimits& limits) {
-    if (sample.stall && sample.stall->full && sample.stall->full->avg10 >= limits.fullStall) {
-        return true;
-    }
-    return belowShare(sample.memory.memAvailable, sample.memory.memTotal, limits.scarcePercent) &&
-           swapExhausted(sample.memory, limits.swapFreePercent);
+bool memoryCritical(const MemInfo& memory, const PressureLimits& limits) {
+    return belowShare(memory.memAvailable, memory.memTotal, limits.scarcePercent) &&
+           swapExhausted(memory, limits.swapFreePercent);
 }
 
-// The highest level whose entry limits the sample is over. The levels nest: critical's limits lie beyond
-// warning's.
-PressureLevel overEntry(const PressureSample& sample) {
-    if (isCritical(sample, pressureEnterLimits)) {
-        return PressureLevel::critical;
-    }
-    return isWarning(sample, pressureEnterLimits) ? PressureLevel::warning : PressureLevel::normal;
-}
-
-// What is left of `level` under the stay limits.
+// What is left of `level` under the stay limits, on the averages and the memory counters.
 PressureLevel kept(const PressureSample& sample, PressureLevel level) {
-    if (level == PressureLevel::critical && isCritical(sample, pressureStayLimits)) {
+    const auto& stall = sample.stall;
+    const bool critical = (stall && stall->full && stall->full->avg10 >= pressureStayLimits.fullStall) ||
+                          memoryCritical(sample.memory, pressureStayLimits);
+    if (level == PressureLevel::critical && critical) {
         return PressureLevel::critical;
     }
-    if (level != PressureLevel::normal && isWarning(sample, pressureStayLimits)) {
+    const bool warning = (stall && stall->some.avg10 >= pressureStayLimits.someStall) ||
+                         memoryWarning(sample.memory, pressureStayLimits);
+    if (level != PressureLevel::normal && warning) {
         return PressureLevel::warning;
     }
     return PressureLevel::normal;
 }
 
-bool sameAverages(const StallAverages& a, const StallAverages& b) {
-    return a.avg10 == b.avg10 && a.avg60 == b.avg60 && a.avg300 == b.avg300;
+// Percent of `seconds` that `micros` of stall time fill; the kernel may let a little stall slip into the next
+// period, so the share is capped.
+double shareOf(std::uint64_t micros, double seconds) {
+    return std::min(100.0, static_cast<double>(micros) / (seconds * 1e4));
 }
 
-// The totals grow at every read; the averages only when the kernel recomputes them.
-bool sameUpdate(const PressureStall& a, const PressureStall& b) {
-    if (!sameAverages(a.some, b.some) || a.full.has_value() != b.full.has_value()) {
+std::uint64_t grownBy(std::uint64_t now, std::uint64_t then) {
+    return now > then ? now - then : 0;
+}
+
+// The totals follow every reading; a period closes at the first reading that is at least the shortest period
+// after it began.
+void followStall(const PressureSample& sample, PressureCourse& course) {
+    if (!sample.stall) {
+        course.periodStart.reset();
+        course.lastRead.reset();
+        course.periods.clear();
+        course.accruing = false;
+        return;
+    }
+    const StallMark mark{sample.at, sample.stall->some.total,
+                         sample.stall->full ? std::optional(sample.stall->full->total) : std::nullopt};
+    course.accruing = course.lastRead && mark.some > course.lastRead->some;
+    course.lastRead = mark;
+    if (!course.periodStart || mark.at < course.periodStart->at) {
+        course.periodStart = mark;
+        return;
+    }
+    const StallMark& start = *course.periodStart;
+    const double length = mark.at - start.at;
+    if (length < shortestPressurePeriod) {
+        return;
+    }
+    StallPeriod period{shareOf(grownBy(mark.some, start.some), length), std::nullopt};
+    if (mark.full && start.full) {
+        period.full = shareOf(grownBy(*mark.full, *start.full), length);
+    }
+    course.periods.push_back(period);
+    if (course.periods.size() > PressureCourse::periodsKept) {
+        course.periods.erase(course.periods.begin());
+    }
+    course.periodStart = mark;
+}
+
+bool stallOver(const std::vector<StallPeriod>& periods, double share,
+               const std::function<std::optional<double>(const StallPeriod&)>& of) {
+    if (periods.size() < PressureCourse::periodsKept) {
         return false;
     }
-    return !a.full || sameAverages(*a.full, *b.full);
+    std::size_t full = 0;
+    for (const StallPeriod& period : periods) {
+        const std::optional<double> value = of(period);
+        if (!value || *value < share / 2) {
+            return false;
+        }
+        full += *value >= share ? 1 : 0;
+    }
+    return full >= 2;
+}
+
+PressureLevel stallEntry(const std::vector<StallPeriod>& periods) {
+    if (stallOver(periods, pressureEnterLimits.fullStall, [](const StallPeriod& p) { return p.full; })) {
+        return PressureLevel::critical;
+    }
+    if (stallOver(periods, pressureEnterLimits.someStall, [](const StallPeriod& p) { return std::optional(p.some); })) {
+        return PressureLevel::warning;
+    }
+    return PressureLevel::normal;
+}
+
+void noteSince(std::optional<double>& since, bool over, double at) {
+    if (!over) {
+        since.reset();
+    } else if (!since || at < *since) {
+        since = at;
+    }
+}
+
+bool heldForAPeriod(const std::optional<double>& since, double at) {
+    return since && at - *since >= shortestPressurePeriod;
+}
+
+PressureLevel memoryEntry(const PressureCourse& course, double at) {
+    if (heldForAPeriod(course.memoryCriticalSince, at)) {
+        return PressureLevel::critical;
+    }
+    return heldForAPeriod(course.memoryWarningSince, at) ? PressureLevel::warning : PressureLevel::normal;
 }
 
 } // namespace
@@ -81,17 +149,19 @@ std::string_view name(PressureLevel level) {
     return "unknown";
 }
 
+bool PressureCourse::looksAgain() const {
+    const bool memoryRising = (memoryCriticalSince && level < PressureLevel::critical) ||
+                              (memoryWarningSince && level < PressureLevel::warning);
+    return accruing || memoryRising;
+}
+
 PressureCourse classifyPressure(const PressureSample& sample, const PressureCourse& previous) {
-    const bool newUpdate = !sample.stall || !previous.update || !sameUpdate(*sample.stall, *previous.update);
     PressureCourse next = previous;
-    PressureLevel confirmed = PressureLevel::normal;
-    if (newUpdate) {
-        const PressureLevel over = overEntry(sample);
-        confirmed = std::min(over, previous.over);
-        next.over = over;
-        next.update = sample.stall;
-    }
-    next.level = std::max(kept(sample, previous.level), confirmed);
+    followStall(sample, next);
+    noteSince(next.memoryCriticalSince, memoryCritical(sample.memory, pressureEnterLimits), sample.at);
+    noteSince(next.memoryWarningSince, memoryWarning(sample.memory, pressureEnterLimits), sample.at);
+    const PressureLevel entered = std::max(stallEntry(next.periods), memoryEntry(next, sample.at));
+    next.level = std::max(kept(sample, previous.level), entered);
     return next;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tolvenmark {
 
@@ -15,20 +16,22 @@ enum class PressureLevel : std::int32_t { normal = 1, warning = 2, critical = 4 
 
 std::string_view name(PressureLevel level);
 
-// What one reading of the kernel gives: the pressure-stall averages where the kernel has them, and the
-// memory counters.
+// What one reading of the kernel gives: when it was taken, the pressure-stall figures where the kernel has
+// them, and the memory counters.
 struct PressureSample {
+    double at = 0;                      // seconds on a clock that only moves forward
     std::optional<PressureStall> stall; // absent without PSI (kernel built without it, or booted psi=0)
     MemInfo memory;
 
     bool operator==(const PressureSample&) const = default;
 };
 
-// Where a level is entered and where it is left again. Stall shares in percent of wall time (avg10),
-// memory and swap shares in whole percent of MemTotal and SwapTotal.
+// Where a level is entered and where it is left again. Memory and swap shares in whole percent of MemTotal
+// and SwapTotal. Stall shares in percent of wall time: of one period's stall time to enter, of the kernel's
+// ten-second average to stay.
 struct PressureLimits {
-    double someStall;          // warning while some avg10 ≥ this
-    double fullStall;          // critical while full avg10 ≥ this
+    double someStall;          // warning while "some" stall reaches this
+    double fullStall;          // critical while "full" stall reaches this
     unsigned availablePercent; // warning while MemAvailable < this share of MemTotal
     unsigned scarcePercent;    // critical while MemAvailable < this share …
     unsigned swapFreePercent;  // … and SwapFree < this share of SwapTotal (or there is no swap)
@@ -36,40 +39,72 @@ struct PressureLimits {
     bool operator==(const PressureLimits&) const = default;
 };
 
-// Why these numbers: some avg10 ≥ 5 % means tasks lose half a second in every ten waiting for memory,
-// which is when reclaim starts to be felt; full avg10 ≥ 10 % means the whole machine makes no progress a
-// tenth of the time, which is thrashing. Without stall data, MemAvailable under 5 % of RAM is where the
-// kernel reclaims hard or swaps, and under 2 % with swap used up is where the OOM killer is near. A level is
-// left only well below where it was entered (stall shares about halved, memory shares 3 points higher), so
-// the noise of a ten-second average does not make it flicker.
+// Why these numbers: tasks stalled on memory 5 % of the time lose a tenth of a second in every two, which is
+// when reclaim starts to be felt; the whole machine stalled 10 % of the time is thrashing. Without stall data,
+// MemAvailable under 5 % of RAM is where the kernel reclaims hard or swaps, and under 2 % with swap used up
+// is where the OOM killer is near. A level is left only well below where it was entered (stall averages
+// about halved, memory shares 3 points higher), so that the noise of a ten-second average does not make it
+// flicker.
 inline constexpr PressureLimits pressureEnterLimits{5.0, 10.0, 5, 2, 5};
 inline constexpr PressureLimits pressureStayLimits{2.0, 5.0, 8, 3, 10};
 
+// Stall time is measured over periods of the kernel's own update interval; the caller reads at that pace
+// while stall time accrues.
+inline constexpr double pressurePeriod = 2.0;
+// A reading this long after a period began closes it: a little short of the period, so that a timer firing
+// early still closes one, and as long as the longest single stall that must never change a level, so that
+// no such stall reaches into more than two periods.
+inline constexpr double shortestPressurePeriod = 1.5;
+
+// The stall totals (microseconds) at one reading.
+struct StallMark {
+    double at = 0;
+    std::uint64_t some = 0;
+    std::optional<std::uint64_t> full;
+
+    bool operator==(const StallMark&) const = default;
+};
+
+// One closed period: the share of its wall time in which tasks stalled on memory, in percent.
+struct StallPeriod {
+    double some = 0;
+    std::optional<double> full;
+
+    bool operator==(const StallPeriod&) const = default;
+};
+
 // What the classifier carries from one reading to the next.
 struct PressureCourse {
-    PressureLevel level = PressureLevel::normal;
-    // The highest level whose entry limits the latest kernel update was over.
-    PressureLevel over = PressureLevel::normal;
-    // The stall averages of that update, to tell a new update from a second reading of the same one.
-    std::optional<PressureStall> update;
+    static constexpr std::size_t periodsKept = 3;
 
-    // A higher level waits for a second update over its limits.
-    bool risePending() const { return over > level; }
+    PressureLevel level = PressureLevel::normal;
+    std::optional<StallMark> periodStart; // where the period being measured began
+    std::optional<StallMark> lastRead;    // the totals of the latest reading
+    std::vector<StallPeriod> periods;     // the latest closed periods, oldest first
+    bool accruing = false;                // stall time grew between the latest two readings
+    // Since when every reading found the memory counters over a level's entry limits.
+    std::optional<double> memoryWarningSince;
+    std::optional<double> memoryCriticalSince;
+
+    // Whether the next reading is wanted at the end of the period: stall time accrues, or the memory counters
+    // are over a higher level that waits for a period to confirm it.
+    bool looksAgain() const;
 
     bool operator==(const PressureCourse&) const = default;
 };
 
-// The course after a sample. A level is entered only when two kernel updates in a row are over its entry
-// limits, and kept, once reached, as long as the stay limits hold; falling needs one reading.
+// The course after a sample.
 //
-// Why two updates: the kernel recomputes the averages every 2 s, and avg10 is an exponential average with a
-// ten-second horizon, so one update adds about 18 % of the stall share of its 2 s period. A single stall of
-// the whole machine for about 1.1 s (55 % of one period) therefore lifts full avg10 to 10 % for exactly one
-// update, and the next update decays it below again. Asking for the next update as well ignores that one
-// stall, while pressure that lasts is seen only 2 s later.
+// A level is entered on stall time: in the latest three periods tasks stalled over its share in two and
+// over half its share in all three. One stall no longer than the shortest period lies in two periods at most,
+// so it never enters a level wherever it falls against their edges; stall over the share for three periods'
+// time always does, since of the periods it covers two lie within it and a neighbour holds at least half a
+// period of it. The kernel's averages cannot tell these apart: one stall of 0.7 s keeps a ten-second average
+// over 5 % for several updates. A level is also entered when the memory counters stay over its limits for a
+// period.
 //
-// An update is recognised by its averages, which change only when the kernel recomputes them; without stall
-// data every reading counts as an update of its own.
+// A level reached is kept while its stay limits hold on the averages or the memory counters, or while the
+// stall time still enters it; falling needs one reading.
 PressureCourse classifyPressure(const PressureSample& sample, const PressureCourse& previous);
 
 } // namespace tolvenmark

@@ -31,10 +31,11 @@ class PressureTrigger : public QObject {
     Q_OBJECT
 
 public:
-    // 40 ms of "some" stall within 2 s (2 %): below the warning's entry (5 % of avg10), so that rising pressure
-    // wakes the reader before the average gets there, and the reader decides. A trigger at the entry share
-    // fired on only part of the kernel's updates under steady stall and so woke the reader late. A 2 s window
-    // is one unprivileged users may set (kernel 6.5 and later).
+    // 40 ms of "some" stall within 2 s (2 %): below half the warning's share of a period, so that any period
+    // that can count towards a level wakes the reader, which then follows the stall with readings of its own.
+    // The kernel checks unprivileged triggers only at its averaging work, which a reader of the file can run
+    // first, so under steady stall the trigger fires on part of the periods only. A 2 s window is one
+    // unprivileged users may set (kernel 6.5 and later).
     static constexpr std::string_view defaultThreshold = "some 40000 2000000";
 
     static std::expected<std::unique_ptr<PressureTrigger>, PressureTriggerError>

@@ -13,7 +13,9 @@ FileSystemRoot fixture(const char* name) {
 
 // A course resting at `level`.
 PressureCourse at(PressureLevel level) {
-    return PressureCourse{level, level, std::nullopt};
+    PressureCourse course;
+    course.level = level;
+    return course;
 }
 
 TEST(KernelPressureReader, ReadsCapturedFiles) {
@@ -24,13 +26,15 @@ TEST(KernelPressureReader, ReadsCapturedFiles) {
     EXPECT_EQ(idle->stall->some, (StallAverages{0, 0, 0, 0}));
 
     EXPECT_EQ(KernelPressureReader(fixture("idle")).read(at(PressureLevel::warning))->level, PressureLevel::normal);
-    // Thrashing: the first update over the limits only announces the rise, the next one enters it.
-    const auto rising = KernelPressureReader(fixture("thrashing")).read(at(PressureLevel::normal));
-    ASSERT_TRUE(rising.has_value()) << rising.error().text();
-    EXPECT_EQ(rising->level, PressureLevel::normal);
-    EXPECT_EQ(rising->over, PressureLevel::critical);
-    const PressureCourse earlierUpdate{PressureLevel::normal, PressureLevel::critical, std::nullopt};
-    EXPECT_EQ(KernelPressureReader(fixture("thrashing")).read(earlierUpdate)->level, PressureLevel::critical);
+    // Thrashing: the averages keep critical, but one reading enters nothing: stall time over periods does.
+    const auto thrashing = KernelPressureReader(fixture("thrashing"), [] { return 7.0; }).sample();
+    ASSERT_TRUE(thrashing.has_value()) << thrashing.error().text();
+    EXPECT_EQ(thrashing->at, 7.0);
+    ASSERT_TRUE(thrashing->stall && thrashing->stall->full);
+    EXPECT_EQ(thrashing->stall->full->total, 48119027U);
+    EXPECT_EQ(KernelPressureReader(fixture("thrashing")).read(at(PressureLevel::normal))->level, PressureLevel::normal);
+    EXPECT_EQ(KernelPressureReader(fixture("thrashing")).read(at(PressureLevel::critical))->level,
+              PressureLevel::critical);
 }
 
 TEST(KernelPressureReader, WithoutStallFileUsesMemoryAlone) {

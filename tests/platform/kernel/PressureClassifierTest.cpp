@@ -6,6 +6,8 @@
 namespace tolvenmark {
 namespace {
 
+using L = PressureLevel;
+
 // Sizes in KiB of a machine with 100000 KiB of RAM, so that whole percents are whole KiB.
 struct Memory {
     std::uint64_t availableKiB = 50000;
@@ -14,167 +16,198 @@ struct Memory {
     std::uint64_t totalKiB = 100000;
 };
 
-struct ClassifyCase {
+MemInfo memInfo(const Memory& m) {
+    return MemInfo{m.totalKiB * 1024, m.availableKiB * 1024, m.swapTotalKiB * 1024, m.swapFreeKiB * 1024};
+}
+
+// One reading with the kernel's ten-second averages; none: no PSI at all, or no "full" line.
+PressureSample sample(double at, std::optional<double> some, std::optional<double> full, const Memory& memory = {}) {
+    PressureSample s;
+    s.at = at;
+    if (some) {
+        s.stall = PressureStall{StallAverages{*some, 0, 0, 0}, std::nullopt};
+        if (full) {
+            s.stall->full = StallAverages{*full, 0, 0, 0};
+        }
+    }
+    s.memory = memInfo(memory);
+    return s;
+}
+
+struct StayCase {
     const char* name;
     PressureLevel previous;
-    std::optional<double> some; // none: no PSI at all
-    std::optional<double> full; // none: no "full" line
+    std::optional<double> some;
+    std::optional<double> full;
     Memory memory;
     PressureLevel expected;
 };
 
-PressureSample sampleFor(const ClassifyCase& c) {
-    PressureSample sample;
-    if (c.some) {
-        PressureStall stall{StallAverages{*c.some, 0, 0, 0}, std::nullopt};
-        if (c.full) {
-            stall.full = StallAverages{*c.full, 0, 0, 0};
-        }
-        sample.stall = stall;
-    }
-    sample.memory = MemInfo{c.memory.totalKiB * 1024, c.memory.availableKiB * 1024, c.memory.swapTotalKiB * 1024,
-                            c.memory.swapFreeKiB * 1024};
-    return sample;
-}
-
-void PrintTo(const ClassifyCase& c, std::ostream* out) {
+void PrintTo(const StayCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ClassifyPressure : public ::testing::TestWithParam<ClassifyCase> {};
+class StayOnAverages : public ::testing::TestWithParam<StayCase> {};
 
-// The limits alone: the update before was over every limit, so only this sample decides.
-TEST_P(ClassifyPressure, EntersAndLeavesAtItsOwnLimits) {
-    const ClassifyCase& c = GetParam();
-    const PressureCourse previous{c.previous, PressureLevel::critical, std::nullopt};
-    const PressureLevel level = classifyPressure(sampleFor(c), previous).level;
+// One reading after a level was reached: the averages and the memory counters keep it or let it fall, and
+// they never enter one.
+TEST_P(StayOnAverages, KeepsOrLeavesTheLevelReached) {
+    const StayCase& c = GetParam();
+    PressureCourse previous;
+    previous.level = c.previous;
+    const PressureLevel level = classifyPressure(sample(10, c.some, c.full, c.memory), previous).level;
     EXPECT_EQ(level, c.expected) << "got " << name(level);
 }
 
-using L = PressureLevel;
-
 INSTANTIATE_TEST_SUITE_P(
-    Stall, ClassifyPressure,
-    ::testing::Values(ClassifyCase{"Quiet", L::normal, 0.0, 0.0, {}, L::normal},
-                      ClassifyCase{"SomeBelowWarning", L::normal, 4.99, 0.0, {}, L::normal},
-                      ClassifyCase{"SomeEntersWarning", L::normal, 5.0, 0.0, {}, L::warning},
-                      ClassifyCase{"NormalIgnoresTheStayLimit", L::normal, 3.0, 0.0, {}, L::normal},
-                      ClassifyCase{"WarningStaysAtTwo", L::warning, 2.0, 0.0, {}, L::warning},
-                      ClassifyCase{"WarningLeavesBelowTwo", L::warning, 1.99, 0.0, {}, L::normal},
-                      ClassifyCase{"FullBelowCritical", L::normal, 9.99, 9.99, {}, L::warning},
-                      ClassifyCase{"FullEntersCritical", L::normal, 10.0, 10.0, {}, L::critical},
-                      ClassifyCase{"WarningNeedsFullForCritical", L::warning, 60.0, 7.0, {}, L::warning},
-                      ClassifyCase{"CriticalStaysAtFive", L::critical, 5.0, 5.0, {}, L::critical},
-                      ClassifyCase{"CriticalLeavesToWarning", L::critical, 4.99, 4.99, {}, L::warning},
-                      ClassifyCase{"CriticalLeavesToNormal", L::critical, 1.0, 0.5, {}, L::normal},
-                      ClassifyCase{"NoFullLineNeverCriticalByStall", L::normal, 50.0, std::nullopt, {}, L::warning}),
+    Kernel, StayOnAverages,
+    ::testing::Values(StayCase{"Quiet", L::normal, 0.0, 0.0, {}, L::normal},
+                      StayCase{"HighAveragesEnterNothing", L::normal, 60.0, 40.0, {}, L::normal},
+                      StayCase{"WarningStaysAtTwo", L::warning, 2.0, 0.0, {}, L::warning},
+                      StayCase{"WarningLeavesBelowTwo", L::warning, 1.99, 0.0, {}, L::normal},
+                      StayCase{"WarningIsNotRaisedByAverages", L::warning, 60.0, 40.0, {}, L::warning},
+                      StayCase{"CriticalStaysAtFive", L::critical, 5.0, 5.0, {}, L::critical},
+                      StayCase{"CriticalLeavesToWarning", L::critical, 4.99, 4.99, {}, L::warning},
+                      StayCase{"CriticalLeavesToNormal", L::critical, 1.0, 0.5, {}, L::normal},
+                      StayCase{"NoFullLineKeepsNoCritical", L::critical, 50.0, std::nullopt, {}, L::warning},
+                      StayCase{"WarningStaysBelowEightPercent", L::warning, 0.0, 0.0, {7999}, L::warning},
+                      StayCase{"WarningLeavesAtEightPercent", L::warning, 0.0, 0.0, {8000}, L::normal},
+                      StayCase{
+                          "CriticalStaysBelowThreePercent", L::critical, 0.0, 0.0, {2999, 100000, 9999}, L::critical},
+                      StayCase{"CriticalLeavesAtThreePercent", L::critical, 0.0, 0.0, {3000}, L::warning},
+                      StayCase{"CriticalLeavesWhenSwapFrees", L::critical, 0.0, 0.0, {2999, 100000, 10000}, L::warning},
+                      StayCase{"WithoutStallPlenty", L::warning, std::nullopt, std::nullopt, {8000}, L::normal}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Memory, ClassifyPressure,
-    ::testing::Values(
-        ClassifyCase{"AvailableAtFivePercent", L::normal, 0.0, 0.0, {5000}, L::normal},
-        ClassifyCase{"AvailableBelowFivePercent", L::normal, 0.0, 0.0, {4999}, L::warning},
-        ClassifyCase{"WarningStaysBelowEightPercent", L::warning, 0.0, 0.0, {7999}, L::warning},
-        ClassifyCase{"WarningLeavesAtEightPercent", L::warning, 0.0, 0.0, {8000}, L::normal},
-        ClassifyCase{"ScarceWithoutSwap", L::normal, 0.0, 0.0, {1999}, L::critical},
-        ClassifyCase{"TwoPercentWithoutSwap", L::normal, 0.0, 0.0, {2000}, L::warning},
-        ClassifyCase{"ScarceWithSwapLeft", L::normal, 0.0, 0.0, {1999, 100000, 5000}, L::warning},
-        ClassifyCase{"ScarceWithSwapExhausted", L::normal, 0.0, 0.0, {1999, 100000, 4999}, L::critical},
-        ClassifyCase{"CriticalStaysBelowThreePercent", L::critical, 0.0, 0.0, {2999, 100000, 9999}, L::critical},
-        ClassifyCase{"CriticalLeavesAtThreePercent", L::critical, 0.0, 0.0, {3000}, L::warning},
-        ClassifyCase{"CriticalLeavesWhenSwapFrees", L::critical, 0.0, 0.0, {2999, 100000, 10000}, L::warning},
-        // 5 % of 1234567 KiB is 61728.35 KiB: the share is compared exactly, not in whole KiB.
-        ClassifyCase{"UnevenTotalJustBelow", L::normal, 0.0, 0.0, {61728, 0, 0, 1234567}, L::warning},
-        ClassifyCase{"UnevenTotalJustAbove", L::normal, 0.0, 0.0, {61729, 0, 0, 1234567}, L::normal},
-        ClassifyCase{"WithoutStallMemoryDecides", L::normal, std::nullopt, std::nullopt, {4999}, L::warning},
-        ClassifyCase{"WithoutStallPlenty", L::warning, std::nullopt, std::nullopt, {8000}, L::normal},
-        ClassifyCase{"WithoutStallCritical", L::normal, std::nullopt, std::nullopt, {1999}, L::critical}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// One kernel update in a sequence: avg10 of "some" and "full" and the level expected after it.
-struct Update {
-    double some;
-    double full;
-    PressureLevel expected;
-    bool sameAsBefore = false; // a second reading of the update before, not a new one
-};
-
-struct SequenceCase {
+struct MemoryCase {
     const char* name;
-    PressureLevel start;
-    std::vector<Update> updates;
+    std::optional<double> some; // none: no PSI at all
+    Memory memory;
+    PressureLevel expected;
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* out) {
+void PrintTo(const MemoryCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class PressureSequence : public ::testing::TestWithParam<SequenceCase> {};
+class EnterOnMemory : public ::testing::TestWithParam<MemoryCase> {};
 
-TEST_P(PressureSequence, EntersOnlyAfterTwoUpdatesInARow) {
-    const SequenceCase& c = GetParam();
-    PressureCourse course{c.start, c.start, std::nullopt};
-    double avg60 = 0;
-    for (std::size_t i = 0; i < c.updates.size(); ++i) {
-        const Update& u = c.updates[i];
-        avg60 += u.sameAsBefore ? 0.0 : 1.0; // the kernel's other averages move at every update
-        PressureSample sample;
-        sample.stall = PressureStall{StallAverages{u.some, avg60, 0, i}, StallAverages{u.full, avg60, 0, i}};
-        sample.memory = MemInfo{100 << 20, 50 << 20, 0, 0};
-        course = classifyPressure(sample, course);
-        EXPECT_EQ(course.level, u.expected) << "after update " << i << " got " << name(course.level);
-    }
+// The memory counters enter a level once two readings a period apart both find them over its limits; the
+// stall figures stay flat, as they do when nothing stalls.
+TEST_P(EnterOnMemory, OverItsLimitsForAPeriod) {
+    const MemoryCase& c = GetParam();
+    PressureCourse course = classifyPressure(sample(0, c.some, 0.0, c.memory), {});
+    EXPECT_EQ(course.level, L::normal);
+    EXPECT_EQ(course.looksAgain(), c.expected != L::normal);
+    course = classifyPressure(sample(1.49, c.some, 0.0, c.memory), course);
+    EXPECT_EQ(course.level, L::normal) << "a reading within the period confirms nothing";
+    course = classifyPressure(sample(2, c.some, 0.0, c.memory), course);
+    EXPECT_EQ(course.level, c.expected) << "got " << name(course.level);
+    EXPECT_FALSE(course.looksAgain());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kernel, PressureSequence,
-    ::testing::Values(
-        // About 1.1 s of the whole machine stalled: full avg10 reaches 10 % for one update and decays.
-        SequenceCase{"OneStallOfTheWholeMachine",
-                     L::normal,
-                     {{10.0, 10.0, L::normal}, {8.19, 8.19, L::warning}, {6.7, 6.7, L::warning}}},
-        SequenceCase{"TwoUpdatesOverCritical", L::normal, {{12.0, 10.5, L::normal}, {14.0, 11.0, L::critical}}},
-        SequenceCase{"SlowRise",
-                     L::normal,
-                     {{3.0, 0.0, L::normal},
-                      {4.9, 1.0, L::normal},
-                      {5.2, 2.0, L::normal},
-                      {6.0, 4.0, L::warning},
-                      {15.0, 10.5, L::warning},
-                      {18.0, 12.0, L::critical}}},
-        SequenceCase{"OverButNotInARow",
-                     L::normal,
-                     {{6.0, 0.0, L::normal}, {4.9, 0.0, L::normal}, {6.0, 0.0, L::normal}, {6.2, 0.0, L::warning}}},
-        SequenceCase{"TheSameUpdateReadTwiceIsOne",
-                     L::normal,
-                     {{6.0, 0.0, L::normal}, {6.0, 0.0, L::normal, true}, {6.1, 0.0, L::warning}}},
-        SequenceCase{"OneCriticalUpdateWhileWarning",
-                     L::warning,
-                     {{20.0, 12.0, L::warning}, {9.0, 4.0, L::warning}, {8.0, 3.0, L::warning}}},
-        SequenceCase{"FallThroughTheStayLimits",
-                     L::critical,
-                     {{9.0, 6.0, L::critical},
-                      {6.0, 5.0, L::critical},
-                      {5.5, 4.9, L::warning},
-                      {2.0, 1.0, L::warning},
-                      {1.99, 0.5, L::normal}}},
-        SequenceCase{"BackUpAfterAFallNeedsTwoUpdatesAgain",
-                     L::critical,
-                     {{4.9, 4.0, L::warning}, {12.0, 11.0, L::warning}, {12.5, 11.5, L::critical}}}),
+    Kernel, EnterOnMemory,
+    ::testing::Values(MemoryCase{"AvailableAtFivePercent", 0.0, {5000}, L::normal},
+                      MemoryCase{"AvailableBelowFivePercent", 0.0, {4999}, L::warning},
+                      MemoryCase{"ScarceWithoutSwap", 0.0, {1999}, L::critical},
+                      MemoryCase{"OnePercentWithoutSwap", 0.0, {1000}, L::critical},
+                      MemoryCase{"TwoPercentWithoutSwap", 0.0, {2000}, L::warning},
+                      MemoryCase{"ScarceWithSwapLeft", 0.0, {1999, 100000, 5000}, L::warning},
+                      MemoryCase{"ScarceWithSwapExhausted", 0.0, {1999, 100000, 4999}, L::critical},
+                      // 5 % of 1234567 KiB is 61728.35 KiB: the share is compared exactly, not in whole KiB.
+                      MemoryCase{"UnevenTotalJustBelow", 0.0, {61728, 0, 0, 1234567}, L::warning},
+                      MemoryCase{"UnevenTotalJustAbove", 0.0, {61729, 0, 0, 1234567}, L::normal},
+                      MemoryCase{"WithoutStallMemoryDecides", std::nullopt, {4999}, L::warning},
+                      MemoryCase{"WithoutStallCritical", std::nullopt, {1999}, L::critical}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Without stall data there are no kernel updates to tell apart: each reading counts as one.
-TEST(PressureSequenceWithoutStall, EachReadingIsAnUpdate) {
-    PressureSample scarce;
-    scarce.memory = MemInfo{100000 << 10, 4999 << 10, 0, 0};
-    PressureCourse course;
-    course = classifyPressure(scarce, course);
+TEST(EnterOnMemoryRun, ARecoveryInBetweenStartsTheRunAgain) {
+    const Memory scarce{1000};
+    PressureCourse course = classifyPressure(sample(0, 0.0, 0.0, scarce), {});
+    course = classifyPressure(sample(1, 0.0, 0.0, Memory{}), course);
+    course = classifyPressure(sample(2, 0.0, 0.0, scarce), course);
     EXPECT_EQ(course.level, L::normal);
-    EXPECT_TRUE(course.risePending());
-    course = classifyPressure(scarce, course);
-    EXPECT_EQ(course.level, L::warning);
-    EXPECT_FALSE(course.risePending());
+    course = classifyPressure(sample(3.5, 0.0, 0.0, scarce), course);
+    EXPECT_EQ(course.level, L::critical);
+}
+
+// The stall share of each period in a row of readings 2 s apart, and the level after the last one.
+struct PeriodsCase {
+    const char* name;
+    std::vector<double> some; // percent of each period
+    std::vector<double> full;
+    PressureLevel expected;
+};
+
+void PrintTo(const PeriodsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EnterOnStallTime : public ::testing::TestWithParam<PeriodsCase> {};
+
+TEST_P(EnterOnStallTime, TwoPeriodsOverTheShareAndThreeOverHalfOfIt) {
+    const PeriodsCase& c = GetParam();
+    PressureCourse course;
+    StallMark totals;
+    for (std::size_t i = 0; i <= c.some.size(); ++i) {
+        if (i > 0) {
+            totals.some += static_cast<std::uint64_t>(c.some[i - 1] * 2e4);
+            totals.full = totals.full.value_or(0) + static_cast<std::uint64_t>(c.full[i - 1] * 2e4);
+        }
+        PressureSample s = sample(2.0 * static_cast<double>(i), 0.0, 0.0);
+        s.stall->some.total = totals.some;
+        s.stall->full->total = totals.full.value_or(0);
+        course = classifyPressure(s, course);
+    }
+    EXPECT_EQ(course.level, c.expected) << "got " << name(course.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kernel, EnterOnStallTime,
+    ::testing::Values(PeriodsCase{"ThreeOverWarning", {6, 6, 6}, {0, 0, 0}, L::warning},
+                      PeriodsCase{"TwoOverAndOneAtHalf", {6, 6, 2.5}, {0, 0, 0}, L::warning},
+                      PeriodsCase{"HalfBetweenTwoOver", {6, 2.5, 6}, {0, 0, 0}, L::warning},
+                      PeriodsCase{"TwoOverAndOneBelowHalf", {2.4, 6, 6}, {0, 0, 0}, L::normal},
+                      PeriodsCase{"OneOverAndTwoAtHalf", {6, 4.9, 4.9}, {0, 0, 0}, L::normal},
+                      PeriodsCase{"TwoPeriodsOnly", {100, 100}, {100, 100}, L::normal},
+                      PeriodsCase{"OneStallInTwoPeriods", {0, 60, 15, 0}, {0, 60, 15, 0}, L::normal},
+                      PeriodsCase{"ThreeOverCritical", {20, 20, 20}, {10, 10, 10}, L::critical},
+                      PeriodsCase{"CriticalTwoOverAndOneAtHalf", {30, 30, 30}, {5, 12, 12}, L::critical},
+                      PeriodsCase{"FullBelowHalfLeavesWarning", {30, 30, 30}, {4.9, 12, 12}, L::warning},
+                      PeriodsCase{"OnlyTheLatestThreeCount", {6, 6, 6, 0}, {0, 0, 0, 0}, L::normal}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StallPeriods, CloseAtTheShortestPeriodAndFollowTheTotals) {
+    PressureSample s = sample(0, 0.0, 0.0);
+    PressureCourse course = classifyPressure(s, {});
+    EXPECT_FALSE(course.accruing) << "the first reading has nothing to compare with";
+
+    s.at = 1.49;
+    s.stall->some.total = 100000;
+    course = classifyPressure(s, course);
+    EXPECT_TRUE(course.periods.empty());
+    EXPECT_TRUE(course.accruing);
+    EXPECT_TRUE(course.looksAgain());
+
+    s.at = 1.5;
+    course = classifyPressure(s, course);
+    ASSERT_EQ(course.periods.size(), 1U);
+    EXPECT_DOUBLE_EQ(course.periods[0].some, 100.0 * 0.1 / 1.5);
+    EXPECT_EQ(course.periods[0].full, std::optional(0.0));
+    EXPECT_FALSE(course.accruing) << "nothing grew since the reading before";
+    EXPECT_FALSE(course.looksAgain());
+
+    // More stall time than the period held (the kernel lets some slip into the next) counts as all of it.
+    s.at = 3.5;
+    s.stall->some.total += 2500000;
+    course = classifyPressure(s, course);
+    EXPECT_DOUBLE_EQ(course.periods.back().some, 100.0);
+
+    // Without PSI there is nothing to follow.
+    course = classifyPressure(sample(6, std::nullopt, std::nullopt), course);
+    EXPECT_TRUE(course.periods.empty());
+    EXPECT_FALSE(course.looksAgain());
 }
 
 } // namespace

@@ -79,7 +79,8 @@ TEST(PressureTrigger, ArmsBelowTheWarningOnAWindowEveryoneMaySet) {
     const std::string threshold(PressureTrigger::defaultThreshold);
     ASSERT_EQ(std::sscanf(threshold.c_str(), "%7s %lu %lu", kind, &stallUs, &windowUs), 3);
     EXPECT_STREQ(kind, "some");
-    EXPECT_LT(100.0 * static_cast<double>(stallUs) / static_cast<double>(windowUs), pressureEnterLimits.someStall);
+    // Every period that can count towards the warning holds at least half its share.
+    EXPECT_LT(100.0 * static_cast<double>(stallUs) / static_cast<double>(windowUs), pressureEnterLimits.someStall / 2);
     EXPECT_EQ(windowUs % 2000000, 0U);
 }
 

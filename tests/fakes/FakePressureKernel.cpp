@@ -1,0 +1,83 @@
+#include "fakes/FakePressureKernel.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace tolvenmark::testing {
+
+namespace {
+
+// Rewritten in place and cut to length: a timeline writes the files hundreds of times, and truncating a file
+// to nothing makes ext4 write it out at close.
+void overwrite(const QString& path, const QByteArray& contents) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const bool written = fd >= 0 &&
+                         ::pwrite(fd, contents.constData(), static_cast<std::size_t>(contents.size()), 0) ==
+                             static_cast<ssize_t>(contents.size()) &&
+                         ::ftruncate(fd, contents.size()) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!written) {
+        throw std::runtime_error("cannot write the kernel's files");
+    }
+}
+
+} // namespace
+
+FakePressureKernel::FakePressureKernel() {
+    m_dir.makeFolder(QStringLiteral("proc/pressure"));
+}
+
+void FakePressureKernel::stall(double from, double to, double some, double full) {
+    m_stalls.push_back({from, to, some, full});
+}
+
+double FakePressureKernel::stalledSeconds(double at, bool full) const {
+    double seconds = 0;
+    for (const Stall& stall : m_stalls) {
+        const double overlap = std::min(at, stall.to) - stall.from;
+        if (overlap > 0) {
+            seconds += overlap * (full ? stall.full : stall.some);
+        }
+    }
+    return seconds;
+}
+
+// calc_avgs() in kernel/sched/psi.c: every 2 s, avg = avg·e^(-2/horizon) + share·(1 − e^(-2/horizon)).
+double FakePressureKernel::average(double at, bool full, double horizon) const {
+    const double decay = std::exp(-2.0 / horizon);
+    double avg = 0;
+    for (double update = averagingPhase; update <= at; update += 2) {
+        const double share = 100 * (stalledSeconds(update, full) - stalledSeconds(update - 2, full)) / 2;
+        avg = avg * decay + share * (1 - decay);
+    }
+    return avg;
+}
+
+void FakePressureKernel::writeAt(double at) const {
+    std::string stall;
+    for (const bool full : {false, true}) {
+        char line[160];
+        std::snprintf(line, sizeof line, "%s avg10=%.2f avg60=%.2f avg300=%.2f total=%llu\n", full ? "full" : "some",
+                      average(at, full, 10), average(at, full, 60), average(at, full, 300),
+                      static_cast<unsigned long long>(std::llround(stalledSeconds(at, full) * 1e6)));
+        stall += line;
+    }
+    overwrite(m_dir.file(QStringLiteral("proc/pressure/memory")), QByteArray::fromStdString(stall));
+    char memory[240];
+    std::snprintf(memory, sizeof memory,
+                  "MemTotal:         100000 kB\nMemFree:            1000 kB\nMemAvailable:   %8llu kB\n"
+                  "SwapTotal:      %8llu kB\nSwapFree:       %8llu kB\n",
+                  static_cast<unsigned long long>(m_memory.availableKiB),
+                  static_cast<unsigned long long>(m_memory.swapTotalKiB),
+                  static_cast<unsigned long long>(m_memory.swapFreeKiB));
+    overwrite(m_dir.file(QStringLiteral("proc/meminfo")), QByteArray(memory));
+}
+
+} // namespace tolvenmark::testing
