@@ -95,8 +95,10 @@ std::vector<QRectF> InterruptionGate::frontmostAppWindows(std::optional<pid_t> f
 }
 
 InterruptionGate::WindowsReader InterruptionGate::frontmostAppWindowsReader(FrontmostAppWatcher* frontmost,
-                                                                            std::shared_ptr<X11Session> session) {
-    X11Windows windows(X11Windows::Sources{std::move(session), RunningApps(), std::chrono::milliseconds(250)});
+                                                                            std::shared_ptr<X11Session> session,
+                                                                            std::optional<RunningApps> apps) {
+    X11Windows windows(X11Windows::Sources{std::move(session), apps ? std::move(*apps) : RunningApps(),
+                                           std::chrono::milliseconds(250)});
     return [watcher = QPointer(frontmost), windows = std::move(windows)] {
         const FrontmostAppWatcher* current = watcher.data();
         return frontmostAppWindows(current ? current->frontmost() : std::nullopt, windows);

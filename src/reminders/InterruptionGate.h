@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/proc/RunningApps.h"
 #include "reminders/BusySignals.h"
 #include "support/MainThreadTask.h"
 
@@ -58,8 +59,9 @@ public:
     // scaled by the screen's device-pixel ratio. Empty without a frontmost app or an X11 desktop.
     static std::vector<QRectF> frontmostAppWindows(std::optional<pid_t> frontmost, const X11Windows& windows);
     // That reading as a gate's window reader: the app in front as `frontmost` last reported it, the windows
-    // read on `session` within 250 ms.
-    static WindowsReader frontmostAppWindowsReader(FrontmostAppWatcher* frontmost, std::shared_ptr<X11Session> session);
+    // read on `session` within 250 ms and grouped by `apps` (none: this user's apps by an index of their own).
+    static WindowsReader frontmostAppWindowsReader(FrontmostAppWatcher* frontmost, std::shared_ptr<X11Session> session,
+                                                   std::optional<RunningApps> apps = std::nullopt);
 
 private:
     void scheduleCheck();
