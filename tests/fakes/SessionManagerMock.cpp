@@ -2,14 +2,11 @@
 
 #include "fakes/PrivateBus.h"
 
-#include <QFileInfo>
-
 namespace tolvenmark::testing {
 
 DBusMock* startSessionManager(PrivateBus& bus) {
     // The template lies beside this file.
-    const QString folder = QFileInfo(QStringLiteral(__FILE__)).absolutePath();
-    return bus.startTemplate(folder + QStringLiteral("/gnome_session_manager.py"),
+    return bus.startTemplate(QStringLiteral(TOLVENMARK_FAKES_DIR "/gnome_session_manager.py"),
                              QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"));
 }
 
