@@ -19,6 +19,7 @@
 #include "platform/updates/PackageUpdateEngine.h"
 #include "platform/x11/FrontmostAppWatcher.h"
 #include "platform/x11/X11IdleTime.h"
+#include "platform/x11/X11Windows.h"
 #include "records/MacHealthActions.h"
 #include "records/MacStatus.h"
 #include "records/MacStatusReporter.h"
@@ -103,7 +104,8 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
     }
     if (!m_platform.frontmostAppWindows) {
         m_platform.frontmostAppWindows = InterruptionGate::frontmostAppWindowsReader(
-            &m_desktop.frontmost(), m_desktop.x11(), m_desktop.appControl().apps());
+            &m_desktop.frontmost(),
+            X11Windows({m_desktop.x11(), m_desktop.appControl().apps(), std::chrono::milliseconds(250)}));
     }
     registerIntents();
 }

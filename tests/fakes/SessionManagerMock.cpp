@@ -5,7 +5,7 @@
 namespace tolvenmark::testing {
 
 DBusMock* startSessionManager(PrivateBus& bus) {
-    // The template lies beside this file.
+    // The template lies beside this file; not found through __FILE__, which a compiler cache may make relative.
     return bus.startTemplate(QStringLiteral(TOLVENMARK_FAKES_DIR "/gnome_session_manager.py"),
                              QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"));
 }
