@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -204,12 +205,23 @@ TEST_F(AppDelegateTest, TheSurfacesReadTheChecklistOnTheAppsDisplayWithItsDeskto
     p.notch.system.readChecklist = nullptr;
     p.menuBar.system.readChecklist = nullptr;
     delegate = std::make_unique<AppDelegate>(std::move(p));
-    for (const auto& read :
-         {delegate->notchWindow().actions().restartChecklist, delegate->menuBar().actions().restartChecklist}) {
-        QFuture<RestartChecklist> checklist = read();
-        ASSERT_TRUE(testing::waitUntil([&] { return checklist.isFinished(); }));
-        EXPECT_THAT(checklist.result().openApps, ElementsAre(QStringLiteral("Sleeper"), QStringLiteral("Sketchpad")));
+    const auto entryReads = [this] {
+        return std::ranges::count_if(log.lines(QStringLiteral("tolvenmark.health")), [](const QString& line) {
+            return line.endsWith(QStringLiteral("desktop entries"));
+        });
+    };
+    const auto readsBefore = entryReads();
+    // A confirmation left open reads again and again: the entries are read once, not on every read.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& read :
+             {delegate->notchWindow().actions().restartChecklist, delegate->menuBar().actions().restartChecklist}) {
+            QFuture<RestartChecklist> checklist = read();
+            ASSERT_TRUE(testing::waitUntil([&] { return checklist.isFinished(); }));
+            EXPECT_THAT(checklist.result().openApps,
+                        ElementsAre(QStringLiteral("Sleeper"), QStringLiteral("Sketchpad")));
+        }
     }
+    EXPECT_LE(entryReads() - readsBefore, 1);
     delegate.reset();
 }
 
