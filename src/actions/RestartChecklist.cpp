@@ -19,6 +19,17 @@ bool isHeldDownload(const PowerAssertion& assertion) {
     return contains(RestartChecklist::downloadAssertionNames, assertion.name) && assertion.level != 0;
 }
 
+// What the process holding a download assertion calls itself (a process that ended meanwhile, a session's
+// inhibitor); empty when it says nothing.
+QString heldDownloadName(const std::vector<PowerAssertion>& assertions) {
+    for (const auto& assertion : assertions) {
+        if (isHeldDownload(assertion) && !assertion.processName.isEmpty()) {
+            return assertion.processName;
+        }
+    }
+    return {};
+}
+
 // A Boolean true, not a number or a text that converts to one.
 bool isTrue(const QVariant& value) {
     return value.typeId() == QMetaType::Bool && value.toBool();
@@ -86,10 +97,14 @@ RestartChecklist RestartChecklist::read(const AssertionsReader& assertions, cons
         }
     }
 
-    for (const std::int32_t pid : downloadingPIDs(assertions())) {
+    const AssertionsByProcess held = assertions();
+    for (const std::int32_t pid : downloadingPIDs(held)) {
         const auto app = appName(pid);
-        //: Restart confirmation: a downloading process that belongs to no app, e.g. Process 77
-        const QString name = app ? app->name : localized("RestartChecklist", "Process %1").arg(pid);
+        QString name = app ? app->name : heldDownloadName(held.at(pid));
+        if (name.isEmpty()) {
+            //: Restart confirmation: a downloading process that nothing names, e.g. Process 77
+            name = localized("RestartChecklist", "Process %1").arg(pid);
+        }
         if (!checklist.downloads.contains(name)) {
             checklist.downloads << name;
         }

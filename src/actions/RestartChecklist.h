@@ -16,6 +16,9 @@
 
 namespace tolvenmark {
 
+class AppControl;
+struct AssertionSources;
+
 // What a restart would interrupt right now: downloads, a backup and the open apps, read before the user
 // confirms a restart, and the rows the confirmation shows.
 struct RestartChecklist {
@@ -50,7 +53,7 @@ struct RestartChecklist {
     QStringList downloads;       // apps downloading, each once, by the lowest pid that named them
     QStringList watchedBrowsers; // running watched browsers, else the installed ones in table order
     std::optional<Backup> backup;
-    QStringList openApps; // running regular apps but the file manager and this app (duplicates kept)
+    QStringList openApps; // apps a restart would ask to close but the file managers and this app (duplicates kept)
     QString backupName;   // what the platform calls the backup ("Déjà Dup", "borg"); empty: none known
 
     bool operator==(const RestartChecklist&) const = default;
@@ -104,13 +107,18 @@ struct RestartChecklist {
     using InstalledNamesReader = std::function<QStringList(const QStringList& ids)>;
     using AppNameReader = std::function<std::optional<App>(std::int32_t pid)>;
 
-    // Reads the checklist from the five providers, each called once (`appName` once per downloading pid).
+    // Reads the checklist from the five providers, each called once (`appName` once per downloading pid). A
+    // downloading process `appName` cannot name goes by the name its download assertion gives.
     static RestartChecklist read(const AssertionsReader& assertions, const BackupStatusReader& backupStatus,
                                  const RunningAppsReader& runningApps, const InstalledNamesReader& installedAppNames,
                                  const AppNameReader& appName);
 
-    // Reads this machine (RestartChecklistReaders). Blocks for up to about a second: call it off the main
-    // thread (runOffMain); safe on any thread.
+    // Reads this machine (RestartChecklistReaders): the open apps are those whose windows a restart over
+    // `desktop` would ask to close, named by their desktop entry, else their window class, else their
+    // executable; `power` holds the buses of the inhibitors. Blocks for up to about a second: call it off the
+    // main thread; safe on any thread.
+    static RestartChecklist read(const AppControl& desktop, const AssertionSources& power);
+    // The same over a desktop and buses of its own.
     static RestartChecklist read();
 
     // The processes that hold a held download assertion, ascending.

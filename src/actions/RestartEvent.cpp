@@ -67,7 +67,7 @@ QStringList openAppNames(const AppControl& apps, const std::vector<X11Window>& w
         }
     }
     std::unordered_map<pid_t, QString> byOwner;
-    for (const auto& app : appsWithWindows(apps.apps(), processes)) {
+    for (const auto& app : appsOfWindows(apps.apps(), processes)) {
         byOwner.try_emplace(app.pid, QString::fromStdString(app.name));
     }
     QStringList names;

@@ -11,6 +11,7 @@
 #include "notch/NotchTuning.h"
 #include "notch/NotchWindowController.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/intents/IntentService.h"
 #include "platform/proc/AppControl.h"
 #include "platform/session/LoginSession.h"
@@ -19,6 +20,7 @@
 #include "platform/updates/PackageUpdateEngine.h"
 #include "platform/x11/FrontmostAppWatcher.h"
 #include "platform/x11/X11IdleTime.h"
+#include "platform/x11/X11Windows.h"
 #include "records/MacHealthActions.h"
 #include "records/MacStatus.h"
 #include "records/MacStatusReporter.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tolvenmark {
 
@@ -45,9 +48,17 @@ void logStep(int number, const char* step) {
     qCDebug(logApp, "Launch step %d: %s", number, step);
 }
 
-RestartBlockers restartBlockersOfChecklist() {
-    const RestartChecklist checklist = RestartChecklist::read();
-    return RestartBlockers{!checklist.downloads.isEmpty(), checklist.backup.has_value()};
+// What of the checklist holds the tonight moment back, read over the shell's desktop sources.
+std::function<RestartBlockers()> restartBlockersOfChecklist(std::function<RestartChecklist()> read) {
+    return [read = std::move(read)] {
+        const RestartChecklist checklist = read();
+        return RestartBlockers{!checklist.downloads.isEmpty(), checklist.backup.has_value()};
+    };
+}
+
+// The surfaces' checklist read, off the main thread over the shell's desktop sources.
+std::function<QFuture<RestartChecklist>()> checklistOffMain(std::function<RestartChecklist()> read) {
+    return [read = std::move(read)] { return QtConcurrent::run(read); };
 }
 
 } // namespace
@@ -70,7 +81,8 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
                                                              : std::make_unique<PackageUpdateEngine>(*m_defaults));
     m_tuning = std::make_unique<NotchTuning>();
 
-    auto blockers = m_platform.readRestartBlockers ? m_platform.readRestartBlockers : restartBlockersOfChecklist;
+    auto blockers = m_platform.readRestartBlockers ? m_platform.readRestartBlockers
+                                                   : restartBlockersOfChecklist(m_desktop.checklistReader());
     auto tonight = TonightWatcher::systemReaders(m_desktop.loginSession(), m_desktop.sessionEvents(),
                                                  X11IdleTime(m_desktop.x11()), std::move(blockers));
     tonight.now = m_platform.now;
@@ -81,7 +93,7 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
     RestartSend send = m_platform.sendRestart;
     if (!send) {
         RestartEvent event{
-            m_desktop.systemBus(), m_desktop.sessionBus(), AppControl::onDesktop(m_desktop.x11()),
+            m_desktop.systemBus(), m_desktop.sessionBus(), m_desktop.appControl(),
             [defaults = m_defaults.get()](bool reopen) { defaults->setBool(logoutSavesStateKey, reopen); }};
         event.owner = this;
         send = [event](bool reopenWindows, RestartReports reports) {
@@ -92,16 +104,16 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
         std::move(send), [defaults = m_defaults.get()] { return storedReopenChoice(*defaults); },
         [managers = m_sessionManagers.get()] { return restartRoute(managers->current()); });
     wireRestart();
-    m_quitter = std::make_unique<AppQuitter>(
-        m_platform.quitter ? std::move(*m_platform.quitter)
-                           : AppQuitter::Dependencies{AppControl::onDesktop(m_desktop.x11()), {}});
+    m_quitter = std::make_unique<AppQuitter>(m_platform.quitter ? std::move(*m_platform.quitter)
+                                                                : AppQuitter::Dependencies{m_desktop.appControl(), {}});
     m_spotlight = std::make_unique<LipSpotlight>();
     if (!m_platform.pillCanShow) {
         m_platform.pillCanShow = NotchPanel::canShow;
     }
     if (!m_platform.frontmostAppWindows) {
-        m_platform.frontmostAppWindows =
-            InterruptionGate::frontmostAppWindowsReader(&m_desktop.frontmost(), m_desktop.x11());
+        m_platform.frontmostAppWindows = InterruptionGate::frontmostAppWindowsReader(
+            &m_desktop.frontmost(),
+            X11Windows({m_desktop.x11(), m_desktop.appControl().apps(), std::chrono::milliseconds(250)}));
     }
     registerIntents();
 }
@@ -135,7 +147,7 @@ HealthMonitor& AppDelegate::healthMonitor() {
         }
         if (readers.scanApps && !readers.appScan && !readers.processReader) {
             // The scan reads the desktop's windows over the connection the other readers share.
-            AppScanReaders desktop = AppScanReaders::forDesktop(m_desktop.x11());
+            AppScanReaders desktop = AppScanReaders::forDesktop(m_desktop.x11(), m_desktop.desktopEntries());
             readers.processReader = std::move(desktop.processReader);
             readers.windowCounter = std::move(desktop.windowCounter);
             readers.canQuit = std::move(desktop.canQuit);
@@ -187,6 +199,9 @@ ReminderScheduler& AppDelegate::reminders() {
         }
         if (!readers.x11) {
             readers.x11 = m_desktop.x11();
+        }
+        if (!readers.apps) {
+            readers.apps = m_desktop.appControl().apps();
         }
         m_reminders =
             std::make_unique<ReminderScheduler>(monitor, m_settings->reminderRules(), *m_defaults, std::move(readers));
@@ -249,6 +264,9 @@ SurfaceCommands AppDelegate::surfaceCommands() {
 
 NotchWindowController& AppDelegate::notchWindow() {
     if (!m_notchWindow) {
+        if (!m_platform.notch.system.readChecklist) {
+            m_platform.notch.system.readChecklist = checklistOffMain(m_desktop.checklistReader());
+        }
         m_notchWindow =
             std::make_unique<NotchWindowController>(surfaceServices(), surfaceCommands(), std::move(m_platform.notch));
     }
@@ -257,6 +275,9 @@ NotchWindowController& AppDelegate::notchWindow() {
 
 MenuBarController& AppDelegate::menuBar() {
     if (!m_menuBar) {
+        if (!m_platform.menuBar.system.readChecklist) {
+            m_platform.menuBar.system.readChecklist = checklistOffMain(m_desktop.checklistReader());
+        }
         m_menuBar =
             std::make_unique<MenuBarController>(surfaceServices(), surfaceCommands(), std::move(m_platform.menuBar));
         // A tray that comes or goes may change which surface shows.
@@ -277,6 +298,7 @@ SettingsOpener& AppDelegate::settingsOpener() {
             .history = history(),
             .updater = *m_updater,
             .navigation = *m_settingsNavigation,
+            .installedApps = [index = m_desktop.desktopEntries()] { return index->entries(); },
             .now = m_platform.now,
         });
     }

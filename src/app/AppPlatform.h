@@ -25,6 +25,7 @@
 namespace tolvenmark {
 
 class Announcer;
+class DesktopEntryIndex;
 class UpdateEngine;
 class UserDefaults;
 
@@ -39,6 +40,8 @@ struct AppPlatform {
     std::optional<QDBusConnection> sessionBus;
     // The X display whose windows are the desktop's (none: not an X11 desktop). Default: the running desktop's.
     std::optional<std::optional<std::string>> x11Display;
+    // The installed apps' desktop entries, shared by every reader of apps. Default: this user's.
+    std::shared_ptr<DesktopEntryIndex> desktopEntries;
 
     // The services' own readers. The shell puts the shared session events, app-in-front watcher and display
     // connection into whatever of them is left empty.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "actions/RestartChecklist.h"
+
 #include <QDBusConnection>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +13,8 @@ namespace tolvenmark {
 class AccessibilityPrefs;
 class AccessibleAnnouncer;
 class Announcer;
+class AppControl;
+class DesktopEntryIndex;
 class FrontmostAppWatcher;
 class LoginSession;
 class SessionEvents;
@@ -17,7 +22,8 @@ class X11Session;
 struct AppPlatform;
 
 // The desktop's sources that several services follow, each made once and handed on: the two buses, the X
-// display's connection, the session's events (sleep, wake, displays, app launches, power-off), the app in
+// display's connection, the installed apps' desktop entries, the running apps and their windows as the quitter
+// and the restart act on them, the session's events (sleep, wake, displays, app launches, power-off), the app in
 // front, the login session's lock and idle hint, the accessibility settings and the announcer. Nothing runs
 // until started. Main thread only.
 class DesktopServices {
@@ -30,6 +36,10 @@ public:
     const QDBusConnection& systemBus() const { return m_systemBus; }
     const QDBusConnection& sessionBus() const { return m_sessionBus; }
     const std::shared_ptr<X11Session>& x11() const { return m_x11; }
+    const std::shared_ptr<DesktopEntryIndex>& desktopEntries() const { return m_desktopEntries; }
+    const AppControl& appControl() const { return *m_appControl; }
+    // Reads the restart checklist over these sources; the reader is safe on any thread and outlives them.
+    std::function<RestartChecklist()> checklistReader() const;
     SessionEvents& sessionEvents() const { return *m_sessionEvents; }
     FrontmostAppWatcher& frontmost() const { return *m_frontmost; }
     LoginSession& loginSession() const { return *m_loginSession; }
@@ -45,6 +55,8 @@ private:
     QDBusConnection m_systemBus;
     QDBusConnection m_sessionBus;
     std::shared_ptr<X11Session> m_x11;
+    std::shared_ptr<DesktopEntryIndex> m_desktopEntries;
+    std::unique_ptr<AppControl> m_appControl;
     std::unique_ptr<SessionEvents> m_sessionEvents;
     std::unique_ptr<FrontmostAppWatcher> m_frontmost;
     std::unique_ptr<LoginSession> m_loginSession;

@@ -73,6 +73,7 @@ int runTolvenmark(int argc, char** argv) {
 
     choosePlatform();
     QApplication app(argc, argv);
+    const LogSetup logging;
     setIdentity();
     installTranslations(app);
     QuitWithoutClosing quitting;

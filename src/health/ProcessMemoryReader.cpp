@@ -40,11 +40,10 @@ struct LiveProcess {
     std::shared_ptr<const ProcessIdentity> identity;
     std::uint64_t footprint = 0;
     bool hasWindow = false;
-    std::optional<AppIdentity> windowApp; // the app its window names, when nothing else did
+    std::optional<AppIdentity> windowApp; // with a window: by its unit, else its window class, else its executable
     std::optional<AppIdentity> ownApp;    // another app than its unit's, by its window (ownAppInUnit)
 
-    // The app of its unit, else of its window.
-    const std::optional<AppIdentity>& unitApp() const { return identity->app ? identity->app : windowApp; }
+    const std::optional<AppIdentity>& unitApp() const { return hasWindow ? windowApp : identity->app; }
     const std::optional<AppIdentity>& app() const { return ownApp ? ownApp : unitApp(); }
 };
 
@@ -160,10 +159,9 @@ ProcessMemoryReader::read(const WindowClasses& windowClasses) const {
                 continue;
             }
             process.hasWindow = true;
-            if (!process.identity->app) {
-                process.windowApp =
-                    identifyApp(*entries, process.identity->placement, std::nullopt, windowClass->second);
-            }
+            // Programs that share one executable tell themselves apart by their window class.
+            process.windowApp =
+                identifyApp(*entries, process.identity->placement, process.identity->path, windowClass->second);
             process.ownApp = ownAppInUnit(*entries, process.identity->placement, process.identity->app,
                                           process.identity->path, windowClass->second);
         }

@@ -199,6 +199,12 @@ void TonightWatcher::pass(unsigned long loop) {
         pause(loop, back);
         return;
     }
+    if (m_isReading) {
+        qCDebug(logReminders, "Tonight: the last restart checklist read has not answered: no new one");
+        pause(loop, back);
+        return;
+    }
+    m_isReading = true;
     const QPointer<TonightWatcher> self(this);
     m_readDeadline = m_readers.tasks.afterThroughSuspend(checklistDeadline, [self, loop, snooze, back] {
         if (TonightWatcher* watcher = current(self, loop)) {
@@ -206,6 +212,9 @@ void TonightWatcher::pass(unsigned long loop) {
         }
     });
     m_readers.readChecklist(this, [self, loop, snooze, back](RestartBlockers blockers) {
+        if (TonightWatcher* watcher = self.data()) {
+            watcher->m_isReading = false;
+        }
         if (TonightWatcher* watcher = current(self, loop)) {
             watcher->checklistRead(loop, snooze, back, blockers);
         }

@@ -31,8 +31,9 @@ struct RestartBlockers {
 // Looks for the good moment to end a tonight snooze early: after the evening's `momentFrom`, the user has
 // been away from the machine and is back, it is not running on battery, and no download or backup would be
 // lost by a restart. It follows the screen lock and the wake from sleep, polls on the main thread (every 2 s
-// while the user is away, else 30 s once back, else 60 s) and calls `onMoment` when the moment comes. Main
-// thread only.
+// while the user is away, else 30 s once back, else 60 s) and calls `onMoment` when the moment comes. A
+// checklist read that outlives its deadline is no moment, and no pass reads again until it has answered.
+// Main thread only.
 class TonightWatcher : public QObject {
     Q_OBJECT
 
@@ -106,6 +107,8 @@ private:
     unsigned long m_loop = 0;
     TaskHandle m_wait;
     TaskHandle m_readDeadline;
+    // A checklist read has not answered yet (its loop may have given up on it): no other starts beside it.
+    bool m_isReading = false;
 };
 
 } // namespace tolvenmark

@@ -53,6 +53,22 @@ private:
     std::chrono::steady_clock::time_point m_begin;
 };
 
-inline QString qstr(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+// The application's logging while it exists: the debug lines of its categories stay off unless
+// QT_LOGGING_RULES turns them on, and every message is one line, the line breaks inside it (a remote error's
+// text, a traceback) written as "\n". Undone when destroyed. One at a time, on the main thread.
+class LogSetup {
+public:
+    LogSetup();
+    ~LogSetup();
+    LogSetup(const LogSetup&) = delete;
+    LogSetup& operator=(const LogSetup&) = delete;
+
+    // `text` on one line: each line break (CR LF, LF or CR) becomes the two characters "\n", trailing ones dropped.
+    static QString oneLine(const QString& text);
+};
+
+inline QString qstr(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace tolvenmark

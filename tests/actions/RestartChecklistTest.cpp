@@ -77,17 +77,24 @@ TEST(RestartChecklist, CountsAProcessAsDownloadingWhileItHoldsANamedAssertion) {
     EXPECT_THAT(RestartChecklist::downloadingPIDs({}), IsEmpty());
 }
 
+// A process no app names goes by what its download assertion calls it; only a process nothing names goes by
+// its number.
 TEST(RestartChecklist, NamesEachDownloadingAppOnceByItsLowestProcess) {
     Providers p;
+    PowerAssertion unnamed = assertion("Download in progress");
+    unnamed.processName.clear();
+    PowerAssertion wget = assertion("Download in progress");
+    wget.processName = QStringLiteral("wget");
     p.assertions = {{900, {assertion("Download in progress")}},
-                    {77, {assertion("Download in progress")}},
+                    {77, {assertion("Playing audio"), wget}},
                     {400, {assertion("Download in progress")}},
-                    {1200, {assertion("Download in progress")}}};
+                    {1200, {assertion("Download in progress")}},
+                    {55, {unnamed}}};
     p.names = {{400, app("Firefox", "firefox-esr")}, {900, app("Firefox", "firefox-esr")}, {1200, app("Chromium")}};
     const auto checklist = p.read();
-    EXPECT_THAT(checklist.downloads,
-                ElementsAre(QStringLiteral("Process 77"), QStringLiteral("Firefox"), QStringLiteral("Chromium")));
-    EXPECT_THAT(p.askedPIDs, ElementsAre(77, 400, 900, 1200));
+    EXPECT_THAT(checklist.downloads, ElementsAre(QStringLiteral("Process 55"), QStringLiteral("wget"),
+                                                 QStringLiteral("Firefox"), QStringLiteral("Chromium")));
+    EXPECT_THAT(p.askedPIDs, ElementsAre(55, 77, 400, 900, 1200));
 }
 
 TEST(RestartChecklist, WatchesRunningBrowsersInTheirOrderElseTheInstalledOnes) {

@@ -1,6 +1,11 @@
 #include "app/AppHarness.h"
+#include "fakes/ChildProcess.h"
+#include "fakes/FakeX11Client.h"
+#include "fakes/LiveApps.h"
+#include "fakes/XvfbDisplay.h"
 #include "health/HealthMonitor.h"
 #include "notch/LipSpotlight.h"
+#include "notch/MenuBarController.h"
 #include "notch/NotchWindowController.h"
 #include "records/MacStatusReporter.h"
 #include "records/PressureDayRecorder.h"
@@ -13,6 +18,7 @@
 
 #include <QFile>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -199,6 +205,46 @@ TEST_F(AppDelegateTest, QuittingTakesALastReadingOnlyOnceTheRecorderRuns) {
     EXPECT_EQ(log.count(QStringLiteral("tolvenmark.health"), QStringLiteral("Poll (quit)")), 1);
     const auto stored = decodeRestartHistory(json::Json::parse(storedHistory()->toStdString()));
     EXPECT_EQ(stored.latest->reading.at, clock.now());
+}
+
+// Both surfaces read the checklist over the application's own X display and desktop entries.
+TEST_F(AppDelegateTest, TheSurfacesReadTheChecklistOnTheAppsDisplayWithItsDesktopEntries) {
+    testing::XvfbDisplay xvfb;
+    ASSERT_TRUE(xvfb.isRunning()) << "Xvfb is not available";
+    testing::FakeWindowManager wm(xvfb.name());
+    const std::string sleep = testing::ChildProcess::programPath("sleep");
+    testing::ChildProcess sleeper(sleep, {"1000"});
+    ASSERT_TRUE(sleeper.waitForExec());
+    testing::FakeX11Client sketchpad(xvfb.name(), std::nullopt, "Sketchpad");
+    ASSERT_TRUE(sketchpad.isRunning());
+    const std::vector<std::uint32_t> windows{wm.create({.pid = sleeper.pid()}), sketchpad.window()};
+    wm.setClients(windows, windows);
+
+    testing::TempDir installed;
+    AppPlatform p = platform();
+    p.x11Display = std::optional(xvfb.name());
+    p.desktopEntries = testing::liveApps(installed, {{"org.example.Sleeper", "Sleeper", sleep}}).desktop();
+    p.notch.system.readChecklist = nullptr;
+    p.menuBar.system.readChecklist = nullptr;
+    delegate = std::make_unique<AppDelegate>(std::move(p));
+    const auto entryReads = [this] {
+        return std::ranges::count_if(log.lines(QStringLiteral("tolvenmark.health")), [](const QString& line) {
+            return line.endsWith(QStringLiteral("desktop entries"));
+        });
+    };
+    const auto readsBefore = entryReads();
+    // A confirmation left open reads again and again: the entries are read once, not on every read.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& read :
+             {delegate->notchWindow().actions().restartChecklist, delegate->menuBar().actions().restartChecklist}) {
+            QFuture<RestartChecklist> checklist = read();
+            ASSERT_TRUE(testing::waitUntil([&] { return checklist.isFinished(); }));
+            EXPECT_THAT(checklist.result().openApps,
+                        ElementsAre(QStringLiteral("Sleeper"), QStringLiteral("Sketchpad")));
+        }
+    }
+    EXPECT_LE(entryReads() - readsBefore, 1);
+    delegate.reset();
 }
 
 } // namespace

@@ -109,4 +109,13 @@ void addSampleDesktop(const FakeProcTree& tree, bool cgroupTree) {
     }
 }
 
+void addAppsSharingAnExecutable(const FakeProcTree& tree) {
+    tree.addApp("org.example.Hog", "Memory Hog", "/usr/bin/xterm -class Hog -e hog", "StartupWMClass=Hog\n");
+    tree.addApp("org.example.Notes", "Notes", "xterm -class Notes -e notes", "StartupWMClass=Notes\n");
+    for (const pid_t pid : {shared::xterm, shared::hog, shared::notes}) {
+        tree.add(
+            {.pid = pid, .ppid = sample::userManager, .comm = "xterm", .startTime = 1200, .exe = "/usr/bin/xterm"});
+    }
+}
+
 } // namespace tolvenmark::testing

@@ -32,4 +32,14 @@ inline const std::string loginScope = "/user.slice/user-1000.slice/session-2.sco
 // Writes the desktop into `tree`; with `cgroupTree`, also the cgroup folders of the app units.
 void addSampleDesktop(const FakeProcTree& tree, bool cgroupTree = true);
 
+// Three apps of the sample desktop that run one executable, /usr/bin/xterm, and tell themselves apart by
+// their window class: XTerm itself ("XTerm"), Memory Hog ("Hog") and Notes ("Notes"), whose entries both
+// name the executable.
+namespace shared {
+constexpr pid_t xterm = 5000;
+constexpr pid_t hog = 5001;
+constexpr pid_t notes = 5002;
+} // namespace shared
+void addAppsSharingAnExecutable(const FakeProcTree& tree);
+
 } // namespace tolvenmark::testing

@@ -217,6 +217,16 @@ TEST_F(ProcessMemoryReaderTest, AWindowNamesAnAppAndMakesItAnOwner) {
     EXPECT_EQ(samples.at(91).responsiblePID, 90);
 }
 
+TEST_F(ProcessMemoryReaderTest, AppsThatShareAnExecutableGoByTheirWindowClass) {
+    addSampleDesktop(tree);
+    addAppsSharingAnExecutable(tree);
+    const auto samples =
+        byPID(*reader().read({{shared::xterm, "XTerm"}, {shared::hog, "Hog"}, {shared::notes, "Notes"}}));
+    EXPECT_EQ(samples.at(shared::xterm).appName, "XTerm");
+    EXPECT_EQ(samples.at(shared::hog).appName, "Memory Hog");
+    EXPECT_EQ(samples.at(shared::notes).appName, "Notes");
+}
+
 TEST_F(ProcessMemoryReaderTest, FailsWhenProcessesCannotBeListed) {
     ProcessMemoryReader::Sources sources;
     sources.root = FileSystemRoot(tree.rootPath() + "/missing");

@@ -192,6 +192,23 @@ TEST_F(TonightWatcherTest, AReadThatTakesTooLongIsNoMoment) {
     EXPECT_EQ(moments, 1);
 }
 
+TEST_F(TonightWatcherTest, NoNewReadStartsWhileAnAbandonedOneHangs) {
+    watcher.watch(tonight);
+    leaveAndComeBack();
+    scheduler.advance(TonightWatcher::checklistDeadline);
+    for (int pass = 0; pass < 3; ++pass) {
+        scheduler.advance(30);
+        EXPECT_EQ(reads.size(), 1U);
+        EXPECT_EQ(lastDelay(), 30);
+    }
+    answerRead(); // at last: for a loop given up on, so no moment
+    EXPECT_EQ(moments, 0);
+    scheduler.advance(30);
+    ASSERT_EQ(reads.size(), 1U);
+    answerRead();
+    EXPECT_EQ(moments, 1);
+}
+
 TEST_F(TonightWatcherTest, ALockIsAwayAtOnceAndKeepsAnEarlierTimeAway) {
     watcher.watch(tonight);
     idle = 900;

@@ -39,6 +39,23 @@ TEST(Log, ErrorTextIsTheCaseNameWithItsPayloadInParentheses) {
     EXPECT_EQ(errorText("failed", {{"status", "-1"}, {"reason", "no route"}}), "failed(status: -1, reason: no route)");
 }
 
+TEST(Log, TheAppsLoggingLeavesOutDebugLinesAndKeepsEachMessageOnOneLine) {
+    LogCapture log;
+    {
+        const LogSetup setup;
+        qCDebug(logHealth, "Read 10 desktop entries");
+        qCInfo(logHealth, "Tolvenmark launched");
+        qCWarning(logRestart, "Reboot failed: %s", "Traceback:\r\n  File \"x\", line 1\n\nrefused\rdone\n\n");
+    }
+    qCDebug(logHealth, "Poll begins"); // the test's own rules again
+    EXPECT_EQ(log.lines(QStringLiteral("tolvenmark.health")),
+              (std::vector<QString>{QStringLiteral("Tolvenmark launched"), QStringLiteral("Poll begins")}));
+    EXPECT_EQ(
+        log.lines(QStringLiteral("tolvenmark.restart")),
+        std::vector<QString>{QStringLiteral("Reboot failed: Traceback:\\n  File \"x\", line 1\\n\\nrefused\\ndone")});
+    EXPECT_EQ(LogSetup::oneLine(QStringLiteral("one line")), QStringLiteral("one line"));
+}
+
 class LogIntervalTest : public ::testing::Test {
 protected:
     LogCapture log;

@@ -22,6 +22,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace tolvenmark {
 namespace {
@@ -76,12 +77,13 @@ protected:
         const auto windows = X11Windows({std::move(session), apps, 5000ms}).clients();
         std::vector<WindowedProcess> processes;
         for (const auto& window : windows.value_or(std::vector<X11Window>{})) {
-            if (window.pid && window.owner) {
+            // The test's own panel is this app's window, which the checklist leaves out.
+            if (window.pid && window.owner && *window.owner != ::getpid()) {
                 processes.push_back({*window.pid, *window.owner, window.windowClass.value_or(std::string())});
             }
         }
         std::vector<RestartChecklist::App> named;
-        for (const auto& app : appsWithWindows(apps, processes)) {
+        for (const auto& app : appsOfWindows(apps, processes)) {
             named.push_back({QString::fromStdString(app.name), std::nullopt});
         }
         return named;

@@ -141,11 +141,10 @@ std::shared_ptr<const DesktopEntries> DesktopEntryIndex::entries() const {
     return m_entries;
 }
 
-DesktopEntryIndex::FolderStamp DesktopEntryIndex::stamp(std::string path) {
+DesktopEntryIndex::FolderStamp DesktopEntryIndex::stamp(const std::string& path) {
     FolderStamp stamp;
-    stamp.path = std::move(path);
     struct stat info {};
-    if (::stat(stamp.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         stamp.exists = true;
         stamp.seconds = info.st_mtim.tv_sec;
         stamp.nanoseconds = info.st_mtim.tv_nsec;
@@ -160,16 +159,21 @@ DesktopEntryIndex::FolderStamp DesktopEntryIndex::stamp(std::string path) {
 }
 
 bool DesktopEntryIndex::changed() const {
-    return std::ranges::any_of(m_stamps, [](const FolderStamp& old) { return old.recent || stamp(old.path) != old; });
+    return std::ranges::any_of(m_folders, [](const auto& folder) {
+        const FolderStamp& old = folder.second.stamp;
+        return old.recent || stamp(folder.first) != old;
+    });
 }
 
 void DesktopEntryIndex::rebuild() const {
-    m_stamps.clear();
     std::vector<DesktopEntry> entries;
     std::unordered_set<std::string> seen;
+    Folders visited;
     for (const auto& dir : m_dataDirs) {
-        readFolder(m_root.path(dir + "/applications"), {}, 0, entries, seen);
+        collect(m_root.path(dir + "/applications"), {}, 0, entries, seen, visited);
     }
+    // Folders no longer reached (a subfolder removed) are forgotten with the old map.
+    m_folders = std::move(visited);
     std::erase_if(entries, [](const DesktopEntry& entry) { return entry.hidden; });
     if (m_entries && entries == m_entries->all()) {
         return; // the same entries: keep the snapshot, so that answers cached from it stay current
@@ -178,15 +182,47 @@ void DesktopEntryIndex::rebuild() const {
     qCDebug(logHealth) << "Read" << m_entries->all().size() << "desktop entries";
 }
 
-void DesktopEntryIndex::readFolder(const std::string& folder, const std::string& idPrefix, int depth,
-                                   std::vector<DesktopEntry>& entries, std::unordered_set<std::string>& seen) const {
-    m_stamps.push_back(stamp(folder));
-    if (!m_stamps.back().exists) {
-        return;
+void DesktopEntryIndex::collect(const std::string& folder, const std::string& idPrefix, int depth,
+                                std::vector<DesktopEntry>& entries, std::unordered_set<std::string>& seen,
+                                Folders& visited) const {
+    if (visited.contains(folder)) {
+        return; // one folder named twice in the data path: its entries are there already
+    }
+    FolderStamp now = stamp(folder);
+    const auto known = m_folders.find(folder);
+    Folder read = known != m_folders.end() && !known->second.stamp.recent && known->second.stamp == now
+                      ? std::move(known->second)
+                      : readFolder(folder, idPrefix, now);
+    const Folder& current = visited.emplace(folder, std::move(read)).first->second;
+    for (const auto& item : current.items) {
+        if (item.isFolder) {
+            if (depth < deepestFolder) {
+                // Desktop file IDs of entries in subfolders join the folder names with "-".
+                collect(folder + "/" + item.name, idPrefix + item.name + "-", depth + 1, entries, seen, visited);
+            }
+            continue;
+        }
+        const std::string id = idPrefix + item.name.substr(0, item.name.size() - 8);
+        if (!item.readable || seen.contains(id)) {
+            continue; // unreadable, or a more important folder has this ID
+        }
+        // The most important file of an ID decides, even when it is no usable application.
+        seen.insert(id);
+        if (item.entry) {
+            entries.push_back(*item.entry);
+        }
+    }
+}
+
+DesktopEntryIndex::Folder DesktopEntryIndex::readFolder(const std::string& folder, const std::string& idPrefix,
+                                                        FolderStamp stamp) const {
+    Folder read{stamp, {}};
+    if (!stamp.exists) {
+        return read;
     }
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) {
-        return;
+        return read;
     }
     std::vector<std::string> names;
     while (const dirent* item = ::readdir(dir.get())) {
@@ -197,41 +233,32 @@ void DesktopEntryIndex::readFolder(const std::string& folder, const std::string&
     }
     // Directory order is arbitrary; sorting keeps the pick among duplicates stable.
     std::ranges::sort(names);
-    for (const auto& name : names) {
+    for (auto& name : names) {
         const std::string path = folder + "/" + name;
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
-            if (depth < deepestFolder) {
-                // Desktop file IDs of entries in subfolders join the folder names with "-".
-                readFolder(path, idPrefix + name + "-", depth + 1, entries, seen);
-            }
+            read.items.push_back({std::move(name), true, false, std::nullopt});
             continue;
         }
         // Only regular files: a FIFO named like an entry would block the read.
         if (!S_ISREG(info.st_mode) || !name.ends_with(".desktop") || info.st_size > off_t(largestEntry)) {
             continue;
         }
-        std::string id = idPrefix + name.substr(0, name.size() - 8);
-        if (seen.contains(id)) {
-            continue; // a more important folder has this ID
+        Folder::Item file{std::move(name), false, false, std::nullopt};
+        if (const auto text = readSmallFile(path)) {
+            file.readable = true;
+            if (auto entry = parseDesktopEntry(*text, m_locale)) {
+                entry->id = idPrefix + file.name.substr(0, file.name.size() - 8);
+                entry->file = m_root.isReal() ? path : path.substr(m_root.root().size());
+                file.entry = std::move(*entry);
+            }
         }
-        const auto text = readSmallFile(path);
-        if (!text) {
-            continue;
-        }
-        // The most important file of an ID decides, even when it is no usable application.
-        seen.insert(id);
-        auto entry = parseDesktopEntry(*text, m_locale);
-        if (!entry) {
-            continue;
-        }
-        entry->id = std::move(id);
-        entry->file = m_root.isReal() ? path : path.substr(m_root.root().size());
-        entries.push_back(std::move(*entry));
+        read.items.push_back(std::move(file));
     }
+    return read;
 }
 
 } // namespace tolvenmark

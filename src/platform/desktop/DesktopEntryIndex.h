@@ -57,8 +57,9 @@ private:
     std::uint64_t m_generation = 0;
 };
 
-// The desktop entries of the XDG data folders' applications/ folders, read once and read again when one
-// of those folders changed (a cheap check of their modification times on each ask, from any thread).
+// The desktop entries of the XDG data folders' applications/ folders, read once and then, on each ask, a
+// cheap check of the folders' modification times (from any thread): only a folder that changed is read
+// again, the others keep what was read from them. One index serves the whole application.
 class DesktopEntryIndex {
 public:
     // This user's folders ($XDG_DATA_HOME, $XDG_DATA_DIRS) and messages locale, on the real file system.
@@ -72,7 +73,6 @@ public:
 
 private:
     struct FolderStamp {
-        std::string path; // under the root
         bool exists = false;
         std::int64_t seconds = 0;
         std::int64_t nanoseconds = 0;
@@ -81,11 +81,26 @@ private:
         bool recent = false;
         bool operator==(const FolderStamp&) const = default;
     };
-    static FolderStamp stamp(std::string path);
+    // What one folder held when it was read: its files' outcomes and its subfolders, in name order.
+    struct Folder {
+        struct Item {
+            std::string name;
+            bool isFolder = false;
+            bool readable = false; // a file that could be read claims its ID, even when it is no usable entry
+            std::optional<DesktopEntry> entry;
+        };
+        FolderStamp stamp;
+        std::vector<Item> items;
+    };
+    using Folders = std::unordered_map<std::string, Folder>; // by path under the root
+
+    static FolderStamp stamp(const std::string& path);
     bool changed() const;
     void rebuild() const;
-    void readFolder(const std::string& folder, const std::string& idPrefix, int depth,
-                    std::vector<DesktopEntry>& entries, std::unordered_set<std::string>& seen) const;
+    // Adds the entries of `folder` and its subfolders to `entries`, reading only folders that changed.
+    void collect(const std::string& folder, const std::string& idPrefix, int depth, std::vector<DesktopEntry>& entries,
+                 std::unordered_set<std::string>& seen, Folders& visited) const;
+    Folder readFolder(const std::string& folder, const std::string& idPrefix, FolderStamp stamp) const;
 
     FileSystemRoot m_root;
     std::vector<std::string> m_dataDirs;
@@ -93,7 +108,7 @@ private:
 
     mutable std::mutex m_mutex;
     mutable std::shared_ptr<const DesktopEntries> m_entries;
-    mutable std::vector<FolderStamp> m_stamps;
+    mutable Folders m_folders;
     mutable std::uint64_t m_generation = 0;
 };
 

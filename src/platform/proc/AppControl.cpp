@@ -36,8 +36,8 @@ std::string text(const AppControlError& error) {
 
 AppControl::AppControl() : AppControl(onDesktop(X11Session::forThisDesktop())) {}
 
-AppControl AppControl::onDesktop(std::shared_ptr<X11Session> session) {
-    RunningApps apps;
+AppControl AppControl::onDesktop(std::shared_ptr<X11Session> session, std::shared_ptr<DesktopEntryIndex> desktop) {
+    const RunningApps apps = desktop ? RunningApps(FileSystemRoot(), std::move(desktop)) : RunningApps();
     return AppControl(Sources{apps, X11Windows({session, apps, 250ms}), X11WindowRequests(session, 250ms)});
 }
 

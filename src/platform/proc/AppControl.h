@@ -34,8 +34,9 @@ public:
     // This desktop's, with waits short enough for the main thread.
     AppControl();
     explicit AppControl(Sources sources);
-    // The same over a connection shared with the other window readers.
-    static AppControl onDesktop(std::shared_ptr<X11Session> session);
+    // The same over a connection shared with the other window readers, and over `desktop` (null: an index of
+    // its own).
+    static AppControl onDesktop(std::shared_ptr<X11Session> session, std::shared_ptr<DesktopEntryIndex> desktop = {});
 
     const RunningApps& apps() const { return m_sources.apps; }
 

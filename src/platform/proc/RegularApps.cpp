@@ -6,9 +6,9 @@
 #include "platform/proc/RunningApps.h"
 
 #include <algorithm>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace tolvenmark {
 
@@ -23,33 +23,66 @@ std::optional<NamedApp> named(pid_t pid, const std::optional<AppIdentity>& app) 
 
 } // namespace
 
-std::vector<NamedApp> appsWithWindows(const RunningApps& apps, const std::vector<WindowedProcess>& windows) {
-    // Every window's process, and every owner, has a window: that makes an app regular.
-    std::unordered_map<pid_t, std::string> classes;
+RunningApps knowingWindows(RunningApps apps, const std::vector<WindowedProcess>& windows) {
+    auto classes = std::make_shared<std::unordered_map<pid_t, std::string>>();
     for (const auto& window : windows) {
-        classes.try_emplace(window.pid, window.windowClass);
+        if (window.pid > 0) {
+            classes->try_emplace(window.pid, window.windowClass);
+        }
     }
     for (const auto& window : windows) {
-        classes.try_emplace(window.owner, std::string());
+        if (window.owner > 0) {
+            classes->try_emplace(window.owner, std::string());
+        }
     }
-    RunningApps withWindows = apps;
-    withWindows.windowClassOf = [&classes](pid_t pid) -> std::optional<std::string> {
-        const auto found = classes.find(pid);
-        return found == classes.end() ? std::nullopt : std::optional(found->second);
+    apps.windowClassOf = [classes](pid_t pid) -> std::optional<std::string> {
+        const auto found = classes->find(pid);
+        return found == classes->end() ? std::nullopt : std::optional(found->second);
     };
-    std::vector<NamedApp> result;
-    std::unordered_set<pid_t> seen;
+    return apps;
+}
+
+std::string appDisplayName(const RunningApp& app, std::string_view windowClass) {
+    if (app.app && app.app->name && !app.app->name->empty()) {
+        return *app.app->name;
+    }
+    if (!windowClass.empty()) {
+        return std::string(windowClass);
+    }
+    if (app.path && !app.path->empty()) {
+        return app.path->substr(app.path->rfind('/') + 1);
+    }
+    return app.command;
+}
+
+std::vector<NamedApp> appsOfWindows(const RunningApps& apps, const std::vector<WindowedProcess>& windows) {
+    const RunningApps withWindows = knowingWindows(apps, windows);
+    struct Group {
+        pid_t owner;
+        std::string windowClass; // the first a window of the group names
+    };
+    std::vector<Group> groups;
     for (const auto& window : windows) {
-        if (!seen.insert(window.owner).second) {
+        // Windows that name no process are told apart by their class alone.
+        const auto group = std::ranges::find_if(groups, [&](const Group& known) {
+            return known.owner == window.owner && (window.owner > 0 || known.windowClass == window.windowClass);
+        });
+        if (group == groups.end()) {
+            groups.push_back({window.owner, window.windowClass});
+        } else if (group->windowClass.empty()) {
+            group->windowClass = window.windowClass;
+        }
+    }
+    std::vector<NamedApp> result;
+    result.reserve(groups.size());
+    for (const auto& group : groups) {
+        const auto app = group.owner > 0 ? withWindows.app(group.owner) : std::nullopt;
+        if (!app) {
+            result.push_back({group.owner, group.windowClass, std::nullopt});
             continue;
         }
-        const auto app = withWindows.app(window.owner);
-        if (!app || app->sessionInfrastructure || app->activation != ActivationPolicy::regular) {
-            continue;
-        }
-        if (auto entry = named(window.owner, app->app)) {
-            result.push_back(std::move(*entry));
-        }
+        result.push_back({group.owner, appDisplayName(*app, group.windowClass),
+                          app->app ? std::optional(app->app->id) : std::nullopt});
     }
     return result;
 }
@@ -121,6 +154,17 @@ std::optional<NamedApp> appNameOf(const RunningApps& apps, pid_t pid) {
     const pid_t owner = apps.responsibleFor(pid).value_or(pid);
     const auto app = apps.app(owner);
     return app ? named(owner, app->app) : std::nullopt;
+}
+
+std::optional<NamedApp> displayedAppOf(const RunningApps& apps, pid_t pid) {
+    const pid_t owner = apps.responsibleFor(pid).value_or(pid);
+    const auto app = apps.app(owner);
+    if (!app) {
+        return std::nullopt;
+    }
+    const auto windowClass = apps.windowClassOf ? apps.windowClassOf(owner) : std::nullopt;
+    return NamedApp{owner, appDisplayName(*app, windowClass.value_or(std::string())),
+                    app->app ? std::optional(app->app->id) : std::nullopt};
 }
 
 } // namespace tolvenmark

@@ -41,10 +41,10 @@ public:
             process->stat = std::move(*stat);
             process->identity = readProcessIdentity(m_proc, pid, m_buffer, m_entries);
             const auto windowClass = m_windowClassOf ? m_windowClassOf(pid) : std::nullopt;
-            if (!process->identity.app && windowClass) {
-                process->identity.app = identifyApp(m_entries, process->identity.placement, std::nullopt, windowClass);
-            }
             if (windowClass) {
+                // Programs that share one executable tell themselves apart by their window class.
+                process->identity.app =
+                    identifyApp(m_entries, process->identity.placement, process->identity.path, windowClass);
                 process->ownApp = ownAppInUnit(m_entries, process->identity.placement, process->identity.app,
                                                process->identity.path, *windowClass);
             }
@@ -162,6 +162,7 @@ std::optional<RunningApp> RunningApps::app(pid_t pid) const {
     RunningApp app;
     app.pid = pid;
     app.path = process->identity.path;
+    app.command = process->stat.comm;
     ReadBuffer buffer(2048);
     if (const auto status = proc->status(pid, buffer)) {
         app.uid = status->uid;

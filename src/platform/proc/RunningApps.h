@@ -17,6 +17,7 @@ class DesktopEntryIndex;
 struct RunningApp {
     pid_t pid = 0;
     std::optional<std::string> path; // executable; absent when its link cannot be read
+    std::string command;             // its command name (comm)
     std::optional<uid_t> uid;        // real user; absent when its status cannot be read
     std::optional<AppIdentity> app;
     ActivationPolicy activation = ActivationPolicy::prohibited;
@@ -50,6 +51,7 @@ public:
     // behalf. None when neither names a process.
     std::optional<pid_t> windowProcess(std::optional<pid_t> named, std::optional<pid_t> client) const;
 
+    const FileSystemRoot& root() const { return m_root; }
     const std::shared_ptr<DesktopEntryIndex>& desktop() const { return m_desktop; }
 
     // A process's window class (X11 WM_CLASS); absent when it has no window or windows are not known.

@@ -133,6 +133,42 @@ TEST_F(DesktopEntryIndexTest, AFolderTimeInTheFutureIsComparedOnlyForChange) {
     EXPECT_NE(changed->byID("b"), nullptr);
 }
 
+// Edited in place, an entry leaves its folder's time as it was: only a folder whose time moved is read again.
+TEST_F(DesktopEntryIndexTest, ReadsAgainOnlyTheFoldersThatChanged) {
+    const auto setFolderTime = [this](const char* folder) {
+        const timespec longAgo{1577836800, 0}; // 2020-01-01
+        const timespec times[2]{longAgo, longAgo};
+        ASSERT_EQ(::utimensat(AT_FDCWD, dir.file(QString::fromLatin1(folder)).toLocal8Bit().constData(), times, 0), 0);
+    };
+    dir.write("usr/share/applications/a.desktop", app("A", "a"));
+    dir.write("usr/share/applications/kde4/k.desktop", app("K", "k"));
+    dir.write("home/u/.local/share/applications/u.desktop", app("U", "u"));
+    for (const char* folder :
+         {"usr/share/applications", "usr/share/applications/kde4", "home/u/.local/share/applications"}) {
+        setFolderTime(folder);
+    }
+    const auto idx = index();
+    ASSERT_EQ(idx.entries()->all().size(), 3U);
+
+    dir.write("usr/share/applications/a.desktop", app("A edited", "a"));
+    dir.write("usr/share/applications/kde4/k.desktop", app("K edited", "k"));
+    setFolderTime("usr/share/applications");
+    setFolderTime("usr/share/applications/kde4");
+    dir.write("home/u/.local/share/applications/v.desktop", app("V", "v"));
+
+    const auto entries = idx.entries();
+    EXPECT_NE(entries->byID("v"), nullptr);
+    EXPECT_EQ(entries->byID("a")->name, "A");
+    EXPECT_EQ(entries->byID("kde4-k")->name, "K");
+
+    // A subfolder that changed is read again without its parent.
+    dir.write("usr/share/applications/kde4/l.desktop", app("L", "l"));
+    const auto later = idx.entries();
+    EXPECT_EQ(later->byID("kde4-k")->name, "K edited");
+    EXPECT_NE(later->byID("kde4-l"), nullptr);
+    EXPECT_EQ(later->byID("a")->name, "A");
+}
+
 TEST_F(DesktopEntryIndexTest, SkipsWhatIsNoFile) {
     dir.write("usr/share/applications/a.desktop", app("A", "a"));
     dir.makeFolder("usr/share/applications/looks-like.desktop");

@@ -32,21 +32,53 @@ protected:
     FakeProcTree tree;
 };
 
-TEST_F(RegularAppsTest, ListsEachWindowOwnerOnceInWindowOrder) {
+// Every window given is one a restart would ask to close: each app counts, with or without a desktop entry.
+TEST_F(RegularAppsTest, NamesEachWindowOwnerOnceInWindowOrder) {
     const std::vector<WindowedProcess> windows{
         {sample::terminal, sample::terminal, "Gnome-terminal"},
         {sample::browserHelper, sample::browser, "firefox"},
-        {sample::shell, sample::shell, "Gnome-shell"},
         {sample::terminal, sample::terminal, "Gnome-terminal"},
         {sample::startxTerm, sample::startxTerm, "XTerm"},
-        {sample::tabScript, sample::tabScript, ""}, // a script's window: no app by any name
+        {sample::tabScript, sample::tabScript, ""}, // a script's window: no entry, no class
+        {0, 0, "Sketch"},                           // windows that name no process
+        {0, 0, ""},
+        {0, 0, "Sketch"},
         {sample::browser, sample::browser, "firefox"},
     };
-    EXPECT_THAT(appsWithWindows(apps(), windows),
+    EXPECT_THAT(appsOfWindows(apps(), windows),
                 ElementsAre(NamedApp{sample::terminal, "Terminal", "org.gnome.Terminal"},
                             NamedApp{sample::browser, "Firefox", "firefox"},
-                            NamedApp{sample::startxTerm, "XTerm", "xterm"}));
-    EXPECT_THAT(appsWithWindows(apps(), {}), IsEmpty());
+                            NamedApp{sample::startxTerm, "XTerm", "xterm"},
+                            NamedApp{sample::tabScript, "python3.11", std::nullopt},
+                            NamedApp{0, "Sketch", std::nullopt}, NamedApp{0, "", std::nullopt}));
+    EXPECT_THAT(appsOfWindows(apps(), {}), IsEmpty());
+}
+
+TEST_F(RegularAppsTest, AnAppWithoutAnEntryGoesByItsWindowClassElseItsExecutable) {
+    tree.add({
+        {.pid = 7000, .ppid = sample::userManager, .comm = "sketch", .exe = "/opt/sketch/bin/sketch-bin"},
+        {.pid = 7001, .ppid = sample::userManager, .comm = "blender", .exe = "/opt/blender/blender"},
+        {.pid = 7002, .ppid = sample::userManager, .comm = "a.out", .exeUnreadable = true},
+    });
+    const std::vector<WindowedProcess> windows{{7000, 7000, "Sketchpad"}, {7001, 7001, ""}, {7002, 7002, ""}};
+    EXPECT_THAT(appsOfWindows(apps(), windows),
+                ElementsAre(NamedApp{7000, "Sketchpad", std::nullopt}, NamedApp{7001, "blender", std::nullopt},
+                            NamedApp{7002, "a.out", std::nullopt}));
+    const auto withWindows = knowingWindows(apps(), windows);
+    EXPECT_EQ(displayedAppOf(withWindows, 7000), (NamedApp{7000, "Sketchpad", std::nullopt}));
+    EXPECT_EQ(displayedAppOf(withWindows, sample::tabScript),
+              (NamedApp{sample::terminal, "Terminal", "org.gnome.Terminal"}));
+    EXPECT_EQ(displayedAppOf(withWindows, 77), std::nullopt);
+}
+
+TEST_F(RegularAppsTest, AppsThatShareAnExecutableGoByTheirWindowClass) {
+    addAppsSharingAnExecutable(tree);
+    const std::vector<WindowedProcess> windows{{shared::xterm, shared::xterm, "XTerm"},
+                                               {shared::hog, shared::hog, "Hog"},
+                                               {shared::notes, shared::notes, "Notes"}};
+    EXPECT_THAT(appsOfWindows(apps(), windows), ElementsAre(NamedApp{shared::xterm, "XTerm", "xterm"},
+                                                            NamedApp{shared::hog, "Memory Hog", "org.example.Hog"},
+                                                            NamedApp{shared::notes, "Notes", "org.example.Notes"}));
 }
 
 TEST_F(RegularAppsTest, ListsTheAppsInAppUnitsOldestFirstWithoutAWindowList) {
