@@ -36,7 +36,7 @@ protected:
             [this] {
                 BusySignals signals;
                 signals.readers = BusySignals::Readers{[this] { return assertions; }, [this] { return microphone; },
-                                                       [this] { return camera; }, nullptr};
+                                                       [this] { return camera; }, nullptr, std::chrono::seconds(10)};
                 return signals;
             },
             scheduler.scheduling());
