@@ -263,6 +263,7 @@ TEST(RestartChoiceTest, TheChoiceIsStoredOnTheMainThreadBeforeTheSenderGoesOn) {
     ASSERT_TRUE(waitUntil([&] { return stored.wait_for(0s) == std::future_status::ready; }));
     EXPECT_EQ(stored.get(), false);
     record(true); // from the main thread itself
+    ASSERT_TRUE(defaults.flush());
     EXPECT_EQ(UserDefaults(folder.file(QStringLiteral("Defaults.json"))).boolValue(logoutSavesStateKey), true);
 }
 

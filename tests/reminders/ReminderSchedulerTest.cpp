@@ -202,12 +202,15 @@ TEST_F(Scheduler, AReadingThatEndsAfterTheSchedulerIsGoneIsDropped) {
 
 TEST_F(Scheduler, WritesTheStateOnlyWhenItChanged) {
     startAll();
+    ASSERT_TRUE(defaults.flush());
     ASSERT_TRUE(QFile::remove(defaults.filePath()));
     nextReading();
     nextReading();
+    ASSERT_TRUE(defaults.flush());
     EXPECT_FALSE(QFile::exists(defaults.filePath()));
 
     reminders->snooze(SnoozeOption::oneHour);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_TRUE(QFile::exists(defaults.filePath()));
     EXPECT_EQ(loadReminderState(UserDefaults(defaults.filePath())).snooze, reminders->engine().state.snooze);
 }
