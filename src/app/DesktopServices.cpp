@@ -6,6 +6,7 @@
 #include "platform/session/LoginSession.h"
 #include "platform/session/SessionEvents.h"
 #include "platform/x11/FrontmostAppWatcher.h"
+#include "platform/x11/KeyPressWatcher.h"
 #include "platform/x11/X11Environment.h"
 #include "platform/x11/X11Session.h"
 
@@ -17,7 +18,8 @@ DesktopServices::DesktopServices(const AppPlatform& platform)
       m_x11(std::make_shared<X11Session>(platform.x11Display.value_or(desktopX11Display(X11Environment::current())))),
       m_sessionEvents(std::make_unique<SessionEvents>(m_systemBus, m_sessionBus)),
       m_frontmost(
-          std::make_unique<FrontmostAppWatcher>(FrontmostAppWatcher::Sources{m_x11->display(), RunningApps()})) {
+          std::make_unique<FrontmostAppWatcher>(FrontmostAppWatcher::Sources{m_x11->display(), RunningApps()})),
+      m_keyPresses(std::make_unique<KeyPressWatcher>(KeyPressWatcher::Sources{m_x11->display(), {}, {}})) {
     auto login = LoginSession::Sources::current();
     login.systemBus = m_systemBus;
     login.sessionBus = m_sessionBus;
@@ -36,6 +38,7 @@ DesktopServices::~DesktopServices() = default;
 void DesktopServices::start() {
     m_loginSession->start();
     m_accessibility->start();
+    m_keyPresses->start();
 }
 
 void DesktopServices::startEvents() {
