@@ -163,10 +163,20 @@ TEST(BusySignals, AReaderStuckPastTheBoundFindsNothingAndHoldsUpNoOther) {
                                                stuck->hang();
                                                return std::vector<std::int32_t>{50};
                                            },
-                                           [] { return true; }, appOf, std::chrono::seconds(2)};
+                                           [] { return true; },
+                                           [stuck](std::int32_t pid) {
+                                               const auto app = appOf(pid);
+                                               if (pid == 50) {
+                                                   stuck->meet(2); // the late reader is through with the apps
+                                               }
+                                               return app;
+                                           },
+                                           std::chrono::seconds(2)};
 
     EXPECT_THAT(descriptionsOf(signals.reasons()), ElementsAre("Videos keeps the display awake", "a camera is on"));
     stuck->release();
+    // Its thread must not look up the apps once they are gone at exit.
+    EXPECT_TRUE(stuck->meet(2));
 }
 
 TEST(BusySignals, ReadersLeftUnsetReadNothing) {
