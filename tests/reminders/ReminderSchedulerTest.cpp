@@ -109,10 +109,13 @@ TEST_F(Scheduler, WaitsForATypingLullBeforeNamingTheAppInFront) {
     ASSERT_EQ(tasks.pendingCount(), 1U);
     EXPECT_EQ(tasks.lastRequest()->delay, 40);
     EXPECT_EQ(tasks.lastRequest()->variant, FakeScheduler::Variant::afterThroughSuspend);
+    const QString waits = QStringLiteral("The reminder to quit the app in front waits until typing stops: 40 s");
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.reminders"), waits), 1);
 
     idle = 60;
     tasks.advance(40);
     ASSERT_EQ(presented.size(), 1U);
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.reminders"), waits), 1);
     ASSERT_TRUE(presented[0].appToQuit.has_value());
     EXPECT_EQ(presented[0].appToQuit->name, QStringLiteral("Editor"));
 }
