@@ -1,5 +1,5 @@
 // The interruption gate's readers on this machine, as a surface calls them on the main thread before it
-// shows an item (target: each well under 250 ms, and all four together too).
+// shows an item (target: each well under 250 ms; a check reads them at once, within its bound).
 
 #include "reminders/BusySignals.h"
 

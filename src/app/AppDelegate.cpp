@@ -197,6 +197,9 @@ ReminderScheduler& AppDelegate::reminders() {
         if (readers.frontmost == nullptr) {
             readers.frontmost = &m_desktop.frontmost();
         }
+        if (readers.keyPresses == nullptr) {
+            readers.keyPresses = &m_desktop.keyPresses();
+        }
         if (!readers.x11) {
             readers.x11 = m_desktop.x11();
         }

@@ -9,6 +9,7 @@
 #include "platform/session/LoginSession.h"
 #include "platform/session/SessionEvents.h"
 #include "platform/x11/FrontmostAppWatcher.h"
+#include "platform/x11/KeyPressWatcher.h"
 #include "platform/x11/X11Environment.h"
 #include "platform/x11/X11Session.h"
 
@@ -22,7 +23,8 @@ DesktopServices::DesktopServices(const AppPlatform& platform)
       m_appControl(std::make_unique<AppControl>(AppControl::onDesktop(m_x11, m_desktopEntries))),
       m_sessionEvents(std::make_unique<SessionEvents>(m_systemBus, m_sessionBus)),
       m_frontmost(std::make_unique<FrontmostAppWatcher>(
-          FrontmostAppWatcher::Sources{m_x11->display(), RunningApps(FileSystemRoot(), m_desktopEntries)})) {
+          FrontmostAppWatcher::Sources{m_x11->display(), RunningApps(FileSystemRoot(), m_desktopEntries)})),
+      m_keyPresses(std::make_unique<KeyPressWatcher>(KeyPressWatcher::Sources{m_x11->display(), {}, {}})) {
     auto login = LoginSession::Sources::current();
     login.systemBus = m_systemBus;
     login.sessionBus = m_sessionBus;
@@ -47,6 +49,7 @@ std::function<RestartChecklist()> DesktopServices::checklistReader() const {
 void DesktopServices::start() {
     m_loginSession->start();
     m_accessibility->start();
+    m_keyPresses->start();
 }
 
 void DesktopServices::startEvents() {

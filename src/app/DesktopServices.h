@@ -16,6 +16,7 @@ class Announcer;
 class AppControl;
 class DesktopEntryIndex;
 class FrontmostAppWatcher;
+class KeyPressWatcher;
 class LoginSession;
 class SessionEvents;
 class X11Session;
@@ -24,8 +25,8 @@ struct AppPlatform;
 // The desktop's sources that several services follow, each made once and handed on: the two buses, the X
 // display's connection, the installed apps' desktop entries, the running apps and their windows as the quitter
 // and the restart act on them, the session's events (sleep, wake, displays, app launches, power-off), the app in
-// front, the login session's lock and idle hint, the accessibility settings and the announcer. Nothing runs
-// until started. Main thread only.
+// front, the key presses, the login session's lock and idle hint, the accessibility settings and the announcer.
+// Nothing runs until started. Main thread only.
 class DesktopServices {
 public:
     explicit DesktopServices(const AppPlatform& platform);
@@ -42,6 +43,7 @@ public:
     std::function<RestartChecklist()> checklistReader() const;
     SessionEvents& sessionEvents() const { return *m_sessionEvents; }
     FrontmostAppWatcher& frontmost() const { return *m_frontmost; }
+    KeyPressWatcher& keyPresses() const { return *m_keyPresses; }
     LoginSession& loginSession() const { return *m_loginSession; }
     AccessibilityPrefs& accessibility() const { return *m_accessibility; }
     Announcer& announcer() const { return *m_announcer; }
@@ -59,6 +61,7 @@ private:
     std::unique_ptr<AppControl> m_appControl;
     std::unique_ptr<SessionEvents> m_sessionEvents;
     std::unique_ptr<FrontmostAppWatcher> m_frontmost;
+    std::unique_ptr<KeyPressWatcher> m_keyPresses;
     std::unique_ptr<LoginSession> m_loginSession;
     std::unique_ptr<AccessibilityPrefs> m_accessibility;
     std::unique_ptr<AccessibleAnnouncer> m_ownAnnouncer;

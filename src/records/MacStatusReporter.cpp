@@ -23,6 +23,10 @@ void MacStatusReporter::start() {
         return;
     }
     m_isStarted = true;
+    // Nothing ever loads the status, so nothing else takes away what an interrupted write left.
+    if (m_file) {
+        removeInterruptedSaves(m_file->path(), logStatus());
+    }
     // Everything build() reads that can change.
     observe(this, [this] { refresh(); })
         .watch(m_health, &HealthMonitor::snapshotChanged)

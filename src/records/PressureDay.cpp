@@ -119,8 +119,9 @@ json::Json encodePressureDay(const PressureDay& day) {
 PressureDay decodePressureDay(const json::Json& value) {
     const json::Json& slots = json::requireObject(json::requireField(value, "slots"));
     PressureDay day;
+    // "05" and "5" name one slot: it keeps the worse of the two, as two readings in one half hour do.
     for (const auto& [name, pressure] : slots.items()) {
-        day.slots.emplace(decodeSlotName(name), decodeMemoryPressure(pressure));
+        day.keepWorst(decodeMemoryPressure(pressure), decodeSlotName(name));
     }
     day.latest = json::readOptional(value, "latest", decodeReading);
     return day;

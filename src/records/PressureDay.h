@@ -47,7 +47,7 @@ struct PressureDay {
 
 // "Pressure History.json": {"slots": {"<slot>": 1|2|4, …}, "latest": {"at": <seconds since 2001>, "pressure": …}}.
 // Reading is all or nothing: a missing "slots", a slot name that is not a decimal integer or a pressure other than
-// 1, 2 and 4 rejects the file.
+// 1, 2 and 4 rejects the file. Two names of one slot ("05", "5") give it the worse pressure of the two.
 json::Json encodePressureDay(const PressureDay& day);
 PressureDay decodePressureDay(const json::Json& value); // throws json::DecodingError
 

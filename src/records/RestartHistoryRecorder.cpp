@@ -37,7 +37,8 @@ RestartHistoryRecorder::RestartHistoryRecorder(HealthMonitor& health, std::optio
                                                        : diskReadOf(&FreeDiskReader::diskCapacity)),
       m_sessionEvents(dependencies.sessionEvents), m_now(dependencies.now ? std::move(dependencies.now) : systemNow),
       m_scheduling(dependencies.scheduling ? std::move(*dependencies.scheduling) : TaskScheduling::mainThread(this)),
-      m_finalDiskReadBound(dependencies.finalDiskReadBound) {
+      m_finalDiskReadBound(dependencies.finalDiskReadBound),
+      m_settlingDiskReadBound(dependencies.settlingDiskReadBound) {
     if (history) {
         m_history = std::move(*history);
     } else {
@@ -87,21 +88,32 @@ void RestartHistoryRecorder::finalReading(const QString& reason) {
 }
 
 void RestartHistoryRecorder::takeReading(bool final) {
+    if (!m_boot || !m_health->snapshot()) {
+        return;
+    }
+    const Date now = m_now();
+    if (final) {
+        readFinalFreeDisk(now);
+    } else if (m_isSettling) {
+        return; // the settling reading, once its free space is in, stands for this one
+    } else if (m_history.wantsAfterReading(*m_boot, now.since(m_boot->date))) {
+        settle();
+        return;
+    } else {
+        refreshFreeDiskIfStale(now);
+    }
+    record();
+}
+
+void RestartHistoryRecorder::record() {
     const auto& snapshot = m_health->snapshot();
     if (!m_boot || !snapshot) {
         return;
     }
     const Date now = m_now();
-    const double uptime = now.since(m_boot->date);
-    if (final || m_history.wantsAfterReading(*m_boot, uptime)) {
-        readFreeDiskAtOnce(final, now);
-    } else {
-        refreshFreeDiskIfStale(now);
-    }
-
     const std::optional<RestartRecord> newestBefore =
         m_history.records.empty() ? std::nullopt : std::optional(m_history.records.front());
-    const RestartReading reading{now, uptime, snapshot->memoryPressure, snapshot->swapUsed,
+    const RestartReading reading{now, now.since(m_boot->date), snapshot->memoryPressure, snapshot->swapUsed,
                                  m_freeDisk ? m_freeDisk->bytes : std::nullopt};
     m_history.record(reading, *m_boot);
     Q_EMIT historyChanged();
@@ -114,18 +126,32 @@ void RestartHistoryRecorder::takeReading(bool final) {
     scheduleAfterCheck();
 }
 
-void RestartHistoryRecorder::readFreeDiskAtOnce(bool final, Date now) {
-    if (!final) {
-        m_freeDisk = FreeDiskCache{m_readFreeDisk(), now};
-        return;
-    }
-    // The last reading: a volume that hangs must not hold up the power-off or the quit.
+// The last reading: a volume that hangs must not hold up the power-off or the quit.
+void RestartHistoryRecorder::readFinalFreeDisk(Date now) {
     const auto bytes = waitOffMain(m_readFreeDisk, m_finalDiskReadBound);
     if (!bytes) {
         qCCritical(logHistory, "The free disk space took too long to read, so the last reading keeps the known value");
         return;
     }
     m_freeDisk = FreeDiskCache{*bytes, now};
+}
+
+// The reading that settles the after-restart record carries the free space of that moment, read off the main
+// thread; a volume that does not answer in time gives none, as a failed read does.
+void RestartHistoryRecorder::settle() {
+    m_isSettling = true;
+    runOffMainBounded<std::optional<std::int64_t>>(
+        this, m_readFreeDisk,
+        [this](std::optional<std::optional<std::int64_t>> bytes) {
+            if (!bytes) {
+                qCCritical(logHistory, "The free disk space took too long to read, so the after-restart reading "
+                                       "has none");
+            }
+            m_freeDisk = FreeDiskCache{bytes.value_or(std::nullopt), m_now()};
+            m_isSettling = false;
+            record();
+        },
+        m_settlingDiskReadBound);
 }
 
 void RestartHistoryRecorder::refreshFreeDiskIfStale(Date now) {
@@ -136,7 +162,7 @@ void RestartHistoryRecorder::refreshFreeDiskIfStale(Date now) {
         return;
     }
     m_isReadingFreeDisk = true;
-    runOffMain<std::optional<std::int64_t>>(
+    runOffMainBounded<std::optional<std::int64_t>>(
         this, m_readFreeDisk,
         [this](std::optional<std::optional<std::int64_t>> bytes) {
             // A read not back by the deadline failed: its value is absent.
@@ -192,11 +218,28 @@ std::optional<RestartPayoff> RestartHistoryRecorder::payoff(const HealthThreshol
     std::optional<RestartPayoff> payoff = RestartPayoff::make(m_history.records.front(), thresholds);
     if (payoff && payoff->disk) {
         if (!m_diskCapacity) {
-            m_diskCapacity = m_readDiskCapacity();
+            readDiskCapacity();
+            return std::nullopt;
         }
         payoff->diskCapacity = *m_diskCapacity;
     }
     return payoff;
+}
+
+// Once in the recorder's life; a read not back in time counts as failed, and its absent value stays cached.
+void RestartHistoryRecorder::readDiskCapacity() {
+    if (m_isReadingCapacity) {
+        return;
+    }
+    m_isReadingCapacity = true;
+    runOffMainBounded<std::optional<std::int64_t>>(
+        this, m_readDiskCapacity,
+        [this](std::optional<std::optional<std::int64_t>> bytes) {
+            m_diskCapacity = bytes.value_or(std::nullopt);
+            m_isReadingCapacity = false;
+            Q_EMIT historyChanged(); // the payoff it held back can be had now
+        },
+        m_settlingDiskReadBound);
 }
 
 bool RestartHistoryRecorder::setPayoffShown(const std::string& bootID) {

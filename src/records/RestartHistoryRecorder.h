@@ -34,13 +34,15 @@ public:
     struct Dependencies {
         Clock now;
         DiskRead readFreeDisk;                    // free space of the system volume; called on any thread
-        DiskRead readDiskCapacity;                // its total size
+        DiskRead readDiskCapacity;                // its total size; called on any thread
         std::optional<TaskScheduling> scheduling; // the after-restart wake-up
         // Power-off, shared with the monitor and not owned; logind waits for the handlers before it goes on.
         // Without one there is no power-off reading.
         SessionEvents* sessionEvents = nullptr;
         // How long the last reading, at power-off or quit, waits for the free space.
         double finalDiskReadBound = 2;
+        // How long the reading that settles the after-restart record, and the payoff, wait for the volume.
+        double settlingDiskReadBound = 10;
     };
 
     static inline const QString fileName = QStringLiteral("Restart History.json");
@@ -61,12 +63,15 @@ public:
     // "Restart History.json" in the app's folder; none when there is no folder.
     static std::optional<QString> defaultFile(const AppFiles& files = AppFiles());
 
-    // Notifies at every change made here, and at a load only when the loaded history differs.
+    // Notifies at every change made here, at a load only when the loaded history differs, and when a payoff
+    // held back for the volume's capacity can be had.
     const RestartHistory& history() const { return m_history; }
     const std::optional<Boot>& boot() const { return m_boot; }
     std::optional<QString> file() const { return m_file ? std::optional(m_file->path()) : std::nullopt; }
     // A background free-space read is under way.
     bool isReadingFreeDisk() const { return m_isReadingFreeDisk; }
+    // The reading that settles the after-restart record waits for its free-space read.
+    bool isSettling() const { return m_isSettling; }
 
     // Once: follows the monitor's snapshot and power-off, and takes a reading at once.
     void start();
@@ -76,7 +81,9 @@ public:
     // The restart request was not sent after all: the choice held before goes back, and is saved.
     void takeBackRestartChoice(std::optional<RestartHistory::Choice> previous);
 
-    // What the restart into the current boot gave back; none once its banner was shown.
+    // What the restart into the current boot gave back; none once its banner was shown. A payoff with a disk
+    // change waits for the volume's capacity, read once in the background: none until it is known, and then
+    // historyChanged() asks the caller to ask again.
     std::optional<RestartPayoff> payoff(const HealthThresholds& thresholds);
     // The banner of boot `bootID` was shown; saved. False, and nothing changes, for any boot but the current.
     bool setPayoffShown(const std::string& bootID);
@@ -99,8 +106,11 @@ private:
 
     void load();
     void takeReading(bool final);
-    void readFreeDiskAtOnce(bool final, Date now);
+    void record();
+    void readFinalFreeDisk(Date now);
+    void settle();
     void refreshFreeDiskIfStale(Date now);
+    void readDiskCapacity();
     void scheduleAfterCheck();
 
     RestartHistory m_history;
@@ -114,8 +124,11 @@ private:
     Clock m_now;
     TaskScheduling m_scheduling;
     double m_finalDiskReadBound;
+    double m_settlingDiskReadBound;
     std::optional<FreeDiskCache> m_freeDisk;
     bool m_isReadingFreeDisk = false;
+    bool m_isSettling = false;
+    bool m_isReadingCapacity = false;
     std::optional<TaskHandle> m_afterCheck; // scheduled at most once in the recorder's life
     bool m_isStarted = false;
 };

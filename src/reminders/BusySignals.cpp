@@ -1,6 +1,10 @@
 #include "reminders/BusySignals.h"
 
+#include "support/BoundedWait.h"
+#include "support/Log.h"
+
 #include <algorithm>
+#include <array>
 
 namespace tolvenmark {
 
@@ -28,28 +32,57 @@ std::string BusyReason::description() const {
 }
 
 std::vector<BusyReason> BusySignals::reasons() const {
-    std::vector<BusyReason> found;
-    const auto appOf = [this](std::int32_t pid) { return readers.app ? readers.app(pid) : std::nullopt; };
+    using Found = std::vector<BusyReason>;
+    struct Sign {
+        const char* name; // for the log
+        std::optional<BoundedCall<Found>> call;
+    };
+    // Each call owns copies of what it reads: one that overruns the bound may outlive this check.
+    std::array<Sign, 3> signs{Sign{"display assertions", {}}, Sign{"microphone users", {}}, Sign{"camera", {}}};
     if (checksDisplayAwake && readers.displayAssertions) {
-        for (const DisplayAssertion& assertion : readers.displayAssertions()) {
-            if (ignoredApps.contains(assertion.processName)) {
-                continue;
+        signs[0].call.emplace([readers = readers, ignoredApps = ignoredApps] {
+            Found found;
+            for (const DisplayAssertion& assertion : readers.displayAssertions()) {
+                if (ignoredApps.contains(assertion.processName)) {
+                    continue;
+                }
+                const auto app = readers.app ? readers.app(assertion.pid) : std::nullopt;
+                if (app && app->bundleID && ignoredApps.contains(*app->bundleID)) {
+                    continue;
+                }
+                addOnce(found, BusyReason::displayKeptAwake(app ? app->name : assertion.processName));
             }
-            const auto app = appOf(assertion.pid);
-            if (app && app->bundleID && ignoredApps.contains(*app->bundleID)) {
-                continue;
-            }
-            addOnce(found, BusyReason::displayKeptAwake(app ? app->name : assertion.processName));
-        }
+            return found;
+        });
     }
     if (checksMicrophone && readers.microphoneUsers) {
-        for (const std::int32_t pid : readers.microphoneUsers()) {
-            const auto app = appOf(pid);
-            addOnce(found, BusyReason::microphone(app ? app->name : "Process " + std::to_string(pid)));
-        }
+        signs[1].call.emplace([readers = readers] {
+            Found found;
+            for (const std::int32_t pid : readers.microphoneUsers()) {
+                const auto app = readers.app ? readers.app(pid) : std::nullopt;
+                addOnce(found, BusyReason::microphone(app ? app->name : "Process " + std::to_string(pid)));
+            }
+            return found;
+        });
     }
-    if (checksCamera && readers.isCameraOn && readers.isCameraOn()) {
-        addOnce(found, BusyReason::camera());
+    if (checksCamera && readers.isCameraOn) {
+        signs[2].call.emplace(
+            [isCameraOn = readers.isCameraOn] { return isCameraOn() ? Found{BusyReason::camera()} : Found{}; });
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + readers.bound;
+    Found found;
+    for (Sign& sign : signs) {
+        if (!sign.call) {
+            continue;
+        }
+        const auto read = sign.call->waitUntil(deadline);
+        if (!read) {
+            qCDebug(logReminders, "Busy check: %s not read in time", sign.name);
+        }
+        for (const BusyReason& reason : read.value_or(Found{})) {
+            addOnce(found, reason);
+        }
     }
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/session/PowerAssertions.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -57,12 +58,18 @@ struct BusyReason {
 // Which signs of being busy count, which apps are ignored, and how each sign is read. Built from the
 // settings at every check of the interruption gate.
 struct BusySignals {
-    // How each sign is read; every reader answers on the main thread within 250 ms, a failure as "nothing".
+    // How each sign is read, a failure as "nothing". The signs are read at once, each on a thread of its own
+    // with the apps behind it, so the readers must be safe on any thread and own what they use; a check waits
+    // for them at most `bound`, and a sign not read by then counts as nothing found.
     struct Readers {
         std::function<std::vector<DisplayAssertion>()> displayAssertions;
         std::function<std::vector<std::int32_t>()> microphoneUsers;
         std::function<bool()> isCameraOn;
         std::function<std::optional<OwningApp>(std::int32_t pid)> app;
+        std::chrono::milliseconds bound{systemBound};
+
+        // The platform's readers each answer within 250 ms; the rest is for the lookups of the apps.
+        static constexpr std::chrono::milliseconds systemBound{300};
 
         // The platform's. Copies share one app lookup (with its desktop entries) and one microphone reader,
         // so keep one and hand it to every BusySignals made from it.
@@ -79,7 +86,7 @@ struct BusySignals {
     static const std::set<std::string> displayAssertionTypes;
 
     // Display reasons first (in the assertions' order), then the microphone users, then the camera; never
-    // two equal reasons.
+    // two equal reasons. Takes as long as the slowest reader, at most the readers' bound.
     std::vector<BusyReason> reasons() const;
 
     // The platform readers one by one.

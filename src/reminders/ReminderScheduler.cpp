@@ -8,6 +8,7 @@
 #include "health/WindowServerMemoryReader.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/x11/FrontmostAppWatcher.h"
+#include "platform/x11/KeyPressWatcher.h"
 #include "platform/x11/X11IdleTime.h"
 #include "platform/x11/X11Session.h"
 #include "reminders/ReminderState.h"
@@ -32,9 +33,8 @@ ReminderScheduler::Dependencies withDefaults(ReminderScheduler::Dependencies d) 
         };
     }
     if (!d.sinceLastKeyPress) {
-        d.sinceLastKeyPress = [idle = X11IdleTime(d.x11 ? d.x11 : X11Session::forThisDesktop())] {
-            return idle.secondsSinceInput();
-        };
+        d.sinceLastKeyPress =
+            KeyPressWatcher::typingLull(d.keyPresses, X11IdleTime(d.x11 ? d.x11 : X11Session::forThisDesktop()));
     }
     if (!d.readsWindowServer) {
         d.readWindowServer = nullptr;

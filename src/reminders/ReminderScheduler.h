@@ -25,6 +25,7 @@ namespace tolvenmark {
 
 class FrontmostAppWatcher;
 class HealthMonitor;
+class KeyPressWatcher;
 class UserDefaults;
 class X11Session;
 
@@ -48,7 +49,8 @@ public:
         Clock now;
         // The app in front. Default: the cached answer of `frontmost` (none without one).
         std::function<std::optional<pid_t>()> frontmostApp;
-        // Seconds since the user's last input. Default: the X11 idle time on `x11`, +infinity when unknown.
+        // Seconds since the user last typed. Default: by `keyPresses` while it watches, else the idle time of
+        // all input on `x11`; +infinity when unknown.
         std::function<double()> sinceLastKeyPress;
         // Runs off the main thread. Default: the display server's process read like any process.
         std::function<WindowServerMemory()> readWindowServer;
@@ -60,6 +62,7 @@ public:
         std::optional<TaskScheduling> scheduling;
         std::optional<RunningApps> apps;          // whom the exit watch asks whether a pid still runs an app
         FrontmostAppWatcher* frontmost = nullptr; // not owned
+        KeyPressWatcher* keyPresses = nullptr;    // not owned
         std::shared_ptr<X11Session> x11;
     };
 

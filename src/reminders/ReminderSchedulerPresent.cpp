@@ -24,6 +24,9 @@ bool ReminderScheduler::waitsForTypingLull(const ReminderReason& reason) {
     if (!(needed > 0)) {
         return false;
     }
+    if (!m_lullCheck.isActive()) {
+        qCInfo(logReminders, "The reminder to quit the app in front waits until typing stops: %.0f s", needed);
+    }
     m_lullCheck.cancel();
     m_lullCheck = m_scheduling.afterThroughSuspend(needed, [scheduler = QPointer(this)] {
         if (scheduler) {

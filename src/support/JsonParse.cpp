@@ -89,7 +89,13 @@ public:
 
     bool null() { return m_dom.null(); }
     bool boolean(bool value) { return m_dom.boolean(value); }
-    bool number_integer(Json::number_integer_t value) { return m_dom.number_integer(value); }
+    // Only "-0" comes here without a negative value: zero, as "0" and "-0.0" are.
+    bool number_integer(Json::number_integer_t value) {
+        if (value >= 0) {
+            return m_dom.number_unsigned(static_cast<Json::number_unsigned_t>(value));
+        }
+        return m_dom.number_integer(value);
+    }
     bool number_unsigned(Json::number_unsigned_t value) { return m_dom.number_unsigned(value); }
     bool number_float(Json::number_float_t value, const Json::string_t& written) {
         if (m_whole == WholeNumbers::asIntegers) {

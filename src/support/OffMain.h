@@ -11,15 +11,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace tolvenmark {
 
-// Runs `work` on the global thread pool and hands its result to `done` on the main thread. Nothing is
-// delivered once `context` is destroyed. With a deadline, `done` receives none when the work has not
-// finished by then, and the late result is dropped. Call on the main thread.
+namespace detail {
+
+// What a worker calls with its result, once: it reaches `done` on the main thread unless `context` died or
+// the deadline came first (which hands `done` none).
 template <class T>
-void runOffMain(QObject* context, std::function<T()> work, std::function<void(std::optional<T>)> done,
-                std::optional<double> deadlineSeconds = std::nullopt) {
+std::function<void(std::optional<T>)> offMainDelivery(QObject* context, std::function<void(std::optional<T>)> done,
+                                                      std::optional<double> deadlineSeconds) {
     struct Shared {
         std::atomic<bool> delivered{false};
         QPointer<QObject> context;
@@ -38,18 +41,47 @@ void runOffMain(QObject* context, std::function<T()> work, std::function<void(st
     };
     if (deadlineSeconds) {
         const double ms = std::ceil(std::max(0.0, *deadlineSeconds) * 1000.0);
-        QTimer::singleShot(static_cast<int>(std::min(ms, 2.0e9)), context,
-                           [deliver] { deliver(std::nullopt); });
+        QTimer::singleShot(static_cast<int>(std::min(ms, 2.0e9)), context, [deliver] { deliver(std::nullopt); });
     }
     // The worker passes its reference on to the queued call, so `done` and what it captures are released on
-    // the main thread, never on a pool thread.
-    QThreadPool::globalInstance()->start([work = std::move(work), deliver]() mutable {
-        std::optional<T> result(work());
+    // the main thread, never on the worker's.
+    return [deliver](std::optional<T> result) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [deliver = std::move(deliver), result = std::move(result)]() mutable { deliver(std::move(result)); },
             Qt::QueuedConnection);
-    });
+    };
+}
+
+} // namespace detail
+
+// Runs `work` on the global thread pool and hands its result to `done` on the main thread. Nothing is
+// delivered once `context` is destroyed. With a deadline, `done` receives none when the work has not
+// finished by then, and the late result is dropped. The process waits for the pool at exit: work that may
+// hang goes to runOffMainBounded. Call on the main thread.
+template <class T>
+void runOffMain(QObject* context, std::function<T()> work, std::function<void(std::optional<T>)> done,
+                std::optional<double> deadlineSeconds = std::nullopt) {
+    auto hand = detail::offMainDelivery<T>(context, std::move(done), deadlineSeconds);
+    QThreadPool::globalInstance()->start(
+        [work = std::move(work), hand = std::move(hand)]() mutable { hand(std::optional<T>(work())); });
+}
+
+// Like runOffMain with a deadline, but on a thread of its own, which quitting never waits for: for a read of
+// something outside the process (a volume, a bus, a server) that may never return. A thread stuck past the
+// deadline is left behind, and what it finds dropped; `work` must own what it uses. Without a thread to be
+// had, `done` receives none at the deadline. Call on the main thread.
+template <class T>
+void runOffMainBounded(QObject* context, std::function<T()> work, std::function<void(std::optional<T>)> done,
+                       double deadlineSeconds) {
+    auto hand = detail::offMainDelivery<T>(context, std::move(done), deadlineSeconds);
+    try {
+        std::thread([work = std::move(work), hand = std::move(hand)]() mutable {
+            hand(std::optional<T>(work()));
+        }).detach();
+    } catch (const std::system_error&) {
+        // The deadline answers.
+    }
 }
 
 } // namespace tolvenmark

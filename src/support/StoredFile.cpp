@@ -240,13 +240,15 @@ std::expected<void, QString> writeFileAtomically(const QString& path, const QByt
 StoredFile::StoredFile(QString path, qint64 sizeLimit) : m_path(std::move(path)), m_sizeLimit(sizeLimit) {}
 
 std::optional<QByteArray> StoredFile::load(const QLoggingCategory& category) {
-    removeInterruptedSaves(category);
+    removeInterruptedSaves(m_path, category);
+    m_refusal.reset();
     ReadOutcome outcome = readWhole(m_path, m_sizeLimit);
     if (auto* bytes = std::get_if<QByteArray>(&outcome)) {
         return std::move(*bytes);
     }
     if (const auto* unreadable = std::get_if<Unreadable>(&outcome)) {
-        m_unreadable = unreadable->error;
+        m_refusal =
+            QStringLiteral("the file exists but could not be read (%1), so it is not replaced").arg(unreadable->error);
     } else if (const auto* tooLarge = std::get_if<TooLarge>(&outcome)) {
         setAside(QStringLiteral("%1 bytes, more than the %2 a stored file may have")
                      .arg(QString::number(tooLarge->size), QString::number(m_sizeLimit)),
@@ -255,27 +257,28 @@ std::optional<QByteArray> StoredFile::load(const QLoggingCategory& category) {
     return std::nullopt;
 }
 
-void StoredFile::setAside(const QString& error, const QLoggingCategory& category) const {
+void StoredFile::setAside(const QString& error, const QLoggingCategory& category) {
     const QString fileName = QFileInfo(m_path).fileName();
     if (const auto aside = moveAside(m_path)) {
         qCCritical(category, "Could not read %s: %s; kept it as %s", qUtf8Printable(fileName), qUtf8Printable(error),
                    qUtf8Printable(*aside));
-    } else {
-        qCCritical(category, "Could not read %s: %s", qUtf8Printable(fileName), qUtf8Printable(error));
+        return;
     }
+    // A save would destroy the only copy of what the user had.
+    qCCritical(category, "Could not read %s: %s; it could not be kept aside, so it is not replaced",
+               qUtf8Printable(fileName), qUtf8Printable(error));
+    m_refusal = QStringLiteral("the file could not be read nor kept aside, so it is not replaced");
 }
 
 std::expected<void, QString> StoredFile::save(const QByteArray& bytes) const {
-    if (m_unreadable) {
-        return std::unexpected(
-            QStringLiteral("the file exists but could not be read (%1), so it is not replaced").arg(*m_unreadable));
+    if (m_refusal) {
+        return std::unexpected(*m_refusal);
     }
     return writeFileAtomically(m_path, bytes);
 }
 
-// Only our own leftovers go: regular files of this user named exactly as the writer names its copies.
-void StoredFile::removeInterruptedSaves(const QLoggingCategory& category) const {
-    const auto target = writtenPath(m_path);
+void removeInterruptedSaves(const QString& path, const QLoggingCategory& category) {
+    const auto target = writtenPath(path);
     if (!target) {
         return;
     }
@@ -284,13 +287,13 @@ void StoredFile::removeInterruptedSaves(const QLoggingCategory& category) const 
     const QStringList candidates = folder.entryList({info.fileName() + tempInfix + QStringLiteral("*")},
                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString& entry : candidates) {
-        const QByteArray path = encoded(folder.filePath(entry));
+        const QByteArray copy = encoded(folder.filePath(entry));
         struct stat status {};
-        if (!isTempName(entry, info.fileName()) || ::lstat(path.constData(), &status) != 0 ||
+        if (!isTempName(entry, info.fileName()) || ::lstat(copy.constData(), &status) != 0 ||
             !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
             continue;
         }
-        if (::unlink(path.constData()) == 0) {
+        if (::unlink(copy.constData()) == 0) {
             qCInfo(category, "Removed %s, left by an interrupted save", qUtf8Printable(folder.filePath(entry)));
         }
     }

@@ -16,6 +16,11 @@ namespace tolvenmark {
 // error's description on failure.
 std::expected<void, QString> writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Removes the copies that saves of the file at `path` left beside it when they were interrupted: only regular
+// files of this user named exactly as writeFileAtomically names its copies; each removal is logged. For a file
+// that is only ever written, where no load does it.
+void removeInterruptedSaves(const QString& path, const QLoggingCategory& category);
+
 // One stored file, read and written whole.
 class StoredFile {
 public:
@@ -32,18 +37,17 @@ public:
     std::optional<QByteArray> load(const QLoggingCategory& category);
 
     // For bytes that do not decode: logged at error level and the file moved aside once, to
-    // "<name>.unreadable" (or a numbered variant when that exists), so that the next save keeps it.
-    void setAside(const QString& error, const QLoggingCategory& category) const;
+    // "<name>.unreadable" (or a numbered variant when that exists), so that the next save keeps it. When it
+    // cannot be moved (every one of the names taken), it stays, and no save replaces it in this run.
+    void setAside(const QString& error, const QLoggingCategory& category);
 
-    // writeFileAtomically, refused for a file that load found but could not read.
+    // writeFileAtomically, refused for a file that load found but could not read or set aside.
     std::expected<void, QString> save(const QByteArray& bytes) const;
 
 private:
-    void removeInterruptedSaves(const QLoggingCategory& category) const;
-
     QString m_path;
     qint64 m_sizeLimit;
-    std::optional<QString> m_unreadable; // why the existing file could not be read
+    std::optional<QString> m_refusal; // why a save must not replace the file there
 };
 
 } // namespace tolvenmark

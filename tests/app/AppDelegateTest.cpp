@@ -87,6 +87,7 @@ TEST_F(AppDelegateTest, TheWelcomeWindowOpensOnlyUntilItWasClosedOnce) {
         if (row.stored) {
             defaults.setBool("WelcomeShown", *row.stored);
         }
+        ASSERT_TRUE(defaults.flush());
         AppDelegate& app = launch();
         EXPECT_EQ(app.welcome().window() != nullptr, row.opens) << row.name;
         EXPECT_EQ(app.spotlight().isOn(), row.opens) << row.name;

@@ -139,8 +139,13 @@ protected:
         dir.write(QStringLiteral("data/Restart History.json"),
                   QByteArray::fromStdString(json::encodeText(encodeRestartHistory(history))));
     }
-    // What the stored defaults say, read by a store of its own.
-    UserDefaults storedDefaults() const { return UserDefaults(defaultsFile()); }
+    // What the stored defaults say once the application's saves are done, read by a store of its own.
+    UserDefaults storedDefaults() const {
+        if (delegate) {
+            EXPECT_TRUE(delegate->defaults().flush());
+        }
+        return UserDefaults(defaultsFile());
+    }
 
     // Lets every queued main-thread task run.
     static void settle() {

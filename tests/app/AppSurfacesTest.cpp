@@ -158,7 +158,8 @@ TEST_F(AppSurfacesTest, SwitchingFromThePillToTheMenuBarDropsTheHeldPayoffAndOff
     restartedThisBoot();
     screens.clear(); // the pill holds the payoff
     AppDelegate& app = launchWith(AppearanceMode::pill);
-    ASSERT_TRUE(app.offeredPayoff().has_value());
+    // Offered once the volume's capacity, read off the main thread, is in.
+    ASSERT_TRUE(testing::waitUntil([&] { return app.offeredPayoff().has_value(); }));
     const RestartPayoff offered = *app.offeredPayoff();
     EXPECT_EQ(app.notchWindow().payoff().held(), offered);
     EXPECT_FALSE(has(app.menuBar().payoff()));

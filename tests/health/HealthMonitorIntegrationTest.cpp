@@ -19,7 +19,9 @@ using testing::listInhibitors;
 using testing::sleepLock;
 using testing::waitUntil;
 
-// The real readers, kernel and timer: only the session is kept off the real buses.
+// The real readers, kernel and timer: only the session is kept off the real buses. The machine may be under real
+// memory pressure meanwhile, whose changes apply the last reading again with the new level: only the readings
+// count, each with a time of its own.
 TEST(HealthMonitorOnThisMachine, PollsTheRealReadingsOnItsTimer) {
     SessionEvents events(QDBusConnection(QStringLiteral("tolvenmark-no-bus")),
                          QDBusConnection(QStringLiteral("tolvenmark-no-bus")));
@@ -27,13 +29,17 @@ TEST(HealthMonitorOnThisMachine, PollsTheRealReadingsOnItsTimer) {
     dependencies.sessionEvents = &events;
     HealthMonitor monitor(0.2, testing::lenientThresholds, std::move(dependencies));
     std::vector<HealthSnapshot> snapshots;
-    QObject::connect(&monitor, &HealthMonitor::snapshotChanged, &monitor,
-                     [&] { snapshots.push_back(*monitor.snapshot()); });
+    QObject::connect(&monitor, &HealthMonitor::snapshotChanged, &monitor, [&] {
+        if (snapshots.empty() || monitor.snapshot()->sampledAt != snapshots.back().sampledAt) {
+            snapshots.push_back(*monitor.snapshot());
+        }
+    });
 
     monitor.start();
     ASSERT_EQ(snapshots.size(), 1U) << "boot time or swap unreadable on this machine";
 
-    ASSERT_TRUE(waitUntil([&] { return snapshots.size() >= 3; }, std::chrono::seconds(20)));
+    // A bound for a broken test only: a loaded machine may hold the timer up for seconds.
+    ASSERT_TRUE(waitUntil([&] { return snapshots.size() >= 3; }, std::chrono::seconds(120)));
     EXPECT_LT(snapshots[0].sampledAt, snapshots[1].sampledAt);
     EXPECT_LT(snapshots[1].sampledAt, snapshots[2].sampledAt);
     for (const HealthSnapshot& s : snapshots) {

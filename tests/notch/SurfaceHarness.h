@@ -73,7 +73,8 @@ public:
                 [] { return std::vector<std::int32_t>{}; }, [] { return false; },
                 [](std::int32_t) {
                     return std::optional<OwningApp>(OwningApp{"Player", std::nullopt});
-                }};
+                },
+                std::chrono::seconds(10)}; // a bound for a broken test only: a loaded machine may start threads late
             return signals;
         };
         s.gateScheduling = tasks.scheduling();

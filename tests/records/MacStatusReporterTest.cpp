@@ -31,6 +31,17 @@ TEST_F(MacStatusReporterTest, NothingIsWrittenBeforeTheFirstReadingWhichIsWritte
     EXPECT_EQ(r.written(), r.build());
 }
 
+// The status is only ever written: its writer takes away what an interrupted write left, and only that.
+TEST_F(MacStatusReporterTest, CopiesLeftByAnInterruptedWriteGoWhenItStarts) {
+    dir.write(QStringLiteral("Status.json.tmp-AbC123"), "{\"half\":");
+    dir.write(QStringLiteral("Status.json.tmp-AbC12"), "someone else's");
+    makeReporter();
+    ASSERT_TRUE(fileExists());
+    EXPECT_FALSE(dir.exists(QStringLiteral("Status.json.tmp-AbC123")));
+    EXPECT_TRUE(dir.exists(QStringLiteral("Status.json.tmp-AbC12")));
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.status"), QStringLiteral("Removed ")), 1);
+}
+
 TEST_F(MacStatusReporterTest, TheSameStatusIsWrittenOnce) {
     MacStatusReporter& r = makeReporter();
     ASSERT_TRUE(fileExists());

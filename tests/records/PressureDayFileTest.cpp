@@ -59,6 +59,16 @@ TEST(PressureDayFileTest, ReadsSlotsOfAnySignAndAnOptionalLatest) {
     EXPECT_EQ(*withNull, PressureDay{});
 }
 
+// A leading zero, or a sign on zero, names a slot a second time: the critical reading of either spelling stays.
+TEST(PressureDayFileTest, TwoNamesOfOneSlotKeepTheWorsePressure) {
+    for (const char* text : {R"({"slots":{"05":1,"5":4,"-0":1,"0":2}})", R"({"slots":{"05":4,"5":1,"-0":2,"0":1}})"}) {
+        const auto day = decode(text);
+        ASSERT_TRUE(day.has_value()) << day.error();
+        EXPECT_THAT(day->slots, ElementsAre(Pair(0, MemoryPressure::warning), Pair(5, MemoryPressure::critical)))
+            << text;
+    }
+}
+
 TEST(PressureDayFileTest, WritesCompactlyAndReadsBackTheSameDay) {
     PressureDay day;
     day.slots = {{-1, MemoryPressure::critical}, {5, MemoryPressure::normal}};

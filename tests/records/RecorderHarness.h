@@ -7,24 +7,30 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
 namespace tolvenmark::testing {
 
-// The startup volume as the recorder reads it; reads may come from any thread and can be held at a gate.
+// The startup volume as the recorder reads it; reads may come from any thread and can be held at a gate, as
+// a hung network volume holds them. A held read gives up after ten seconds, a bound for a broken test only.
 struct FakeDisk {
     std::atomic<std::int64_t> free{100'000'000'000};
     std::atomic<int> freeReads{0};
     std::optional<std::int64_t> capacity{500'000'000'000};
-    int capacityReads = 0;
+    std::atomic<int> capacityReads{0};
 
     std::optional<std::int64_t> readFree() {
         ++freeReads;
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return !held; });
+        waitWhileHeld();
         return free.load();
+    }
+    std::optional<std::int64_t> readCapacity() {
+        ++capacityReads;
+        waitWhileHeld();
+        return capacity;
     }
     void hold() {
         const std::lock_guard lock(mutex);
@@ -37,6 +43,11 @@ struct FakeDisk {
     }
 
 private:
+    void waitWhileHeld() {
+        std::unique_lock lock(mutex);
+        opened.wait_for(lock, std::chrono::seconds(10), [this] { return !held; });
+    }
+
     std::mutex mutex;
     std::condition_variable opened;
     bool held = false;
@@ -66,10 +77,7 @@ protected:
         RestartHistoryRecorder::Dependencies d;
         d.now = clock.clock();
         d.readFreeDisk = [disk = disk] { return disk->readFree(); };
-        d.readDiskCapacity = [disk = disk] {
-            ++disk->capacityReads;
-            return disk->capacity;
-        };
+        d.readDiskCapacity = [disk = disk] { return disk->readCapacity(); };
         if (realDisk) {
             d.readFreeDisk = {};
             d.readDiskCapacity = {};
@@ -77,6 +85,7 @@ protected:
         d.scheduling = tasks.scheduling();
         d.sessionEvents = powerOffEvents;
         d.finalDiskReadBound = finalBound;
+        d.settlingDiskReadBound = settlingBound;
         return d;
     }
 
@@ -120,8 +129,9 @@ protected:
     QString file = dir.file(QStringLiteral("Restart History.json"));
     std::shared_ptr<FakeDisk> disk = std::make_shared<FakeDisk>();
     FakeScheduler tasks{clock};
-    double finalBound = 10; // seconds; a bound for a broken test only, unless a test lowers it
-    bool realDisk = false;  // the volume of this machine in place of the fake one
+    double finalBound = 10;    // seconds; a bound for a broken test only, unless a test lowers it
+    double settlingBound = 10; // the same for the reads off the main thread
+    bool realDisk = false;     // the volume of this machine in place of the fake one
     SessionEvents* powerOffEvents = nullptr;
     int changes = 0;
     std::unique_ptr<RestartHistoryRecorder> recorder;

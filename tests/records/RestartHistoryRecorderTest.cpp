@@ -4,6 +4,7 @@
 #include "fakes/WaitUntil.h"
 
 #include <QFile>
+#include <QThreadPool>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,7 @@ TEST_F(RestartHistoryRecorderTest, StartedEarlyItWakesTheMonitorOnceWhenTheAfter
     tasks.advance(801);
     EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (restart history)")), 1);
     QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !r.isSettling(); }));
 
     const RestartReading settling = r.history().latest->reading;
     EXPECT_EQ(settling.uptime, 901);
@@ -45,15 +47,23 @@ TEST_F(RestartHistoryRecorderTest, StartedEarlyItWakesTheMonitorOnceWhenTheAfter
     EXPECT_EQ(tasks.requests().size(), 1U);
 }
 
-TEST_F(RestartHistoryRecorderTest, StartedLateItSettlesAtOnceAndSchedulesNothing) {
+TEST_F(RestartHistoryRecorderTest, StartedLateItSettlesOnceTheFreeSpaceIsInAndSchedulesNothing) {
     machine.bootTime = clock.now() - 1000;
     disk->free = 77;
+    disk->hold();
     RestartHistoryRecorder& r = makeRecorder(thisBoot(), afterBootBefore(30));
+    EXPECT_TRUE(r.isSettling());
+    pollAfter(10);
+    EXPECT_TRUE(r.history().records.empty()); // readings meanwhile wait for the one under way
+    disk->release();
+    ASSERT_TRUE(waitUntil([&] { return !r.isSettling(); }));
 
     ASSERT_EQ(r.history().records.size(), 1U);
     EXPECT_EQ(r.history().records.front().kind, restarted);
     EXPECT_EQ(r.history().records.front().after, read(r.history().latest->reading));
     EXPECT_EQ(r.history().latest->reading.freeDisk, 77);
+    EXPECT_EQ(r.history().latest->reading.uptime, 1010);
+    EXPECT_EQ(disk->freeReads, 1);
     EXPECT_FALSE(r.isReadingFreeDisk());
     EXPECT_THAT(tasks.requests(), IsEmpty());
 }
@@ -181,6 +191,37 @@ TEST_F(RestartHistoryRecorderTest, TheLastReadingWaitsForAStuckDiskOnlyUpToItsBo
                     "The free disk space took too long to read, so the last reading keeps the known value")));
 }
 
+// A home folder on a network volume that stopped answering: the reading that settles the after-restart record
+// waits for it off the main thread, on a thread the quit does not wait for, and only up to its bound.
+TEST_F(RestartHistoryRecorderTest, TheSettlingReadingWaitsForAStuckVolumeOffTheMainThreadUpToItsBound) {
+    machine.bootTime = clock.now() - 1000;
+    settlingBound = 0.05;
+    disk->hold();
+    RestartHistoryRecorder& r = makeRecorder(thisBoot(), afterBootBefore(30));
+
+    EXPECT_TRUE(r.isSettling());
+    EXPECT_TRUE(r.history().records.empty()); // nothing recorded before the free space is in
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+
+    ASSERT_TRUE(waitUntil([&] { return !r.isSettling(); }));
+    ASSERT_EQ(r.history().records.size(), 1U);
+    EXPECT_EQ(r.history().records.front().after, read(r.history().latest->reading));
+    EXPECT_EQ(r.history().latest->reading.freeDisk, std::nullopt);
+    EXPECT_EQ(saved(), r.history());
+    EXPECT_THAT(historyLines(QtCriticalMsg),
+                ElementsAre(QStringLiteral(
+                    "The free disk space took too long to read, so the after-restart reading has none")));
+}
+
+TEST_F(RestartHistoryRecorderTest, TheBackgroundReadOfAStuckVolumeHoldsUpNeitherTheMainThreadNorTheQuit) {
+    disk->hold();
+    RestartHistoryRecorder& r = makeRecorder(thisBoot());
+    EXPECT_TRUE(r.isReadingFreeDisk());
+    EXPECT_TRUE(r.history().latest.has_value());
+    // The application waits for the global thread pool when it ends.
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+}
+
 RestartHistory withNewestRecord(const Boot& boot, RestartRecord::Kind kind, RestartReading before,
                                 RestartReading after) {
     RestartHistory history;
@@ -195,6 +236,13 @@ TEST_F(RestartHistoryRecorderTest, ThePayoffOfThisBootCarriesTheCapacityReadOnce
     const RestartReading after{boot.date + 1000, 1000, MemoryPressure::normal, 0, 30'000'000'000};
     RestartHistoryRecorder& r = makeRecorder(boot, withNewestRecord(boot, restarted, before, after), false);
 
+    // The capacity is read off the main thread; the payoff waits for it and is then asked for again.
+    disk->hold();
+    EXPECT_FALSE(r.payoff(lenientThresholds).has_value());
+    EXPECT_FALSE(r.payoff(lenientThresholds).has_value());
+    EXPECT_EQ(changes, 0);
+    disk->release();
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
     const auto payoff = r.payoff(lenientThresholds);
     ASSERT_TRUE(payoff.has_value());
     EXPECT_EQ(payoff->diskCapacity, 500'000'000'000);
@@ -205,7 +253,7 @@ TEST_F(RestartHistoryRecorderTest, ThePayoffOfThisBootCarriesTheCapacityReadOnce
     EXPECT_TRUE(r.payoff(lenientThresholds).has_value());
     EXPECT_TRUE(r.setPayoffShown(payoff->id));
     EXPECT_FALSE(r.payoff(lenientThresholds).has_value());
-    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(changes, 2);
 
     makeRecorder(boot); // a later launch loads the mark
     EXPECT_EQ(recorder->history().payoffShown, "boot-b");
@@ -228,8 +276,25 @@ TEST_F(RestartHistoryRecorderTest, TheCapacityIsReadOnlyForADiskChangeAndAnAbsen
     diskAfter.freeDisk = 2'000'000'000;
     RestartHistoryRecorder& withDisk =
         makeRecorder(boot, withNewestRecord(boot, restarted, diskBefore, diskAfter), false);
+    EXPECT_FALSE(withDisk.payoff(lenientThresholds).has_value());
+    ASSERT_TRUE(waitUntil([&] { return withDisk.payoff(lenientThresholds).has_value(); }));
     EXPECT_EQ(withDisk.payoff(lenientThresholds)->diskCapacity, std::nullopt);
-    EXPECT_EQ(withDisk.payoff(lenientThresholds)->diskCapacity, std::nullopt);
+    EXPECT_EQ(disk->capacityReads, 1);
+}
+
+TEST_F(RestartHistoryRecorderTest, APayoffWhoseCapacityIsStuckComesWithoutItAfterTheBound) {
+    const Boot boot = thisBoot();
+    const RestartReading before{boot.date - 50, 90'000, MemoryPressure::normal, 0, 0};
+    const RestartReading after{boot.date + 1000, 1000, MemoryPressure::normal, 0, 2'000'000'000};
+    settlingBound = 0.05;
+    disk->hold();
+    RestartHistoryRecorder& r =
+        makeRecorder(boot, withNewestRecord(boot, suggested(std::nullopt), before, after), false);
+
+    EXPECT_FALSE(r.payoff(lenientThresholds).has_value());
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+    ASSERT_TRUE(waitUntil([&] { return r.payoff(lenientThresholds).has_value(); }));
+    EXPECT_EQ(r.payoff(lenientThresholds)->diskCapacity, std::nullopt);
     EXPECT_EQ(disk->capacityReads, 1);
 }
 

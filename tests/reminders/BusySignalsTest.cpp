@@ -1,9 +1,13 @@
 #include "reminders/BusySignals.h"
 
 #include <QString>
+#include <chrono>
+#include <condition_variable>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <ostream>
 
 namespace tolvenmark {
@@ -39,6 +43,14 @@ std::optional<OwningApp> appOf(std::int32_t pid) {
     return found == apps.end() ? std::nullopt : std::optional(found->second);
 }
 
+std::vector<std::string> descriptionsOf(const std::vector<BusyReason>& reasons) {
+    std::vector<std::string> descriptions;
+    for (const BusyReason& reason : reasons) {
+        descriptions.push_back(reason.description());
+    }
+    return descriptions;
+}
+
 class BusyReasons : public ::testing::TestWithParam<ReasonsCase> {};
 
 TEST_P(BusyReasons, ListsWhatCountsInOrderEachOnce) {
@@ -49,13 +61,9 @@ TEST_P(BusyReasons, ListsWhatCountsInOrderEachOnce) {
     signals.checksMicrophone = c.checksMicrophone;
     signals.checksCamera = c.checksCamera;
     signals.readers = BusySignals::Readers{[&c] { return c.assertions; }, [&c] { return c.microphone; },
-                                           [&c] { return c.camera; }, appOf};
+                                           [&c] { return c.camera; }, appOf, std::chrono::seconds(10)};
 
-    std::vector<std::string> descriptions;
-    for (const BusyReason& reason : signals.reasons()) {
-        descriptions.push_back(reason.description());
-    }
-    EXPECT_EQ(descriptions, c.expected);
+    EXPECT_EQ(descriptionsOf(signals.reasons()), c.expected);
 }
 
 const DisplayAssertion totem{10, "totem"};
@@ -107,6 +115,69 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonsCase{"FlagsOff", {totem}, {50}, true, {}, {}, false, false, false},
         ReasonsCase{"OnlyTheCameraCounts", {totem}, {50}, true, {}, {"a camera is on"}, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Readers that wait for one another, up to ten seconds (a bound for a broken test only): a gate that read them one
+// after another would hear from each only once it gave up.
+struct Rendezvous {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int arrived = 0;
+    bool released = false;
+
+    // Whether all `count` readers came.
+    bool meet(int count) {
+        std::unique_lock lock(mutex);
+        ++arrived;
+        changed.notify_all();
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return arrived >= count; });
+    }
+    // Waits until released, as a reader stuck on a server that stopped answering.
+    void hang() {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    }
+    void release() {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+};
+
+TEST(BusySignals, TheReadersRunAtOnce) {
+    auto meeting = std::make_shared<Rendezvous>();
+    BusySignals signals;
+    signals.readers = BusySignals::Readers{
+        [meeting] { return meeting->meet(3) ? std::vector<DisplayAssertion>{totem} : std::vector<DisplayAssertion>{}; },
+        [meeting] { return meeting->meet(3) ? std::vector<std::int32_t>{50} : std::vector<std::int32_t>{}; },
+        [meeting] { return meeting->meet(3); }, appOf, std::chrono::seconds(30)};
+
+    EXPECT_THAT(descriptionsOf(signals.reasons()),
+                ElementsAre("Videos keeps the display awake", "Meeting is using the mic", "a camera is on"));
+}
+
+TEST(BusySignals, AReaderStuckPastTheBoundFindsNothingAndHoldsUpNoOther) {
+    auto stuck = std::make_shared<Rendezvous>();
+    BusySignals signals;
+    signals.readers = BusySignals::Readers{[] { return std::vector<DisplayAssertion>{totem}; },
+                                           [stuck] {
+                                               stuck->hang();
+                                               return std::vector<std::int32_t>{50};
+                                           },
+                                           [] { return true; },
+                                           [stuck](std::int32_t pid) {
+                                               const auto app = appOf(pid);
+                                               if (pid == 50) {
+                                                   stuck->meet(2); // the late reader is through with the apps
+                                               }
+                                               return app;
+                                           },
+                                           std::chrono::seconds(2)};
+
+    EXPECT_THAT(descriptionsOf(signals.reasons()), ElementsAre("Videos keeps the display awake", "a camera is on"));
+    stuck->release();
+    // Its thread must not look up the apps once they are gone at exit.
+    EXPECT_TRUE(stuck->meet(2));
+}
 
 TEST(BusySignals, ReadersLeftUnsetReadNothing) {
     BusySignals signals;

@@ -36,7 +36,7 @@ protected:
             [this] {
                 BusySignals signals;
                 signals.readers = BusySignals::Readers{[this] { return assertions; }, [this] { return microphone; },
-                                                       [this] { return camera; }, nullptr};
+                                                       [this] { return camera; }, nullptr, std::chrono::seconds(10)};
                 return signals;
             },
             scheduler.scheduling());
@@ -211,9 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 // test's own: the shared watcher sees it, and the gate's owner hears of it a second later.
 TEST(InterruptionGateOnX11, ADesktopSwitchOrTheWindowInFrontChangingReachesTheOwner) {
     testing::XvfbDisplay xvfb;
-    if (!xvfb.isRunning()) {
-        GTEST_SKIP() << "Xvfb is not available";
-    }
+    ASSERT_TRUE(xvfb.isRunning()) << "Xvfb is not available";
     testing::FakeWindowManager wm(xvfb.name());
     wm.setCurrentDesktop(0);
     const auto front = wm.create({.pid = 4242, .states = {"_NET_WM_STATE_FULLSCREEN"}});

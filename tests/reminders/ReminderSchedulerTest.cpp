@@ -109,10 +109,13 @@ TEST_F(Scheduler, WaitsForATypingLullBeforeNamingTheAppInFront) {
     ASSERT_EQ(tasks.pendingCount(), 1U);
     EXPECT_EQ(tasks.lastRequest()->delay, 40);
     EXPECT_EQ(tasks.lastRequest()->variant, FakeScheduler::Variant::afterThroughSuspend);
+    const QString waits = QStringLiteral("The reminder to quit the app in front waits until typing stops: 40 s");
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.reminders"), waits), 1);
 
     idle = 60;
     tasks.advance(40);
     ASSERT_EQ(presented.size(), 1U);
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.reminders"), waits), 1);
     ASSERT_TRUE(presented[0].appToQuit.has_value());
     EXPECT_EQ(presented[0].appToQuit->name, QStringLiteral("Editor"));
 }
@@ -223,12 +226,15 @@ TEST_F(Scheduler, AReadingThatEndsAfterTheSchedulerIsGoneIsDropped) {
 
 TEST_F(Scheduler, WritesTheStateOnlyWhenItChanged) {
     startAll();
+    ASSERT_TRUE(defaults.flush());
     ASSERT_TRUE(QFile::remove(defaults.filePath()));
     nextReading();
     nextReading();
+    ASSERT_TRUE(defaults.flush());
     EXPECT_FALSE(QFile::exists(defaults.filePath()));
 
     reminders->snooze(SnoozeOption::oneHour);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_TRUE(QFile::exists(defaults.filePath()));
     EXPECT_EQ(loadReminderState(UserDefaults(defaults.filePath())).snooze, reminders->engine().state.snooze);
 }

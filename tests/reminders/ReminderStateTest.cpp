@@ -32,6 +32,7 @@ protected:
     ReminderState loadStored(const QByteArray& bytes) {
         UserDefaults defaults(m_dir.file(QStringLiteral("Defaults.json")));
         defaults.setData("ReminderState", bytes);
+        EXPECT_TRUE(defaults.flush());
         return loadReminderState(UserDefaults(m_dir.file(QStringLiteral("Defaults.json"))));
     }
 
@@ -135,6 +136,7 @@ TEST_F(StoredState, ATimeThatIsNotFiniteIsNeverStored) {
         state.knownBugWarned = -bad;
         saveReminderState(defaults, state);
     }
+    ASSERT_TRUE(defaults.flush());
     EXPECT_EQ(loadReminderState(UserDefaults(path)), everyFieldSet());
     EXPECT_FALSE(defaults.dataValue("ReminderState")->contains("null"));
     EXPECT_EQ(log.count(QStringLiteral("tolvenmark.reminders"), QStringLiteral("Could not store the reminder state")),

@@ -39,6 +39,7 @@ TEST_P(StoredSetting, IsTakenAndWrittenBackOnlyWhenValid) {
 
     UserDefaults defaults(path);
     const AppSettings settings(&defaults);
+    ASSERT_TRUE(defaults.flush());
 
     json expected = defaultSettingsValues;
     if (c.accepted) {
@@ -112,6 +113,7 @@ protected:
 TEST_F(SettingsFile, AFirstStartWritesNothing) {
     UserDefaults defaults(m_path);
     const AppSettings settings(&defaults);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_EQ(settingsValues(settings), defaultSettingsValues);
     EXPECT_FALSE(m_dir.exists(QStringLiteral("config/Defaults.json")));
 }
@@ -121,6 +123,7 @@ TEST_F(SettingsFile, OtherKeysAreLeftAlone) {
     m_dir.write(QStringLiteral("config/Defaults.json"), file);
     UserDefaults defaults(m_path);
     const AppSettings settings(&defaults);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_EQ(settingsValues(settings), defaultSettingsValues);
     EXPECT_EQ(m_dir.read(QStringLiteral("config/Defaults.json")), file);
 }

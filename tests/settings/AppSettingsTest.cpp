@@ -1,6 +1,7 @@
 #include "settings/AppSettings.h"
 
 #include "SettingsValues.h"
+#include "fakes/FileReplacements.h"
 #include "fakes/TempDir.h"
 #include "platform/defaults/UserDefaults.h"
 
@@ -19,8 +20,11 @@ using Strings = std::vector<std::string>;
 class SettingsStore : public ::testing::Test {
 protected:
     QString path() const { return m_dir.file(QStringLiteral("Defaults.json")); }
-    // What an independent reader finds on disk.
-    std::optional<json> onDisk(const std::string& key) const { return UserDefaults(path()).jsonValue(key); }
+    // What an independent reader finds on disk once the saves are done.
+    std::optional<json> onDisk(const std::string& key) {
+        EXPECT_TRUE(m_defaults.flush());
+        return UserDefaults(path()).jsonValue(key);
+    }
 
     testing::TempDir m_dir;
     UserDefaults m_defaults{path()};
@@ -192,11 +196,17 @@ TEST_P(Reset, RestoresItsTabAndRemovesItsKeys) {
     const ResetCase& c = GetParam();
     const json stored = json::parse(everySettingStored);
     m_dir.write(QStringLiteral("Defaults.json"), QByteArray::fromStdString(stored.dump()));
+    testing::FileReplacements saves(path());
+    ASSERT_TRUE(saves.isWatching());
     UserDefaults defaults(path());
     AppSettings settings(&defaults);
     SettingsSignals signals(settings);
 
     c.reset(settings);
+    ASSERT_TRUE(defaults.flush());
+    // The load writes back all sixteen and the reset writes and removes its keys, in one turn of the event
+    // loop: one save, not one (and two syncs) per write.
+    EXPECT_EQ(saves.count(), 1);
 
     EXPECT_EQ(signals.fired(), c.notified);
     json expectedValues = settingsValues(AppSettings(nullptr));

@@ -148,5 +148,24 @@ TEST_F(AppFilesTest, AnUndecodableFileIsLoggedAndKeptAsideOnceSoTheNextSaveSpare
     EXPECT_EQ(temp.read(QStringLiteral("Tolvenmark/Data.json.2.unreadable")), "garbage 2");
 }
 
+// With every name to keep it under taken, the damaged file is the only copy of the user's data there is.
+TEST_F(AppFilesTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    temp.write(QStringLiteral("Tolvenmark/Data.json"), "garbage");
+    temp.write(QStringLiteral("Tolvenmark/Data.json.unreadable"), "older");
+    for (int n = 2; n <= 100; ++n) {
+        temp.write(QStringLiteral("Tolvenmark/Data.json.%1.unreadable").arg(n), "older");
+    }
+    AppFiles files(temp.file(QStringLiteral("Tolvenmark")));
+
+    EXPECT_EQ(files.load(QStringLiteral("Data.json"), decodeOk, logHistory()), std::nullopt);
+    EXPECT_FALSE(files.write(QStringLiteral("Data.json"), "ok:new", logHistory()));
+    EXPECT_EQ(temp.read(QStringLiteral("Tolvenmark/Data.json")), "garbage");
+    EXPECT_EQ(errors(), (std::vector<QString>{
+                            QStringLiteral("Could not read Data.json: not ok; it could not be kept aside, so it "
+                                           "is not replaced"),
+                            QStringLiteral("Could not write Data.json: the file could not be read nor kept "
+                                           "aside, so it is not replaced")}));
+}
+
 } // namespace
 } // namespace tolvenmark

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"WholeWithFraction", "7.0", 7, 7u}, NumberCase{"Exponent", "1e3", 1000, 1000u},
                       NumberCase{"FractionDigitsAndExponent", "1.5e1", 15, 15u},
                       NumberCase{"NegativeExponentLeavingAWhole", "12300e-2", 123, 123u},
-                      NumberCase{"NegativeZeroWithFraction", "-0.0", 0, 0u},
+                      NumberCase{"NegativeZero", "-0", 0, 0u}, NumberCase{"NegativeZeroWithFraction", "-0.0", 0, 0u},
                       NumberCase{"ZeroWithAHugeExponent", "0e999999999999999999999", 0, 0u},
                       NumberCase{"Int64MinWrittenWhole", "-9223372036854775808.0", int64Min, std::nullopt},
                       NumberCase{"UInt64MaxWrittenWhole", "18446744073709551615.0", std::nullopt, uint64Max},

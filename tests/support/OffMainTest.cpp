@@ -119,5 +119,34 @@ TEST(OffMain, WithoutADeadlineSlowWorkStillDelivers) {
     EXPECT_EQ(results, (std::vector<std::optional<int>>{9}));
 }
 
+// Work that may hang runs where the quit does not wait for it: the application waits for the global pool.
+TEST(OffMain, BoundedWorkRunsOutsideThePoolAndItsDeadlineStands) {
+    QObject context;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::vector<std::optional<int>> results;
+    QThread* doneThread = nullptr;
+    runOffMainBounded<int>(
+        &context,
+        [released] {
+            released.wait();
+            return 3;
+        },
+        [&](std::optional<int> result) {
+            doneThread = QThread::currentThread();
+            results.push_back(result);
+        },
+        0.02);
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.empty(); }, waitMs));
+    EXPECT_EQ(doneThread, QCoreApplication::instance()->thread());
+
+    release.set_value();
+    runOffMainBounded<int>(
+        &context, [] { return 4; }, [&](std::optional<int> result) { results.push_back(result); }, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 2; }, waitMs));
+    EXPECT_EQ(results, (std::vector<std::optional<int>>{std::nullopt, 4}));
+}
+
 } // namespace
 } // namespace tolvenmark

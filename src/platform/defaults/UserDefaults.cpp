@@ -3,7 +3,13 @@
 #include "support/JsonParse.h"
 #include "support/Log.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace tolvenmark {
 
@@ -18,8 +24,68 @@ bool isData(const nlohmann::json& value) {
 
 } // namespace
 
+// Writes the newest text handed to it, on a thread of its own while there is one to write; the texts handed
+// over while a save runs are written after it, only the newest of them.
+struct UserDefaults::Saver : std::enable_shared_from_this<Saver> {
+    explicit Saver(StoredFile stored) : file(std::move(stored)) {}
+
+    void save(QByteArray text) {
+        std::unique_lock lock(mutex);
+        pending = std::move(text);
+        if (running) {
+            return;
+        }
+        running = true;
+        try {
+            std::thread([saver = shared_from_this()] { saver->run(); }).detach();
+        } catch (const std::system_error&) {
+            lock.unlock();
+            run(); // no thread to be had: here, then
+        }
+    }
+
+    void run() {
+        std::unique_lock lock(mutex);
+        while (pending) {
+            const QByteArray text = std::move(*pending);
+            pending.reset();
+            lock.unlock();
+            const auto written = file.save(text);
+            if (!written) {
+                qCCritical(logApp, "Could not save the settings to %s: %s", qUtf8Printable(file.path()),
+                           qUtf8Printable(written.error()));
+            }
+            lock.lock();
+            succeeded = written.has_value();
+        }
+        running = false;
+        idle.notify_all();
+    }
+
+    bool waitUntilIdle(double seconds) {
+        std::unique_lock lock(mutex);
+        return idle.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return !running; });
+    }
+
+    const StoredFile file; // saves only; the store loaded it
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::optional<QByteArray> pending;
+    bool running = false;
+    bool succeeded = true;
+};
+
 UserDefaults::UserDefaults(QString filePath) : m_file(std::move(filePath)) {
     load();
+    // After the load, so that a file that could not be read stays refused.
+    m_saver = std::make_shared<Saver>(m_file);
+    if (auto* application = QCoreApplication::instance()) {
+        QObject::connect(application, &QCoreApplication::aboutToQuit, &m_context, [this] { flush(); });
+    }
+}
+
+UserDefaults::~UserDefaults() {
+    flush();
 }
 
 QString UserDefaults::defaultPath() {
@@ -157,24 +223,48 @@ void UserDefaults::setData(const std::string& key, const QByteArray& value) {
 
 void UserDefaults::remove(const std::string& key) {
     if (m_values.erase(key) > 0) {
-        save();
+        changed();
     }
 }
 
 void UserDefaults::store(const std::string& key, nlohmann::json value) {
     m_values[key] = std::move(value);
-    save();
+    changed();
 }
 
-void UserDefaults::save() {
+// Each save syncs the file and its folder: a burst of settings, a load or a reset, is saved once.
+void UserDefaults::changed() {
+    if (m_dueSave.isActive()) {
+        return;
+    }
+    if (QCoreApplication::instance() == nullptr) {
+        handOver(); // no event loop to wait for
+        return;
+    }
+    m_dueSave = runSoon(&m_context, [this] { handOver(); });
+}
+
+void UserDefaults::handOver() {
+    m_dueSave.cancel();
     // Invalid UTF-8 in a stored string is written as U+FFFD instead of throwing out of a setter.
     const std::string text = m_values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    const auto written = m_file.save(QByteArray::fromStdString(text));
-    m_lastSaveSucceeded = written.has_value();
-    if (!written) {
-        qCCritical(logApp, "Could not save the settings to %s: %s", qUtf8Printable(m_file.path()),
-                   qUtf8Printable(written.error()));
+    m_saver->save(QByteArray::fromStdString(text));
+}
+
+bool UserDefaults::flush(double bound) {
+    if (m_dueSave.isActive()) {
+        handOver();
     }
+    if (m_saver->waitUntilIdle(bound)) {
+        return true;
+    }
+    qCCritical(logApp, "The settings were not saved to %s within %g s", qUtf8Printable(m_file.path()), bound);
+    return false;
+}
+
+bool UserDefaults::lastSaveSucceeded() const {
+    const std::lock_guard lock(m_saver->mutex);
+    return m_saver->succeeded;
 }
 
 } // namespace tolvenmark

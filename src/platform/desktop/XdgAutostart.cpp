@@ -4,8 +4,8 @@
 #include "platform/desktop/DesktopEntry.h"
 #include "platform/desktop/ExecQuoting.h"
 #include "platform/desktop/XdgFolders.h"
-#include "support/StoredFile.h"
 #include "support/Log.h"
+#include "support/StoredFile.h"
 
 #include <QDir>
 #include <QString>
@@ -140,7 +140,10 @@ std::expected<void, AutostartError> XdgAutostart::write(const std::string& text)
         return std::unexpected(
             AutostartError{AutostartError::Kind::writeFailed, "neither XDG_CONFIG_HOME nor HOME is set"});
     }
-    const auto written = writeFileAtomically(QString::fromStdString(entryPath()), QByteArray::fromStdString(text));
+    const QString path = QString::fromStdString(entryPath());
+    // The entry is never loaded through a StoredFile, which would take away what an interrupted write left.
+    removeInterruptedSaves(path, logLaunchAtLogin());
+    const auto written = writeFileAtomically(path, QByteArray::fromStdString(text));
     if (!written) {
         return std::unexpected(AutostartError{AutostartError::Kind::writeFailed, written.error().toStdString()});
     }

@@ -1,13 +1,16 @@
 #include "platform/defaults/UserDefaults.h"
 
+#include "fakes/FileReplacements.h"
 #include "fakes/LogCapture.h"
 #include "fakes/OrdinaryUser.h"
 #include "fakes/TempDir.h"
+#include "fakes/WaitUntil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -17,8 +20,10 @@
 namespace tolvenmark {
 namespace {
 
+using testing::FileReplacements;
 using testing::LogCapture;
 using testing::TempDir;
+using testing::waitUntil;
 
 using Strings = std::vector<std::string>;
 
@@ -84,9 +89,13 @@ TEST_F(UserDefaultsTest, TheFileFollowsXdgConfigHome) {
     EXPECT_EQ(UserDefaults::defaultPath(), QDir::homePath() + QStringLiteral("/.config/Tolvenmark/Defaults.json"));
 }
 
-TEST_F(UserDefaultsTest, EveryWriteAndRemovalIsSavedAtOnce) {
+// Each save syncs the file and its folder: the writes of one turn of the event loop make one save, after the
+// turn, off the main thread.
+TEST_F(UserDefaultsTest, TheWritesAndRemovalsOfOneTurnAreSavedOnce) {
+    temp.makeFolder(QStringLiteral("config/Tolvenmark"));
+    FileReplacements saves(path);
+    ASSERT_TRUE(saves.isWatching());
     UserDefaults defaults(path);
-    EXPECT_FALSE(temp.exists(QStringLiteral("config/Tolvenmark/Defaults.json")));
     defaults.setBool("Flag", true);
     defaults.setInteger("Count", -9007199254740993); // beyond a double's exact range
     defaults.setDouble("Ratio", 0.1);
@@ -96,7 +105,15 @@ TEST_F(UserDefaultsTest, EveryWriteAndRemovalIsSavedAtOnce) {
     defaults.setJson("Raw", {{"k", 1}});
     defaults.setString("Gone", "soon");
     defaults.remove("Gone");
+    EXPECT_FALSE(temp.exists(QStringLiteral("config/Tolvenmark/Defaults.json")));
+    ASSERT_TRUE(waitUntil([&] { return saves.count() == 1; }));
+    EXPECT_TRUE(defaults.flush());
     EXPECT_TRUE(defaults.lastSaveSucceeded());
+    EXPECT_EQ(saves.count(), 1);
+
+    defaults.setBool("Flag", false);
+    defaults.setBool("Flag", true);
+    ASSERT_TRUE(waitUntil([&] { return saves.count() == 2; }));
 
     const UserDefaults reread(path);
     EXPECT_EQ(reread.boolValue("Flag"), true);
@@ -111,10 +128,19 @@ TEST_F(UserDefaultsTest, EveryWriteAndRemovalIsSavedAtOnce) {
     EXPECT_TRUE(errors().empty());
 }
 
+// Nothing waits for the event loop at quit.
+TEST_F(UserDefaultsTest, WhatIsNotSavedYetIsSavedWhenTheStoreGoes) {
+    auto defaults = std::make_unique<UserDefaults>(path);
+    defaults->setString("Name", "kept");
+    defaults.reset();
+    EXPECT_EQ(UserDefaults(path).stringValue("Name"), "kept");
+}
+
 TEST_F(UserDefaultsTest, ReplacingAValueChangesItsType) {
     UserDefaults defaults(path);
     defaults.setString("CheckInterval", "300");
     defaults.setInteger("CheckInterval", 300);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_EQ(UserDefaults(path).stringValue("CheckInterval"), std::nullopt);
     EXPECT_EQ(UserDefaults(path).integerValue("CheckInterval"), 300);
 }
@@ -123,6 +149,7 @@ TEST_F(UserDefaultsTest, ReplacingAValueChangesItsType) {
 TEST_F(UserDefaultsTest, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
     UserDefaults defaults(path);
     defaults.setString("Name", "ab\xff");
+    ASSERT_TRUE(defaults.flush());
     EXPECT_TRUE(defaults.lastSaveSucceeded());
     EXPECT_EQ(UserDefaults(path).stringValue("Name"), "ab\xEF\xBF\xBD");
 }
@@ -131,6 +158,7 @@ TEST_F(UserDefaultsTest, AFailedSaveIsLoggedAndTheValueKeptInMemory) {
     temp.makeFolder(QStringLiteral("config/Tolvenmark/Defaults.json"));
     UserDefaults defaults(path);
     defaults.setBool("Flag", true);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_FALSE(defaults.lastSaveSucceeded());
     EXPECT_EQ(defaults.boolValue("Flag"), true);
     ASSERT_EQ(errors().size(), 1u);
@@ -184,7 +212,7 @@ TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsLeftByteForByte) {
     const bool keptInMemory = testing::runAsOrdinaryUser(temp.path(), [&] {
         UserDefaults defaults(path);
         defaults.setBool("Flag", true);
-        return !defaults.lastSaveSucceeded() && defaults.boolValue("Flag") == true;
+        return defaults.flush() && !defaults.lastSaveSucceeded() && defaults.boolValue("Flag") == true;
     });
     EXPECT_TRUE(keptInMemory);
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -201,6 +229,7 @@ TEST_F(UserDefaultsTest, ASaveLeavesALinkToAFifoAlone) {
 
     UserDefaults defaults(path);
     defaults.setBool("Flag", true);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_FALSE(defaults.lastSaveSucceeded());
     EXPECT_EQ(defaults.boolValue("Flag"), true);
     ASSERT_EQ(errors().size(), 1u);
@@ -222,6 +251,7 @@ TEST_F(UserDefaultsTest, AnOversizedFileIsSetAsideAndTheDefaultsUsed) {
     EXPECT_EQ(errors().size(), 1u);
 
     defaults.setBool("Other", true);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_TRUE(defaults.lastSaveSucceeded());
     EXPECT_EQ(UserDefaults(path).boolValue("Other"), true);
 }
@@ -249,6 +279,7 @@ TEST_P(UserDefaultsCorrupt, RunsOnDefaultsAndKeepsTheBadFileAside) {
     EXPECT_EQ(log.texts(QStringLiteral("tolvenmark.app"), QtCriticalMsg).size(), 1u);
 
     defaults.setBool("Other", true);
+    ASSERT_TRUE(defaults.flush());
     EXPECT_TRUE(defaults.lastSaveSucceeded());
     EXPECT_EQ(UserDefaults(path).boolValue("Other"), true);
     EXPECT_EQ(temp.read(QStringLiteral("Defaults.json.unreadable")), contents);

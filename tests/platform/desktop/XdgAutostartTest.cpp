@@ -110,6 +110,15 @@ TEST_F(Autostart, RegisterWritesAnEntryInForceEvenOverTheDesktopsSwitchOff) {
               "[Desktop Entry]\nType=Application\nName=Tolvenmark\nExec=" + executable.toUtf8() + "\n");
 }
 
+// The entry is only ever written: its writer takes away what an interrupted write of it left.
+TEST_F(Autostart, RegisterTakesAwayTheCopiesAnInterruptedWriteLeft) {
+    const QString leftover = ours() + QStringLiteral(".tmp-AbC123");
+    dir.write(leftover, "[Desktop Entry]\nType=Appl");
+    ASSERT_TRUE(autostart().registerEntry().has_value());
+    EXPECT_FALSE(dir.exists(leftover));
+    EXPECT_TRUE(dir.exists(ours()));
+}
+
 TEST_F(Autostart, UnregisterRemovesOurEntryAndSucceedsWhenThereIsNone) {
     const XdgAutostart item = autostart();
     ASSERT_TRUE(item.registerEntry().has_value());

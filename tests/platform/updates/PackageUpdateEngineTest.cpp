@@ -53,6 +53,7 @@ TEST_F(PackageUpdates, TheFlagRoundTripsUnderItsOwnKey) {
     EXPECT_FALSE(defaults.contains(PackageUpdateEngine::flagKey));
 
     engine(defaults).setAutomaticallyChecks(false);
+    ASSERT_TRUE(defaults.flush());
     UserDefaults reread(path);
     EXPECT_EQ(reread.boolValue("AutomaticUpdateChecks"), false);
     EXPECT_FALSE(engine(reread).automaticallyChecks());
