@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/x11/X11CompositorWatch.h"
+
 #include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
@@ -30,9 +32,10 @@ public:
     void setAcceptsKey(bool accepts);
     void activate();
 
-    // Moves the panel to the placement's frame and looks again whether a compositor runs.
     void place(const NotchPlacement& placement);
-    bool hasCompositor() const { return m_hasCompositor; }
+
+    // Whether a compositing manager runs now; followed as one starts or stops (compositorChanged).
+    bool hasCompositor() const { return m_compositor.isRunning(); }
 
     // The drawn shape, in panel coordinates: its rectangle takes the pointer; without a compositor its path is
     // also the window's mask, so nothing around it paints black.
@@ -50,6 +53,9 @@ public:
     std::function<bool(const QKeyEvent&)> onKeyPress;
     std::function<void()> onPointerCrossed;
 
+Q_SIGNALS:
+    void compositorChanged(bool running);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -64,7 +70,7 @@ private:
 
     bool m_acceptsKey = false;
     bool m_filtersWindow = false;
-    bool m_hasCompositor = false;
+    X11CompositorWatch m_compositor;
     QRectF m_shapeFrame;
     QPainterPath m_shapePath;
     QWidget* m_content = nullptr;

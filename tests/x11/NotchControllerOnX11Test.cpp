@@ -1,14 +1,18 @@
 // The notch controller on Xvfb with openbox: the real pointer, the real panel and the real timers.
 #include "../notch/SurfaceHarness.h"
 #include "X11TestDesktop.h"
+#include "fakes/CompositingManager.h"
 #include "fakes/WaitUntil.h"
+#include "fakes/XvfbDisplay.h"
 #include "notch/NotchPanel.h"
 #include "notch/NotchView.h"
 #include "notch/NotchWindowController.h"
 #include "panel/actions/NotchButton.h"
+#include "panel/header/PanelGlow.h"
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -45,6 +49,11 @@ protected:
         return nullptr;
     }
 
+    // The colour the server shows at a point of the screen, after a compositor's painting.
+    static QRgb pixelAt(QPoint point) {
+        return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixel(0, 0);
+    }
+
     void clickOn(QWidget& widget) {
         outside.movePointer(widget.mapToGlobal(widget.rect().center()));
         outside.click();
@@ -67,6 +76,48 @@ TEST_F(NotchControllerOnX11, ThePillOpensUnderARestingPointerAndFoldsWhenItLeave
 
     QCursor::setPos(QPoint(40, 700));
     EXPECT_TRUE(waitUntil([&] { return state() == NotchState{NotchState::Resting{}}; }));
+    controller->stop();
+}
+
+TEST_F(NotchControllerOnX11, ShadowAndGlowWhileACompositorRunsAndTheMaskWithoutOne) {
+    constexpr QRgb backdrop = 0xff3a5470;
+    outside.createBackdrop();
+    controller->start();
+    ASSERT_TRUE(waitUntil([&] { return controller->panel().isVisible() && !shapeOnScreen().isEmpty(); }));
+    EXPECT_FALSE(controller->view().isCompositing());
+    EXPECT_FALSE(controller->panel().mask().isEmpty());
+
+    testing::CompositingManager compositor(testing::testDesktop().name());
+    ASSERT_TRUE(compositor.isRunning()) << "xcompmgr (scripts/install-deps installs it)";
+    EXPECT_TRUE(waitUntil([&] { return controller->panel().hasCompositor(); }));
+    EXPECT_TRUE(controller->view().isCompositing());
+    EXPECT_TRUE(controller->panel().mask().isEmpty());
+
+    // Open, the panel casts its shadow below the card and its glow shows.
+    QCursor::setPos(shapeOnScreen().center());
+    ASSERT_TRUE(waitUntil([&] { return state() == NotchState{NotchState::HoverPanel{}}; }));
+    ASSERT_TRUE(waitUntil([&] { return !controller->view().morph().isRunning(); }));
+    EXPECT_TRUE(controller->view().glow().isVisibleTo(&controller->panel()));
+    const QPoint belowCard(shapeOnScreen().center().x(), shapeOnScreen().bottom() + 6);
+    EXPECT_TRUE(waitUntil([&] { return qBlue(pixelAt(belowCard)) + 12 < qBlue(backdrop); }))
+        << std::hex << pixelAt(belowCard);
+    if (const QByteArray folder = qgetenv("TOLVENMARK_SCREENSHOTS"); !folder.isEmpty()) {
+        const QRect around = controller->panel().geometry().adjusted(60, 0, -60, 0);
+        const QPixmap grab =
+            QGuiApplication::primaryScreen()->grabWindow(0, around.x(), around.y(), around.width(), around.height());
+        EXPECT_TRUE(grab.save(QString::fromUtf8(folder) + QStringLiteral("/compositor@1x.png")));
+    }
+
+    // Without the compositor the panel is cut to its shape again: no shadow, no black rectangle around it.
+    compositor.stop();
+    EXPECT_TRUE(waitUntil([&] { return !controller->panel().hasCompositor(); }));
+    EXPECT_FALSE(controller->view().isCompositing());
+    EXPECT_FALSE(controller->view().glow().isVisibleTo(&controller->panel()));
+    EXPECT_FALSE(controller->panel().mask().isEmpty());
+    const QPoint besideCard = controller->panel().geometry().topLeft() + QPoint(10, 300);
+    EXPECT_TRUE(waitUntil([&] { return pixelAt(besideCard) == backdrop && pixelAt(belowCard) == backdrop; }))
+        << std::hex << pixelAt(besideCard) << " " << pixelAt(belowCard);
+    QCursor::setPos(QPoint(40, 700));
     controller->stop();
 }
 
