@@ -6,6 +6,7 @@
 #include "fakes/WaitUntil.h"
 #include "notch/MenuBarPopover.h"
 #include "notch/MenuBarPopoverView.h"
+#include "notch/ReminderCard.h"
 #include "services/AppMenuAdapter.h"
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -145,6 +147,26 @@ TEST_F(MenuBarControllerTest, ReopeningStartsTheCardAnewButAReminderDoesNot) {
     EXPECT_EQ(controller->model().generation(), 2);
     EXPECT_EQ(content(), PopoverContent::reminder);
     EXPECT_THAT(shown, ElementsAre(reminder));
+}
+
+TEST_F(MenuBarControllerTest, AReminderWaitsForTheGearsMenuToCloseBeforeItReplacesTheCard) {
+    controller->show();
+    tray->click(StatusItem::Click::primary);
+    ASSERT_EQ(content(), PopoverContent::hoverPanel);
+    QPointer<QWidget> open = popover().content().card();
+    bool keptWhileOpen = false;
+    whileMenuOpen = [&] {
+        controller->showReminder(testing::sampleSwapReminder());
+        // The menu's own event loop deletes what was let go meanwhile: the gear's card must not be.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptWhileOpen = open && open == popover().content().card();
+    };
+    ASSERT_TRUE(clickGear(popover()));
+    ASSERT_EQ(menus.size(), 1U);
+    EXPECT_TRUE(keptWhileOpen);
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(content(), PopoverContent::reminder);
+    EXPECT_NE(qobject_cast<ReminderBanner*>(popover().content().card()), nullptr);
 }
 
 TEST_F(MenuBarControllerTest, ARemindersOwnPopoverTakesNoKeyboardAndClosesWithItsTime) {
