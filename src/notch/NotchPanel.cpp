@@ -54,8 +54,20 @@ void NotchPanel::setAcceptsKey(bool accepts) {
 
 void NotchPanel::activate() {
     if (QWindow* window = windowHandle(); window && m_acceptsKey) {
+        if (!isActiveWindow()) {
+            if (const auto focus = currentFocus(); focus && focus->window != static_cast<std::uint32_t>(winId())) {
+                m_focusBefore = focus;
+            }
+        }
         window->requestActivate();
     }
+}
+
+void NotchPanel::giveUpFocus() {
+    if (canShow()) {
+        restoreFocus(m_focusBefore.value_or(X11Focus{}));
+    }
+    m_focusBefore.reset();
 }
 
 void NotchPanel::place(const NotchPlacement& placement) {

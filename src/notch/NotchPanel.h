@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/x11/X11CompositorWatch.h"
+#include "platform/x11/X11PanelWindow.h"
 
 #include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -31,6 +33,9 @@ public:
     bool acceptsKey() const { return m_acceptsKey; }
     void setAcceptsKey(bool accepts);
     void activate();
+    // Gives the keyboard back to the window that had it before activate(), and stays on screen: hiding and
+    // showing would make compositors animate the panel and window managers stack it anew.
+    void giveUpFocus();
 
     void place(const NotchPlacement& placement);
 
@@ -69,6 +74,7 @@ private:
     void applyMask();
 
     bool m_acceptsKey = false;
+    std::optional<X11Focus> m_focusBefore;
     bool m_filtersWindow = false;
     X11CompositorWatch m_compositor;
     QRectF m_shapeFrame;

@@ -2,6 +2,7 @@
 #include "../notch/SurfaceHarness.h"
 #include "X11TestDesktop.h"
 #include "fakes/CompositingManager.h"
+#include "fakes/FakeX11Client.h"
 #include "fakes/WaitUntil.h"
 #include "fakes/XvfbDisplay.h"
 #include "notch/NotchPanel.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace tolvenmark {
 namespace {
@@ -118,6 +120,43 @@ TEST_F(NotchControllerOnX11, ShadowAndGlowWhileACompositorRunsAndTheMaskWithoutO
     EXPECT_TRUE(waitUntil([&] { return pixelAt(besideCard) == backdrop && pixelAt(belowCard) == backdrop; }))
         << std::hex << pixelAt(besideCard) << " " << pixelAt(belowCard);
     QCursor::setPos(QPoint(40, 700));
+    controller->stop();
+}
+
+TEST_F(NotchControllerOnX11, FoldingAfterAClickGivesTheKeyboardBackAndNeverUnmapsThePill) {
+    testing::FakeX11Client app(testing::testDesktop().name());
+    ASSERT_TRUE(app.isRunning());
+    ASSERT_TRUE(waitUntil([&] { return outside.inputFocus() == app.window(); })); // openbox focuses it
+    tuning.setExpandDelay(60); // only the click opens it
+    controller->start();
+    ASSERT_TRUE(waitUntil([&] { return controller->panel().isVisible() && !shapeOnScreen().isEmpty(); }));
+    const auto pill = static_cast<std::uint32_t>(controller->panel().winId());
+    const std::uint32_t structure = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(outside.get(), pill, XCB_CW_EVENT_MASK, &structure);
+    outside.sync();
+
+    // The window manager has framed the pill and taken its input shape before the click lands on it.
+    outside.movePointer(shapeOnScreen().center());
+    ASSERT_TRUE(waitUntil([&] {
+        const std::uint32_t frame = outside.topLevelOf(pill);
+        return frame != pill && outside.windowUnderPointer() == frame;
+    }));
+    outside.click();
+    ASSERT_TRUE(waitUntil([&] { return state() == NotchState{NotchState::HoverPanel{}}; }));
+    ASSERT_TRUE(waitUntil([&] { return outside.inputFocus() == pill; }));
+
+    outside.movePointer(QPoint(40, 700));
+    ASSERT_TRUE(waitUntil([&] { return state() == NotchState{NotchState::Resting{}}; }));
+    EXPECT_TRUE(waitUntil([&] { return outside.inputFocus() == app.window(); }));
+    EXPECT_TRUE(controller->panel().isVisible());
+    outside.sync();
+    int unmaps = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(outside.get())) {
+        const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+        unmaps += (event->response_type & 0x7f) == XCB_UNMAP_NOTIFY && unmap->window == pill;
+        std::free(event);
+    }
+    EXPECT_EQ(unmaps, 0);
     controller->stop();
 }
 
