@@ -66,6 +66,7 @@ void MenuBarPopover::open(Opening opening, const std::optional<QRect>& icon, QPo
     }
     m_hasCompositor = canBeRound();
     reposition();
+    skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
     show();
     raise();
     if (!byItself) {

@@ -4,6 +4,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Property.h"
 
+#include <algorithm>
 #include <string>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -53,6 +54,27 @@ bool showOnEveryDesktop(std::uint32_t window) {
     message.data.data32[1] = 1;
     xcb_send_event(c, 0, qtX11Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
+bool skipTaskbarAndPager(std::uint32_t window) {
+    xcb_connection_t* c = qtX11Connection();
+    const std::uint32_t state = qtX11Atom("_NET_WM_STATE");
+    if (!c || window == 0 || state == 0) {
+        return false;
+    }
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    std::vector<std::uint32_t> states = propertyValues32(reply.get());
+    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        const std::uint32_t skip = qtX11Atom(name);
+        if (skip != 0 && std::find(states.begin(), states.end(), skip) == states.end()) {
+            states.push_back(skip);
+        }
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(states.size()), states.data());
     xcb_flush(c);
     return true;
 }

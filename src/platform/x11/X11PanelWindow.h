@@ -18,6 +18,12 @@ bool setInputRegion(std::uint32_t window, const std::vector<QRect>& rects);
 // at mapping, and the EWMH request for a window already mapped.
 bool showOnEveryDesktop(std::uint32_t window);
 
+// Keeps a window out of taskbars and pagers, as a popup is (_NET_WM_STATE_SKIP_TASKBAR and
+// _NET_WM_STATE_SKIP_PAGER): written into the state a withdrawn window carries into its mapping, which the
+// toolkit adds its own states to. Window managers drop that state when the window is withdrawn again, so it
+// is written before each showing.
+bool skipTaskbarAndPager(std::uint32_t window);
+
 // Whether a compositing manager runs for the toolkit's screen (_NET_WM_CM_S<screen> has an owner). Without
 // one, translucent windows paint black where they are clear.
 bool hasCompositor();
