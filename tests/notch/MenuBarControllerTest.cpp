@@ -169,6 +169,23 @@ TEST_F(MenuBarControllerTest, AReminderWaitsForTheGearsMenuToCloseBeforeItReplac
     EXPECT_NE(qobject_cast<ReminderBanner*>(popover().content().card()), nullptr);
 }
 
+TEST_F(MenuBarControllerTest, WithoutTheIconsPlaceOnlyAClickOpensAtThePointer) {
+    tray->xembed = false; // a status-notifier host tells nobody where the icon is
+    tray->place.reset();
+    cursor = QPoint(200, 400); // over the user's work
+    controller->show();
+    controller->showReminder(testing::sampleSwapReminder());
+    ASSERT_TRUE(isOpen());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(popover().geometry().topRight(), area.topRight() + QPoint(-4, 4));
+    tasks.advance(tuning.reminderDuration());
+    ASSERT_FALSE(isOpen());
+
+    tray->click(StatusItem::Click::primary);
+    ASSERT_TRUE(isOpen());
+    EXPECT_TRUE(popover().geometry().adjusted(-5, -5, 5, 5).contains(cursor)); // by the pointer that clicked
+}
+
 TEST_F(MenuBarControllerTest, ARemindersOwnPopoverTakesNoKeyboardAndClosesWithItsTime) {
     controller->show();
     controller->showReminder(testing::sampleSwapReminder());
@@ -325,6 +342,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"AtThePointerWithoutAPlace", std::nullopt, QPoint(900, 10), QRect(736, 15, 330, 400)},
                       FrameCase{"AboveThePointerLowDown", std::nullopt, QPoint(900, 790), QRect(736, 386, 330, 400)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct CornerCase {
+    const char* name;
+    QRect workArea;
+    QPoint topLeft;
+};
+
+void PrintTo(const CornerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CornerFrameTable : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(CornerFrameTable, InTheWorkAreasCornerByThePanels) {
+    const QRect screen(0, 0, 1280, 800);
+    EXPECT_EQ(cornerFrame(QSize(330, 400), screen, GetParam().workArea), QRect(GetParam().topLeft, QSize(330, 400)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, CornerFrameTable,
+                         ::testing::Values(CornerCase{"TopPanel", QRect(0, 27, 1280, 773), QPoint(946, 31)},
+                                           CornerCase{"BottomPanel", QRect(0, 0, 1280, 760), QPoint(946, 356)},
+                                           CornerCase{"PanelsAtTopAndBottom", QRect(0, 27, 1280, 733), QPoint(946, 31)},
+                                           CornerCase{"LeftPanel", QRect(48, 0, 1232, 800), QPoint(52, 4)},
+                                           CornerCase{"RightPanel", QRect(0, 0, 1232, 800), QPoint(898, 4)},
+                                           CornerCase{"NoPanelKeepsRoom", QRect(0, 0, 1280, 800), QPoint(946, 4)},
+                                           CornerCase{"UnknownWorkArea", QRect(), QPoint(946, 4)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tolvenmark
