@@ -3,10 +3,13 @@
 #include "SurfaceHarness.h"
 #include "fakes/FakeStatusItem.h"
 #include "fakes/LogCapture.h"
+#include "fakes/PrivateBus.h"
 #include "fakes/WaitUntil.h"
 #include "notch/MenuBarPopover.h"
 #include "notch/MenuBarPopoverView.h"
 #include "notch/ReminderCard.h"
+#include "notch/StatusItemMark.h"
+#include "platform/desktop/AccessibilityPrefs.h"
 #include "services/AppMenuAdapter.h"
 
 #include <QAction>
@@ -314,6 +317,90 @@ TEST_F(MenuBarControllerTest, TheIconIsDrawnAgainOnlyWhenTheLevelChanges) {
     EXPECT_EQ(tray->icons, drawn + 1);
     EXPECT_TRUE(tray->toolTip.endsWith(HealthReason{HealthReason::CriticalPressure{}}.headline()));
 }
+
+// Whether the glyph of the icon, at 22 pixels, is drawn in `ink`.
+bool glyphIn(const QIcon& icon, const QColor& ink) {
+    const QImage image = icon.pixmap(22, 22).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 200 && pixel.rgb() == ink.rgb()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(MenuBarControllerTest, TheIconTakesTheTraysInkElseTheDesktopsSchemeAndFollowsBoth) {
+    testing::PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
+    testing::DBusMock* portal = bus.startMock(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                              QStringLiteral("/org/freedesktop/portal/desktop"),
+                                              QStringLiteral("org.freedesktop.portal.Settings"));
+    ASSERT_NE(portal, nullptr) << qPrintable(bus.error());
+    ASSERT_TRUE(portal->addMethod(
+        {}, QStringLiteral("ReadAll"), QStringLiteral("as"), QStringLiteral("a{sa{sv}}"),
+        QStringLiteral("ret = {'org.freedesktop.appearance': {'color-scheme': dbus.UInt32(2, variant_level=1)}}")));
+    AccessibilityPrefs prefs(bus.connection());
+    prefs.start();
+    ASSERT_TRUE(testing::waitUntil([&] { return prefs.colorScheme() == ColorScheme::light; }));
+
+    SurfaceServices withScheme = services();
+    withScheme.accessibility = &prefs;
+    MenuBarController::Dependencies d;
+    d.system = system();
+    FakeStatusItem* item = nullptr;
+    d.makeStatusItem = [&item] {
+        auto made = std::make_unique<FakeStatusItem>();
+        item = made.get();
+        return made;
+    };
+    MenuBarController bar(withScheme, commands(), std::move(d));
+    const QColor darkInk(28, 28, 30);
+    EXPECT_TRUE(glyphIn(item->icon, darkInk)); // a light desktop: a light panel
+
+    const QColor trayInk(200, 220, 255);
+    item->setForeground(trayInk);
+    EXPECT_TRUE(testing::waitUntil([&] { return glyphIn(item->icon, trayInk); }));
+    item->setForeground(std::nullopt);
+    EXPECT_TRUE(testing::waitUntil([&] { return glyphIn(item->icon, darkInk); }));
+
+    const int drawn = item->icons;
+    ASSERT_TRUE(portal->emitSignal(QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
+                                   QStringLiteral("ssv"),
+                                   {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1u}));
+    EXPECT_TRUE(testing::waitUntil([&] { return glyphIn(item->icon, Qt::white); }));
+    EXPECT_EQ(item->icons, drawn + 1);
+}
+
+struct InkCase {
+    const char* name;
+    std::optional<QColor> tray;
+    std::optional<ColorScheme> scheme;
+    QColor ink;
+};
+
+void PrintTo(const InkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StatusItemInkTable : public ::testing::TestWithParam<InkCase> {};
+
+TEST_P(StatusItemInkTable, TheTraysColourFirstThenTheScheme) {
+    EXPECT_EQ(statusItemInk(GetParam().tray, GetParam().scheme), GetParam().ink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inks, StatusItemInkTable,
+                         ::testing::Values(InkCase{"TheTraysColourWinsOnALightDesktop", QColor(230, 230, 230),
+                                                   ColorScheme::light, QColor(230, 230, 230)},
+                                           InkCase{"TheTraysColourWinsOnADarkDesktop", QColor(20, 20, 20),
+                                                   ColorScheme::dark, QColor(20, 20, 20)},
+                                           InkCase{"LightDesktop", std::nullopt, ColorScheme::light,
+                                                   QColor(28, 28, 30)},
+                                           InkCase{"DarkDesktop", std::nullopt, ColorScheme::dark, QColor(Qt::white)},
+                                           InkCase{"NoPreference", std::nullopt, std::nullopt, QColor(Qt::white)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FrameCase {
     const char* name;
