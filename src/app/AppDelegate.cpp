@@ -270,6 +270,7 @@ SettingsOpener& AppDelegate::settingsOpener() {
             .updater = *m_updater,
             .navigation = *m_settingsNavigation,
             .now = m_platform.now,
+            .pillStandsInForTray = &m_pillStandsInForTray,
         });
     }
     return *m_settingsOpener;

@@ -17,6 +17,7 @@ class AppUpdater;
 class GeneralSettings;
 class HistorySettings;
 class LaunchAtLogin;
+class ObservableFlag;
 class RestartHistoryRecorder;
 class SettingsNavigation;
 
@@ -33,6 +34,8 @@ struct SettingsServices {
     AppChooser chooseApp = chooseApplicationFile;
     Clock now = systemNow;
     Calendar calendar = {};
+    // On while the tray icon is chosen but no tray shows it, and the pill stands in; none: never.
+    const ObservableFlag* pillStandsInForTray = nullptr;
 };
 
 // The settings window: the General, Reminders and History tabs. The tab shown and the shared navigation
