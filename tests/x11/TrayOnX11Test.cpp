@@ -9,8 +9,10 @@
 #include "fakes/Tint2Panel.h"
 #include "fakes/WaitUntil.h"
 #include "fakes/XcbRequests.h"
+#include "fakes/XfcePanel.h"
 #include "fakes/XvfbDisplay.h"
 #include "notch/MenuBarController.h"
+#include "notch/MenuBarPopover.h"
 #include "notch/SystemTrayItem.h"
 #include "platform/desktop/AccessibilityPrefs.h"
 
@@ -273,6 +275,30 @@ TEST_F(TrayTest, OnALightTrayOfALightDesktopTheGlyphIsDark) {
         return glyph >= 10 && glyph < 150 && IconOnTint2::pixels(shown, light) > shown.width() * shown.height() / 2;
     }));
     icon.saveTray(QStringLiteral("tray-light@1x.png"));
+}
+
+TEST_F(TrayTest, UnderAStatusNotifierPanelWhatOpensByItselfGoesToThePanelsCornerNotToThePointer) {
+    testing::Openbox openbox(display->name()); // the panel keeps its room through the window manager
+    ASSERT_TRUE(openbox.isRunning());
+    testing::XfcePanel panel(display->name(), bus.address());
+    ASSERT_TRUE(panel.isRunning()) << "xfce4-panel (scripts/install-deps installs it)";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry().top() > 0; })); // its top panel's room
+
+    testing::SurfaceHarness harness;
+    harness.cursor = QPoint(200, 600); // over the user's work
+    MenuBarController::Dependencies d;
+    d.system = harness.system();
+    MenuBarController controller(harness.services(), harness.commands(), std::move(d));
+    ASSERT_EQ(static_cast<SystemTrayItem&>(controller.statusItem()).availability().kind(), TrayKind::statusNotifier);
+    controller.show();
+    ASSERT_TRUE(controller.isAvailable());
+
+    controller.showReminder(testing::sampleSwapReminder());
+    ASSERT_TRUE(waitUntil([&] { return controller.popover().isShown(); }));
+    const QRect area = screen->availableGeometry();
+    EXPECT_EQ(controller.popover().geometry().topRight(), area.topRight() + QPoint(-4, 4));
+    EXPECT_FALSE(controller.popover().geometry().adjusted(-5, -5, 5, 5).contains(harness.cursor));
 }
 
 TEST_F(TrayTest, WithoutATrayTheMenuBarHoldsBackAndALateHostWaitsForARestart) {
