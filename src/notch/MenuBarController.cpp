@@ -216,7 +216,7 @@ bool MenuBarController::canInterrupt() {
     const ScreenGeometry geometry =
         ScreenGeometry::of(*screen, m_workArea->read(), static_cast<int>(QGuiApplication::screens().size()));
     const NotchPlacement::WindowServerFrame frame = NotchPlacement::windowServerFrame(geometry);
-    if (InterruptionGate::windowsCover(m_gate.frontmostAppWindows(), frame.frame, frame.topInset)) {
+    if (InterruptionGate::windowsCover(m_gate.frontmostAppWindows(), frame.frame)) {
         return false;
     }
     return !m_gate.isBusy(); // last: it logs the reasons it finds

@@ -199,8 +199,7 @@ void NotchWindowController::updateVisibility() {
 }
 
 bool NotchWindowController::coversScreen() const {
-    return InterruptionGate::windowsCover(m_gate.frontmostAppWindows(), m_placement->windowServerScreenFrame,
-                                          m_placement->windowServerMenuBarHeight);
+    return InterruptionGate::windowsCover(m_gate.frontmostAppWindows(), m_placement->windowServerScreenFrame);
 }
 
 bool NotchWindowController::canInterrupt() {

@@ -42,6 +42,9 @@ void InterruptionGate::start() {
         connect(m_switches, &FrontmostAppWatcher::desktopChanged, this, &InterruptionGate::scheduleCheck));
     m_observers.push_back(connect(m_switches, &FrontmostAppWatcher::frontmostChanged, this,
                                   [this](std::optional<pid_t>) { scheduleCheck(); }));
+    // Leaving full screen keeps the same app in front.
+    m_observers.push_back(
+        connect(m_switches, &FrontmostAppWatcher::frontWindowChanged, this, &InterruptionGate::scheduleCheck));
 }
 
 void InterruptionGate::stop() {
@@ -63,21 +66,33 @@ void InterruptionGate::scheduleCheck() {
     });
 }
 
-std::vector<QRectF> InterruptionGate::frontmostAppWindows() const {
-    return m_frontmostAppWindows ? m_frontmostAppWindows() : std::vector<QRectF>{};
+std::vector<FrontWindow> InterruptionGate::frontmostAppWindows() const {
+    return m_frontmostAppWindows ? m_frontmostAppWindows() : std::vector<FrontWindow>{};
 }
 
-bool InterruptionGate::windowsCover(const std::vector<QRectF>& windows, const QRectF& givenScreen, double topInset) {
+bool InterruptionGate::windowsCover(const std::vector<FrontWindow>& windows, const QRectF& givenScreen) {
     const QRectF screen = givenScreen.normalized();
     std::vector<QRectF> fullWidth;
-    for (const QRectF& given : windows) {
-        const QRectF window = given.normalized();
-        if (window.x() == screen.x() && window.width() == screen.width()) {
-            fullWidth.push_back(window);
+    for (const FrontWindow& given : windows) {
+        const QRectF window = given.frame.normalized();
+        switch (given.sizing) {
+        case FrontWindow::Sizing::fullScreen:
+            // The window manager sizes it to its monitors: the screen it meets is one it fills.
+            if (window.intersects(screen)) {
+                return true;
+            }
+            break;
+        case FrontWindow::Sizing::maximized:
+            break;
+        case FrontWindow::Sizing::client:
+            if (window.x() == screen.x() && window.width() == screen.width()) {
+                fullWidth.push_back(window);
+            }
+            break;
         }
     }
     std::ranges::stable_sort(fullWidth, {}, [](const QRectF& window) { return window.y(); });
-    double covered = screen.y() + topInset;
+    double covered = screen.y();
     for (const QRectF& window : fullWidth) {
         if (window.y() <= covered) {
             covered = std::max(covered, window.y() + window.height());
@@ -86,19 +101,32 @@ bool InterruptionGate::windowsCover(const std::vector<QRectF>& windows, const QR
     return covered >= screen.y() + screen.height();
 }
 
-std::vector<QRectF> InterruptionGate::frontmostAppWindows(std::optional<pid_t> frontmost, const X11Windows& windows) {
-    std::vector<QRectF> frames;
-    for (const QRect& frame : tolvenmark::frontmostAppWindows(windows, frontmost)) {
-        frames.emplace_back(frame);
+std::vector<FrontWindow> InterruptionGate::frontmostAppWindows(std::optional<pid_t> frontmost,
+                                                               const X11Windows& windows) {
+    std::vector<FrontWindow> front;
+    for (const X11Window& window : tolvenmark::frontmostAppWindows(windows, frontmost)) {
+        const auto sizing = window.fullScreen  ? FrontWindow::Sizing::fullScreen
+                            : window.maximized ? FrontWindow::Sizing::maximized
+                                               : FrontWindow::Sizing::client;
+        front.push_back(FrontWindow{QRectF(window.frame), sizing});
     }
-    return frames;
+    return front;
 }
 
 InterruptionGate::WindowsReader InterruptionGate::frontmostAppWindowsReader(FrontmostAppWatcher* frontmost,
                                                                             std::shared_ptr<X11Session> session) {
-    X11Windows windows(X11Windows::Sources{std::move(session), RunningApps(), std::chrono::milliseconds(250)});
+    return frontmostAppWindowsReader(
+        frontmost, X11Windows(X11Windows::Sources{std::move(session), RunningApps(), std::chrono::milliseconds(250)}));
+}
+
+InterruptionGate::WindowsReader InterruptionGate::frontmostAppWindowsReader(FrontmostAppWatcher* frontmost,
+                                                                            X11Windows windows) {
     return [watcher = QPointer(frontmost), windows = std::move(windows)] {
         const FrontmostAppWatcher* current = watcher.data();
+        if (current != nullptr && current->isAvailable() && !current->hasReported()) {
+            // Just started: a reminder let through now would count as shown under a full-screen app.
+            return frontmostAppWindows(windows.frontmostApp().value_or(std::nullopt), windows);
+        }
         return frontmostAppWindows(current ? current->frontmost() : std::nullopt, windows);
     };
 }

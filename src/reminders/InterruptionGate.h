@@ -1,12 +1,12 @@
 #pragma once
 
 #include "reminders/BusySignals.h"
+#include "reminders/FrontWindow.h"
 #include "support/MainThreadTask.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QRectF>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,17 +21,17 @@ class X11Windows;
 
 // Tells a surface whether it may interrupt the user: whether the user is busy by the signals that count, and
 // whether the frontmost app's windows cover a screen. While started it also calls `onChange` one second after
-// the user switches apps or desktops, so that a held item can be tried again. One per surface; main thread
-// only.
+// the user switches apps or desktops, or the window in front changes its state or geometry, so that a held
+// item can be tried again. One per surface; main thread only.
 class InterruptionGate final : public QObject {
 public:
-    using WindowsReader = std::function<std::vector<QRectF>()>;
+    using WindowsReader = std::function<std::vector<FrontWindow>()>;
     using SignalsProvider = std::function<BusySignals()>;
 
     static constexpr double checkDelay = 1; // after the last of a burst of switches
 
-    // `switches` is the shared watcher of the app in front (not owned): its app and desktop switches are
-    // followed while the gate is started. `busySignals` is asked at every check.
+    // `switches` is the shared watcher of the app in front (not owned): its app, desktop and front-window
+    // changes are followed while the gate is started. `busySignals` is asked at every check.
     InterruptionGate(FrontmostAppWatcher* switches, WindowsReader frontmostAppWindows, SignalsProvider busySignals,
                      std::optional<TaskScheduling> scheduling = std::nullopt, QObject* parent = nullptr);
     ~InterruptionGate() override;
@@ -47,19 +47,23 @@ public:
     bool isStarted() const { return !m_observers.empty(); }
 
     // The owner's reading of the frontmost app's windows, for windowsCover().
-    std::vector<QRectF> frontmostAppWindows() const;
+    std::vector<FrontWindow> frontmostAppWindows() const;
 
-    // Whether full-width windows reach, without a gap, from `topInset` below the screen's top to its bottom.
-    // All in one coordinate space with y growing downwards; equality is exact.
-    static bool windowsCover(const std::vector<QRectF>& windows, const QRectF& screen, double topInset);
+    // Whether the windows take `screen` over: one of them is full screen on it, or client-sized windows reach
+    // across its whole width, without a gap, from its top edge (the desktop's top panel included) to its
+    // bottom. A maximized window never does: it leaves the desktop's panels in view. All in one coordinate
+    // space with y growing downwards; equality is exact.
+    static bool windowsCover(const std::vector<FrontWindow>& windows, const QRectF& screen);
 
     // The system's reading: the frontmost app's normal and dialog windows on the current desktop, front to
     // back, in X root coordinates. Those are physical pixels: a caller compares them with its QScreen geometry
     // scaled by the screen's device-pixel ratio. Empty without a frontmost app or an X11 desktop.
-    static std::vector<QRectF> frontmostAppWindows(std::optional<pid_t> frontmost, const X11Windows& windows);
-    // That reading as a gate's window reader: the app in front as `frontmost` last reported it, the windows
-    // read on `session` within 250 ms.
+    static std::vector<FrontWindow> frontmostAppWindows(std::optional<pid_t> frontmost, const X11Windows& windows);
+    // That reading as a gate's window reader: the app in front as `frontmost` last reported it, or as the
+    // window manager names it now while `frontmost` has not reported yet; read through `windows`, or on
+    // `session` within 250 ms.
     static WindowsReader frontmostAppWindowsReader(FrontmostAppWatcher* frontmost, std::shared_ptr<X11Session> session);
+    static WindowsReader frontmostAppWindowsReader(FrontmostAppWatcher* frontmost, X11Windows windows);
 
 private:
     void scheduleCheck();

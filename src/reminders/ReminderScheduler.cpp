@@ -179,6 +179,12 @@ void ReminderScheduler::didShow(const Reminder& reminder) {
 void ReminderScheduler::snooze(SnoozeOption option) {
     const Snooze snooze = Snooze::make(option, m_now(), m_engine.rules, m_calendar());
     m_engine.snooze(snooze);
+    // A surface may still hold a reminder that counts as shown already (taken back when a full-screen app came
+    // up): that one is pending here no longer, and would show later in the snooze.
+    m_pending.reset();
+    if (withdraw) {
+        withdraw();
+    }
     Q_EMIT engineChanged();
     saveState();
     if (snooze.momentFrom) {

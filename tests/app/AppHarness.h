@@ -165,7 +165,7 @@ protected:
     bool pillCanShow = true;
     bool trayAvailable = true;
     FakeStatusItem* tray = nullptr; // the menu bar's, once made
-    std::vector<QRectF> frontWindows;
+    std::vector<FrontWindow> frontWindows;
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -2,14 +2,11 @@
 
 #include "fakes/PrivateBus.h"
 
-#include <QFileInfo>
-
 namespace tolvenmark::testing {
 
 DBusMock* startSessionManager(PrivateBus& bus) {
-    // The template lies beside this file.
-    const QString folder = QFileInfo(QStringLiteral(__FILE__)).absolutePath();
-    return bus.startTemplate(folder + QStringLiteral("/gnome_session_manager.py"),
+    // The template lies beside this file; not found through __FILE__, which a compiler cache may make relative.
+    return bus.startTemplate(QStringLiteral(TOLVENMARK_FAKES_DIR "/gnome_session_manager.py"),
                              QStringLiteral("org.gnome.SessionManager"), QStringLiteral("/org/gnome/SessionManager"));
 }
 

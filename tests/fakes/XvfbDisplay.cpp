@@ -118,8 +118,12 @@ std::uint32_t FakeWindowManager::create(const Window& spec) {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(value.size()), value.data());
     }
+    std::vector<std::string> states = spec.states;
     if (spec.hidden) {
-        setCardinals(id, "_NET_WM_STATE", XCB_ATOM_ATOM, {atom("_NET_WM_STATE_HIDDEN")});
+        states.insert(states.begin(), "_NET_WM_STATE_HIDDEN");
+    }
+    if (!states.empty()) {
+        setStates(id, states);
     }
     if (spec.mapped) {
         xcb_map_window(m_connection, id);
@@ -152,6 +156,25 @@ void FakeWindowManager::setActiveWindow(std::uint32_t window) {
 
 void FakeWindowManager::setPid(std::uint32_t window, pid_t pid) {
     setCardinals(window, "_NET_WM_PID", XCB_ATOM_CARDINAL, {static_cast<std::uint32_t>(pid)});
+    sync();
+}
+
+void FakeWindowManager::setStates(std::uint32_t window, const std::vector<std::string>& states) {
+    std::vector<std::uint32_t> atoms;
+    for (const auto& state : states) {
+        atoms.push_back(atom(state));
+    }
+    setCardinals(window, "_NET_WM_STATE", XCB_ATOM_ATOM, atoms);
+    sync();
+}
+
+void FakeWindowManager::configure(std::uint32_t window, QRect geometry) {
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(geometry.x()), static_cast<std::uint32_t>(geometry.y()),
+                                    static_cast<std::uint32_t>(geometry.width()),
+                                    static_cast<std::uint32_t>(geometry.height())};
+    xcb_configure_window(m_connection, window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
     sync();
 }
 

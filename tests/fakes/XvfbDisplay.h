@@ -51,6 +51,7 @@ public:
         std::optional<std::string> windowClass{};                   // the class part of WM_CLASS
         bool mapped = true;
         bool hidden = false;
+        std::vector<std::string> states{}; // further _NET_WM_STATE atoms: "_NET_WM_STATE_FULLSCREEN", ...
     };
 
     // A request a client sent to the root window for the window manager (a client message).
@@ -74,6 +75,10 @@ public:
     void setCurrentDesktop(std::uint32_t desktop);
     void setActiveWindow(std::uint32_t window);
     void setPid(std::uint32_t window, pid_t pid);
+    // Replaces the window's _NET_WM_STATE.
+    void setStates(std::uint32_t window, const std::vector<std::string>& states);
+    // Moves and resizes the window, as a window manager does to a client it maximizes.
+    void configure(std::uint32_t window, QRect geometry);
 
     // Takes the requests that clients send to the root window from now on, as a window manager does.
     void listen();

@@ -254,12 +254,20 @@ TEST_F(MenuBarControllerTest, AHiddenBarOrAFullScreenAppKeepsRemindersBack) {
 
     tray->place = QRect(700, 2, 22, 22);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    frontWindows = {QRectF(screen)};
+    frontWindows = {{QRectF(screen), FrontWindow::Sizing::client}};
     appSwitch();
     EXPECT_EQ(controller->reminder().held(), reminder);
 
     frontWindows.clear();
     appSwitch();
+    EXPECT_EQ(controller->reminder().current(), reminder);
+
+    // The app in front goes full screen and leaves it again; a maximized window keeps the tray in view.
+    frontWindows = {{QRectF(screen), FrontWindow::Sizing::fullScreen}};
+    frontWindowChanged();
+    EXPECT_EQ(controller->reminder().held(), reminder);
+    frontWindows = {{QRectF(screen), FrontWindow::Sizing::maximized}};
+    frontWindowChanged();
     EXPECT_EQ(controller->reminder().current(), reminder);
 
     // A host that tells no place at all never counts as a hidden bar.

@@ -52,8 +52,9 @@ public:
     NotchPanel& panel() const { return controller->panel(); }
     const NotchState& state() const { return controller->model().state(); }
 
-    // Covers the screen below its panel, as a full-screen app does.
-    void coverScreen() { frontWindows = {QRectF(0, 24, 1280, 776)}; }
+    // A full-screen app in front, and the same app maximized below the top panel.
+    void coverScreen() { frontWindows = {{QRectF(0, 0, 1280, 800), FrontWindow::Sizing::fullScreen}}; }
+    void maximize() { frontWindows = {{QRectF(0, 24, 1280, 776), FrontWindow::Sizing::maximized}}; }
 
     // The pointer moves onto the drawn shape (or off it) and crosses the panel's edge.
     void pointerOnShape(bool on) {
@@ -174,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ReminderHeld,
                                                         t.frontWindows.clear();
                                                         t.appSwitch();
                                                     }},
+                                           HeldCase{"LeavingFullScreen", [](auto& t) { t.coverScreen(); },
+                                                    [](auto& t) {
+                                                        t.maximize();
+                                                        t.frontWindowChanged();
+                                                    }},
                                            HeldCase{"Busy", [](auto& t) { t.busy = true; },
                                                     [](auto& t) {
                                                         t.busy = false;
@@ -191,6 +197,26 @@ TEST_F(NotchControllerTest, AFullScreenAppHidesThePillAndSaysSoOnce) {
     frontWindows.clear();
     appSwitch();
     EXPECT_TRUE(panel().isVisible());
+}
+
+TEST_F(NotchControllerTest, AMaximizedAppKeepsThePillAndItsReminders) {
+    maximize();
+    controller->start();
+    const Reminder reminder = testing::sampleSwapReminder();
+    controller->showReminder(reminder);
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(controller->reminder().current(), reminder);
+
+    // The same app goes full screen: what it showed is held until it leaves.
+    coverScreen();
+    frontWindowChanged();
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(controller->reminder().held(), reminder);
+    EXPECT_EQ(lines("Pill hidden (full-screen app)"), 1);
+    maximize();
+    frontWindowChanged();
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_EQ(controller->reminder().current(), reminder);
 }
 
 TEST_F(NotchControllerTest, APayoffWaitsBehindAReminderAndGivesWayToOne) {

@@ -122,6 +122,12 @@ public:
         tasks.advance(InterruptionGate::checkDelay);
     }
 
+    // The window in front changed its state or size, the same app staying in front.
+    void frontWindowChanged() {
+        Q_EMIT switches.frontWindowChanged();
+        tasks.advance(InterruptionGate::checkDelay);
+    }
+
     FakeClock clock;
     FakeScheduler tasks{clock};
     InertMonitor monitor;
@@ -137,7 +143,7 @@ public:
     RecordingAnnouncer announcer;
     FrontmostAppWatcher switches{FrontmostAppWatcher::Sources{std::nullopt, RunningApps(), {}}};
 
-    std::vector<QRectF> frontWindows;
+    std::vector<FrontWindow> frontWindows;
     bool busy = false;
     QPoint cursor{-1000, -1000};
     Qt::KeyboardModifiers modifiers;

@@ -7,6 +7,8 @@
 #include "fakes/XvfbDisplay.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/x11/FrontmostAppWatcher.h"
+#include "platform/x11/X11Session.h"
+#include "platform/x11/X11Windows.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,7 +29,10 @@ class InterruptionGateTest : public ::testing::Test {
 protected:
     std::unique_ptr<InterruptionGate> makeGate() {
         auto gate = std::make_unique<InterruptionGate>(
-            &switches, [] { return std::vector<QRectF>{QRectF(0, 0, 10, 10)}; },
+            &switches,
+            [] {
+                return std::vector<FrontWindow>{{QRectF(0, 0, 10, 10), FrontWindow::Sizing::fullScreen}};
+            },
             [this] {
                 BusySignals signals;
                 signals.readers = BusySignals::Readers{[this] { return assertions; }, [this] { return microphone; },
@@ -117,6 +122,18 @@ TEST_F(InterruptionGateTest, WatchesSwitchesOnlyWhileStarted) {
     EXPECT_EQ(scheduler.requests().size(), 3U); // one per switch seen while started
 }
 
+// Leaving full screen keeps the same app in front: the gate checks again all the same.
+TEST_F(InterruptionGateTest, AChangeOfTheWindowInFrontIsCheckedLikeASwitch) {
+    const auto gate = makeGate();
+    Q_EMIT switches.frontWindowChanged(); // not started
+    gate->start();
+    Q_EMIT switches.frontWindowChanged();
+    scheduler.advance(0.5);
+    Q_EMIT switches.frontWindowChanged();
+    scheduler.advance(1);
+    EXPECT_THAT(changes, ElementsAre(::testing::DoubleEq(1.5)));
+}
+
 TEST_F(InterruptionGateTest, AGateDestroyedWithACheckPendingCallsNothing) {
     auto gate = makeGate();
     gate->start();
@@ -128,14 +145,17 @@ TEST_F(InterruptionGateTest, AGateDestroyedWithACheckPendingCallsNothing) {
 
 TEST_F(InterruptionGateTest, WindowsAreReadThroughTheOwnersReader) {
     const auto gate = makeGate();
-    EXPECT_THAT(gate->frontmostAppWindows(), ElementsAre(QRectF(0, 0, 10, 10)));
+    EXPECT_THAT(gate->frontmostAppWindows(),
+                ElementsAre(FrontWindow{QRectF(0, 0, 10, 10), FrontWindow::Sizing::fullScreen}));
     const InterruptionGate unread(nullptr, nullptr, nullptr);
     EXPECT_THAT(unread.frontmostAppWindows(), IsEmpty());
 }
 
+using Sizing = FrontWindow::Sizing;
+
 struct CoverCase {
     const char* name;
-    std::vector<QRectF> windows;
+    std::vector<FrontWindow> windows;
     bool covers;
 };
 
@@ -143,45 +163,61 @@ void PrintTo(const CoverCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+FrontWindow client(QRectF frame) {
+    return {frame, Sizing::client};
+}
+
 class WindowsCover : public ::testing::TestWithParam<CoverCase> {};
 
-// A 1920 × 1080 screen at x 1920 (the second of two), with a 30-pixel top panel.
-TEST_P(WindowsCover, FullWidthWindowsFromBelowThePanelToTheBottom) {
-    EXPECT_EQ(InterruptionGate::windowsCover(GetParam().windows, QRectF(1920, 0, 1920, 1080), 30), GetParam().covers);
+// A 1920 × 1080 screen at x 1920 (the second of two), with a 30-pixel top panel: a maximized window fills
+// it below the panel.
+TEST_P(WindowsCover, FullScreenOrClientSizedOverTheWholeScreen) {
+    EXPECT_EQ(InterruptionGate::windowsCover(GetParam().windows, QRectF(1920, 0, 1920, 1080)), GetParam().covers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Screen, WindowsCover,
     ::testing::Values(
-        CoverCase{"ExactFit", {{1920, 30, 1920, 1050}}, true}, CoverCase{"WholeScreen", {{1920, 0, 1920, 1080}}, true},
-        CoverCase{"OnePixelNarrower", {{1920, 30, 1919, 1050}}, false},
-        CoverCase{"OnePixelRight", {{1921, 30, 1920, 1050}}, false},
-        CoverCase{"OnePixelBelowThePanel", {{1920, 31, 1920, 1049}}, false},
-        CoverCase{"OnePixelShort", {{1920, 30, 1920, 1049}}, false},
-        CoverCase{"StackedWithoutAGap", {{1920, 30, 1920, 500}, {1920, 530, 1920, 550}}, true},
-        CoverCase{"StackedWithAGap", {{1920, 30, 1920, 500}, {1920, 531, 1920, 549}}, false},
-        CoverCase{"StackedUnsorted", {{1920, 600, 1920, 480}, {1920, 30, 1920, 600}}, true},
-        CoverCase{"OverlappingUnsorted", {{1920, 900, 1920, 180}, {1920, 30, 1920, 500}, {1920, 400, 1920, 600}}, true},
-        CoverCase{"OtherScreensWindow", {{0, 0, 1920, 1080}}, false},
-        CoverCase{"NarrowWindowsSideBySide", {{1920, 30, 960, 1050}, {2880, 30, 960, 1050}}, false},
+        CoverCase{"Maximized", {{{1920, 30, 1920, 1050}, Sizing::maximized}}, false},
+        CoverCase{"MaximizedWithoutAPanel", {{{1920, 0, 1920, 1080}, Sizing::maximized}}, false},
+        CoverCase{"FullScreen", {{{1920, 0, 1920, 1080}, Sizing::fullScreen}}, true},
+        CoverCase{"FullScreenOverBothScreens", {{{0, 0, 3840, 1080}, Sizing::fullScreen}}, true},
+        CoverCase{"FullScreenOnTheOtherScreen", {{{0, 0, 1920, 1080}, Sizing::fullScreen}}, false},
+        CoverCase{"FullScreenBehindAMaximizedOne",
+                  {{{1920, 30, 1920, 1050}, Sizing::maximized}, {{1920, 0, 1920, 1080}, Sizing::fullScreen}},
+                  true},
+        CoverCase{"ClientSizedBelowThePanel", {client({1920, 30, 1920, 1050})}, false},
+        CoverCase{"WholeScreen", {client({1920, 0, 1920, 1080})}, true},
+        CoverCase{"OnePixelNarrower", {client({1920, 0, 1919, 1080})}, false},
+        CoverCase{"OnePixelRight", {client({1921, 0, 1920, 1080})}, false},
+        CoverCase{"OnePixelBelowTheTop", {client({1920, 1, 1920, 1079})}, false},
+        CoverCase{"OnePixelShort", {client({1920, 0, 1920, 1079})}, false},
+        CoverCase{"StackedWithoutAGap", {client({1920, 0, 1920, 500}), client({1920, 500, 1920, 580})}, true},
+        CoverCase{"StackedWithAGap", {client({1920, 0, 1920, 500}), client({1920, 501, 1920, 579})}, false},
+        CoverCase{
+            "AMaximizedWindowBridgesNoGap",
+            {client({1920, 0, 1920, 500}), {{1920, 30, 1920, 1050}, Sizing::maximized}, client({1920, 600, 1920, 480})},
+            false},
+        CoverCase{"StackedUnsorted", {client({1920, 600, 1920, 480}), client({1920, 0, 1920, 600})}, true},
+        CoverCase{"OverlappingUnsorted",
+                  {client({1920, 900, 1920, 180}), client({1920, 0, 1920, 500}), client({1920, 400, 1920, 600})},
+                  true},
+        CoverCase{"OtherScreensWindow", {client({0, 0, 1920, 1080})}, false},
+        CoverCase{"NarrowWindowsSideBySide", {client({1920, 0, 960, 1080}), client({2880, 0, 960, 1080})}, false},
         CoverCase{"Empty", {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WindowsCoverEdges, AScreenWithoutRoomBelowThePanelIsCoveredByNothing) {
-    EXPECT_TRUE(InterruptionGate::windowsCover({}, QRectF(0, 0, 100, 30), 30));
-    EXPECT_FALSE(InterruptionGate::windowsCover({}, QRectF(0, 0, 100, 31), 30));
-}
-
-// The window manager switches desktops on a display of the test's own: the shared watcher sees it, and the
-// gate's owner hears of it a second later.
-TEST(InterruptionGateOnX11, ADesktopSwitchReachesTheOwner) {
+// The window manager switches desktops, or changes the state of the window in front, on a display of the
+// test's own: the shared watcher sees it, and the gate's owner hears of it a second later.
+TEST(InterruptionGateOnX11, ADesktopSwitchOrTheWindowInFrontChangingReachesTheOwner) {
     testing::XvfbDisplay xvfb;
     if (!xvfb.isRunning()) {
         GTEST_SKIP() << "Xvfb is not available";
     }
     testing::FakeWindowManager wm(xvfb.name());
     wm.setCurrentDesktop(0);
-    wm.setActiveWindow(wm.create({.pid = 4242}));
+    const auto front = wm.create({.pid = 4242, .states = {"_NET_WM_STATE_FULLSCREEN"}});
+    wm.setActiveWindow(front);
     testing::FakeProcTree tree;
     FrontmostAppWatcher watcher(FrontmostAppWatcher::Sources{
         xvfb.name(),
@@ -201,7 +237,34 @@ TEST(InterruptionGateOnX11, ADesktopSwitchReachesTheOwner) {
     ASSERT_TRUE(testing::waitUntil([&] { return scheduler.pendingCount() == 1; }));
     scheduler.advance(1);
     EXPECT_EQ(changes, 1);
+
+    // The app in front leaves full screen.
+    wm.setStates(front, {});
+    ASSERT_TRUE(testing::waitUntil([&] { return scheduler.pendingCount() == 1; }));
+    scheduler.advance(1);
+    EXPECT_EQ(changes, 2);
     EXPECT_EQ(reports, 1); // the app in front stayed the same
+}
+
+// Until the shared watcher first reports, the reader asks the window manager which app is in front: at
+// start a full-screen app is seen at once.
+TEST(InterruptionGateOnX11, BeforeTheWatcherReportsTheWindowManagerNamesTheAppInFront) {
+    testing::XvfbDisplay xvfb;
+    if (!xvfb.isRunning()) {
+        GTEST_SKIP() << "Xvfb is not available";
+    }
+    testing::FakeWindowManager wm(xvfb.name());
+    const auto front = wm.create({.geometry = {0, 0, 1280, 800}, .pid = 4242, .states = {"_NET_WM_STATE_FULLSCREEN"}});
+    wm.setClients({front}, {front});
+    wm.setActiveWindow(front);
+    testing::FakeProcTree tree;
+    const RunningApps apps(tree.root(),
+                           std::make_shared<DesktopEntryIndex>(tree.root(), std::vector<std::string>{}, ""));
+    FrontmostAppWatcher watcher(FrontmostAppWatcher::Sources{xvfb.name(), apps, std::chrono::milliseconds(1000)});
+    const auto read = InterruptionGate::frontmostAppWindowsReader(
+        &watcher, X11Windows(X11Windows::Sources{std::make_shared<X11Session>(xvfb.name()), apps,
+                                                 std::chrono::milliseconds(5000)}));
+    EXPECT_THAT(read(), ElementsAre(FrontWindow{QRectF(0, 0, 1280, 800), FrontWindow::Sizing::fullScreen}));
 }
 
 } // namespace

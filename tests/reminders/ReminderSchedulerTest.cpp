@@ -70,6 +70,10 @@ TEST_F(Scheduler, ASurfaceThatShowsAtOnceIsCountedOnce) {
     EXPECT_TRUE(reminders->decision()->is<ReminderDecision::Held>());
     EXPECT_EQ(presented.size(), 1U);
     EXPECT_EQ(withdrawn, 0);
+
+    // The surface may have taken it back under a full-screen app and hold it still: a snooze drops it there.
+    reminders->snooze(SnoozeOption::oneHour);
+    EXPECT_EQ(withdrawn, 1);
 }
 
 TEST_F(Scheduler, AReminderHeldBySurfaceIsPresentedAgainAndWithdrawnOnce) {

@@ -195,12 +195,33 @@ std::optional<pid_t> FrontmostAppWatcher::ownerOf(const WindowFacts& facts) cons
 }
 
 void FrontmostAppWatcher::activeWindowIs(const std::vector<std::uint32_t>& values) {
+    followActiveWindow(values.empty() ? XCB_NONE : values.front());
     if (values.empty() || values.front() == XCB_NONE) {
         report(std::nullopt);
         return;
     }
     // Replies come in order: a later change's answer cannot overtake this one.
     askWindowFacts(values.front(), [this](const WindowFacts& facts) { report(ownerOf(facts)); });
+}
+
+// Selecting events on another client's window changes only what this connection hears. A window gone
+// meanwhile answers with an error, which drain() drops.
+void FrontmostAppWatcher::followActiveWindow(std::uint32_t window) {
+    if (window == m_activeWindow) {
+        return;
+    }
+    const std::uint32_t none = 0;
+    if (m_activeWindow != XCB_NONE) {
+        xcb_change_window_attributes(m_connection->get(), m_activeWindow, XCB_CW_EVENT_MASK, &none);
+    }
+    m_activeWindow = window;
+    if (window != XCB_NONE) {
+        const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection->get(), window, XCB_CW_EVENT_MASK, &mask);
+    }
+    if (m_reported) {
+        Q_EMIT frontWindowChanged();
+    }
 }
 
 void FrontmostAppWatcher::clientListIs(const std::vector<std::uint32_t>& windows) {
@@ -247,17 +268,7 @@ void FrontmostAppWatcher::drain() {
         bool progressed = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->get())) {
             progressed = true;
-            if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                for (std::size_t i = 0; notify->window == m_connection->root() && i < m_rootQueries.size(); ++i) {
-                    if (m_atoms[m_rootQueries[i].property] == notify->atom) {
-                        ask(i);
-                    }
-                }
-                if (notify->window == m_connection->root() && notify->atom == m_atoms[X11Atom::currentDesktop]) {
-                    Q_EMIT desktopChanged();
-                }
-            }
+            handle(event);
             std::free(event);
         }
         if (m_connection->isBroken()) {
@@ -270,6 +281,39 @@ void FrontmostAppWatcher::drain() {
         }
     }
     flushRequests();
+}
+
+void FrontmostAppWatcher::handle(const void* event) {
+    const auto type = static_cast<const xcb_generic_event_t*>(event)->response_type & 0x7f;
+    if (type == XCB_CONFIGURE_NOTIFY) {
+        // The window manager's synthetic notices of a move count as much as the server's own.
+        const auto* configured = static_cast<const xcb_configure_notify_event_t*>(event);
+        if (m_activeWindow != XCB_NONE && configured->window == m_activeWindow) {
+            Q_EMIT frontWindowChanged();
+        }
+        return;
+    }
+    if (type != XCB_PROPERTY_NOTIFY) {
+        return;
+    }
+    const auto& notify = *static_cast<const xcb_property_notify_event_t*>(event);
+    if (notify.window == m_activeWindow && m_activeWindow != XCB_NONE) {
+        if (notify.atom == m_atoms[X11Atom::wmState]) {
+            Q_EMIT frontWindowChanged();
+        }
+        return;
+    }
+    if (notify.window != m_connection->root()) {
+        return;
+    }
+    for (std::size_t i = 0; i < m_rootQueries.size(); ++i) {
+        if (m_atoms[m_rootQueries[i].property] == notify.atom) {
+            ask(i);
+        }
+    }
+    if (notify.atom == m_atoms[X11Atom::currentDesktop]) {
+        Q_EMIT desktopChanged();
+    }
 }
 
 bool FrontmostAppWatcher::takeReplies() {
@@ -324,6 +368,7 @@ void FrontmostAppWatcher::giveUp() {
         m_notifier.release()->deleteLater();
     }
     m_connection.reset();
+    m_activeWindow = XCB_NONE;
     // What was in front when the watch ended says nothing about what is in front now.
     m_frontmost.reset();
     if (std::exchange(m_available, false)) {

@@ -25,7 +25,9 @@ class X11Connection;
 // Follows the desktop through the root window's properties, over a connection of its own (PropertyNotify):
 //  - which app is in front: the app of the window the window manager names active (_NET_ACTIVE_WINDOW),
 //    reported at start and at each change;
-//  - which apps open windows: a new client window (_NET_CLIENT_LIST) of an app that had none.
+//  - which apps open windows: a new client window (_NET_CLIENT_LIST) of an app that had none;
+//  - the active window itself: its state (_NET_WM_STATE on it) and its geometry (ConfigureNotify), so that
+//    leaving full screen is seen while the same app stays in front.
 // A window's process is the one the X server knows as its client where that differs from _NET_WM_PID
 // (RunningApps::windowProcess). The connection is made off the main thread; then requests are written
 // only when the socket takes them and replies read only when it has data, so the main thread never waits
@@ -54,6 +56,8 @@ public:
     // As last reported; none before the first report, while no window with a process is active and once
     // unavailable.
     std::optional<pid_t> frontmost() const { return m_frontmost; }
+    // Whether the first report was made.
+    bool hasReported() const { return m_reported; }
 
 Q_SIGNALS:
     // The first report, then only changes.
@@ -62,6 +66,9 @@ Q_SIGNALS:
     void appLaunched(pid_t app);
     // The window manager switched to another desktop (_NET_CURRENT_DESKTOP changed).
     void desktopChanged();
+    // Another window became active, or the active one changed its state or was moved or resized; a burst of
+    // these comes while the user drags a window.
+    void frontWindowChanged();
     void becameUnavailable();
 
 private:
@@ -96,6 +103,8 @@ private:
     bool takeReplies();
     void repliesTimedOut();
     void activeWindowIs(const std::vector<std::uint32_t>& values);
+    void followActiveWindow(std::uint32_t window);
+    void handle(const void* event); // an xcb event
     void clientListIs(const std::vector<std::uint32_t>& windows);
     void report(std::optional<pid_t> app);
     void giveUp();
@@ -105,6 +114,7 @@ private:
     bool m_started = false;
     bool m_reported = false;
     std::optional<pid_t> m_frontmost;
+    std::uint32_t m_activeWindow = 0; // whose state and geometry are followed; 0 for none
 
     std::unique_ptr<X11Connection> m_connection;
     std::unique_ptr<QSocketNotifier> m_notifier; // destroyed before the connection closes its socket

@@ -4,23 +4,23 @@
 
 namespace tolvenmark {
 
-std::vector<QRect> appWindowFrames(const std::vector<X11Window>& onScreen, pid_t app) {
-    std::vector<QRect> frames;
+std::vector<X11Window> appWindows(const std::vector<X11Window>& onScreen, pid_t app) {
+    std::vector<X11Window> own;
     for (const X11Window& window : onScreen) {
         const bool ownWindow = window.type == X11WindowType::normal || window.type == X11WindowType::dialog;
         if (window.owner == app && ownWindow && window.mapped && !window.hidden) {
-            frames.push_back(window.frame);
+            own.push_back(window);
         }
     }
-    return frames;
+    return own;
 }
 
-std::vector<QRect> frontmostAppWindows(const X11Windows& windows, std::optional<pid_t> frontmost) {
+std::vector<X11Window> frontmostAppWindows(const X11Windows& windows, std::optional<pid_t> frontmost) {
     if (!frontmost) {
         return {};
     }
     const auto shown = windows.onScreen();
-    return shown ? appWindowFrames(*shown, *frontmost) : std::vector<QRect>{};
+    return shown ? appWindows(*shown, *frontmost) : std::vector<X11Window>{};
 }
 
 } // namespace tolvenmark

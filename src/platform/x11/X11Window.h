@@ -25,6 +25,8 @@ struct X11Window {
     std::optional<std::uint32_t> desktop;   // none when the window manager keeps no desktops
     bool mapped = false;                    // viewable: not minimized, its frame shown
     bool hidden = false;                    // _NET_WM_STATE_HIDDEN (minimized)
+    bool fullScreen = false;                // _NET_WM_STATE_FULLSCREEN: the window manager stacks it above docks
+    bool maximized = false;                 // _NET_WM_STATE_MAXIMIZED_VERT and _HORZ: sized to the work area
 
     static constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
 

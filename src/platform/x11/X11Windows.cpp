@@ -180,7 +180,12 @@ std::expected<std::optional<ListedWindow>, X11Error> readWindow(const X11Connect
     window.desktop = firstPropertyValue32(desktop.get());
     window.mapped = (*attributes)->map_state == XCB_MAP_STATE_VIEWABLE;
     const auto stateAtoms = propertyValues32(states.get());
-    window.hidden = std::ranges::find(stateAtoms, atoms[X11Atom::wmStateHidden]) != stateAtoms.end();
+    const auto hasState = [&](X11Atom state) {
+        return std::ranges::find(stateAtoms, atoms[state]) != stateAtoms.end();
+    };
+    window.hidden = hasState(X11Atom::wmStateHidden);
+    window.fullScreen = hasState(X11Atom::wmStateFullscreen);
+    window.maximized = hasState(X11Atom::wmStateMaximizedVert) && hasState(X11Atom::wmStateMaximizedHorz);
     auto frame = propertyValues32(extents.get()); // left, right, top, bottom
     frame.resize(4, 0);
     const auto left = static_cast<int>(frame[0]);

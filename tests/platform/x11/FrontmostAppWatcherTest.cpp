@@ -120,6 +120,43 @@ TEST_F(FrontmostAppWatcherTest, ReportsTheAppsThatOpenTheirFirstWindow) {
     EXPECT_EQ(launched, (std::vector<pid_t>{sample::terminal}));
 }
 
+// Leaving full screen keeps the same app in front: the active window's own changes are told, another
+// window's are not.
+TEST_F(FrontmostAppWatcherTest, FollowsTheStateAndGeometryOfTheActiveWindow) {
+    const auto browser = m_wm->create({.pid = sample::browser});
+    const auto helper = m_wm->create({.pid = sample::browserHelper});
+    const auto terminal = m_wm->create({.pid = sample::terminal});
+    m_wm->setActiveWindow(browser);
+    const auto watching = watcher(m_xvfb->name());
+    int changes = 0;
+    QObject::connect(watching.get(), &FrontmostAppWatcher::frontWindowChanged, [&] { ++changes; });
+    EXPECT_FALSE(watching->hasReported());
+    watching->start();
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 1; }));
+    EXPECT_TRUE(watching->hasReported());
+    EXPECT_EQ(changes, 0);
+
+    m_wm->setStates(browser, {"_NET_WM_STATE_FULLSCREEN"});
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
+    m_wm->configure(browser, QRect(0, 0, 1280, 800));
+    ASSERT_TRUE(waitUntil([&] { return changes == 2; }));
+
+    m_wm->setActiveWindow(helper); // the same app's
+    ASSERT_TRUE(waitUntil([&] { return changes == 3; }));
+    // Once the terminal is reported, the server has taken what the watcher asked before it.
+    m_wm->setActiveWindow(terminal);
+    ASSERT_TRUE(waitUntil([&] { return m_reports.size() == 2 && changes == 4; }));
+    m_wm->setStates(browser, {});
+    m_wm->setStates(helper, {"_NET_WM_STATE_FULLSCREEN"});
+    m_wm->configure(helper, QRect(0, 0, 1280, 800));
+    // Events come in order: once this one is told, the others would have been.
+    m_wm->setStates(terminal, {"_NET_WM_STATE_MAXIMIZED_VERT"});
+    ASSERT_TRUE(waitUntil([&] { return changes == 5; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(m_reports, (Reports{sample::browser, sample::terminal}));
+}
+
 TEST_F(FrontmostAppWatcherTest, ABrokenConnectionMakesItUnavailable) {
     m_wm->setActiveWindow(m_wm->create({.pid = sample::terminal}));
     const auto watching = watcher(m_xvfb->name());

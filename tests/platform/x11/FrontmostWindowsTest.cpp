@@ -36,9 +36,12 @@ TEST(FrontmostWindows, KeepsTheAppsOwnWindowsFrontToBack) {
         unmapped,
         window(app, {50, 60, 700, 500}),
     };
-    EXPECT_THAT(appWindowFrames(onScreen, app),
-                ElementsAre(QRect(0, 27, 1920, 1053), QRect(100, 100, 400, 300), QRect(50, 60, 700, 500)));
-    EXPECT_THAT(appWindowFrames(onScreen, 300), IsEmpty());
+    std::vector<QRect> frames;
+    for (const X11Window& own : appWindows(onScreen, app)) {
+        frames.push_back(own.frame);
+    }
+    EXPECT_THAT(frames, ElementsAre(QRect(0, 27, 1920, 1053), QRect(100, 100, 400, 300), QRect(50, 60, 700, 500)));
+    EXPECT_THAT(appWindows(onScreen, 300), IsEmpty());
 }
 
 } // namespace

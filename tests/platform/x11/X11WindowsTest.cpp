@@ -180,6 +180,35 @@ TEST_F(X11WindowsTest, TheFrontmostAppOwnsTheActiveWindow) {
     }
 }
 
+TEST_F(X11WindowsTest, TellsFullScreenFromMaximized) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> states;
+        bool fullScreen;
+        bool maximized;
+    };
+    const Row rows[] = {
+        {"full screen", {"_NET_WM_STATE_FULLSCREEN"}, true, false},
+        {"maximized", {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}, false, true},
+        {"maximized in height only", {"_NET_WM_STATE_MAXIMIZED_VERT"}, false, false},
+        {"above the others", {"_NET_WM_STATE_ABOVE"}, false, false},
+        {"no state", {}, false, false},
+    };
+    std::vector<std::uint32_t> ids;
+    for (const Row& row : rows) {
+        ids.push_back(m_wm->create({.pid = sample::browser, .states = row.states}));
+    }
+    m_wm->setClients(ids, ids);
+    const auto shown = windows().onScreen();
+    ASSERT_TRUE(shown.has_value()) << shown.error().text();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const auto window = std::ranges::find(*shown, ids[i], &X11Window::id);
+        ASSERT_NE(window, shown->end()) << rows[i].name;
+        EXPECT_EQ(window->fullScreen, rows[i].fullScreen) << rows[i].name;
+        EXPECT_EQ(window->maximized, rows[i].maximized) << rows[i].name;
+    }
+}
+
 TEST_F(X11WindowsTest, ADisplayWithoutWindowManagerListsNothing) {
     const auto counts = windows().byProcess(5000ms);
     ASSERT_FALSE(counts.has_value());
