@@ -104,6 +104,8 @@ TEST_F(NotchControllerOnX11, ShadowAndGlowWhileACompositorRunsAndTheMaskWithoutO
     EXPECT_TRUE(waitUntil([&] { return qBlue(pixelAt(belowCard)) + 12 < qBlue(backdrop); }))
         << std::hex << pixelAt(belowCard);
     if (const QByteArray folder = qgetenv("TOLVENMARK_SCREENSHOTS"); !folder.isEmpty()) {
+        // The card fades in after the shape has grown.
+        EXPECT_TRUE(waitUntil([&] { return controller->view().content()->isVisible(); }));
         const QRect around = controller->panel().geometry().adjusted(60, 0, -60, 0);
         const QPixmap grab =
             QGuiApplication::primaryScreen()->grabWindow(0, around.x(), around.y(), around.width(), around.height());
@@ -127,7 +129,7 @@ TEST_F(NotchControllerOnX11, FoldingAfterAClickGivesTheKeyboardBackAndNeverUnmap
     testing::FakeX11Client app(testing::testDesktop().name());
     ASSERT_TRUE(app.isRunning());
     ASSERT_TRUE(waitUntil([&] { return outside.inputFocus() == app.window(); })); // openbox focuses it
-    tuning.setExpandDelay(60); // only the click opens it
+    tuning.setExpandDelay(60);                                                    // only the click opens it
     controller->start();
     ASSERT_TRUE(waitUntil([&] { return controller->panel().isVisible() && !shapeOnScreen().isEmpty(); }));
     const auto pill = static_cast<std::uint32_t>(controller->panel().winId());
