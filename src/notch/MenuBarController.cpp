@@ -56,9 +56,11 @@ MenuBarController::MenuBarController(SurfaceServices services, SurfaceCommands c
     hooks.context = this;
     hooks.putAway = [this] { closePopover(); };
     hooks.restartRefused = [this] {
-        // The popover closed at once when the restart began; it opens again on the problem.
+        // The popover closed at once when the restart began; it opens again on the problem, or on the apps the
+        // restart waits for.
         runSoon(this, [this] { showPopover(true, true); });
     };
+    hooks.restartWaits = hooks.restartRefused;
     hooks.snoozed = [this] {
         if (m_model.reminder()) {
             closePopover();

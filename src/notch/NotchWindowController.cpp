@@ -49,6 +49,7 @@ NotchWindowController::NotchWindowController(SurfaceServices services, SurfaceCo
         collapse();
     };
     hooks.restartRefused = [this] { expand(); }; // the panel shows the restart problem
+    hooks.restartWaits = [this] { expand(); };   // and the apps the restart waits for
     hooks.snoozed = [this] { m_reminder.dismiss(); };
     hooks.afterAutomationSettings = [this] { collapse(); };
     hooks.beforeHistory = [this] { m_payoff.dismiss(); };

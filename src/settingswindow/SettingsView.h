@@ -6,7 +6,9 @@
 #include "support/Calendar.h"
 #include "support/Date.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+#include <functional>
 
 class QTabWidget;
 
@@ -36,11 +38,13 @@ struct SettingsServices {
     Calendar calendar = {};
     // On while the tray icon is chosen but no tray shows it, and the pill stands in; none: never.
     const ObservableFlag* pillStandsInForTray = nullptr;
+    // What the app menu's Quit does.
+    std::function<void()> quit = [] { QCoreApplication::quit(); };
 };
 
 // The settings window: the General, Reminders and History tabs. The tab shown and the shared navigation
-// follow each other; the window takes the size of the tab it shows. The History tab is shown anew whenever
-// the restart history changes.
+// follow each other; the window takes the size of the tab it shows. The History tab follows the restart
+// history. The app menu's keys work here as they do in the menu, and Escape or Ctrl+W closes the window.
 class SettingsView : public QWidget {
     Q_OBJECT
 
@@ -53,7 +57,17 @@ public:
     ReminderSettings& reminders() const { return *m_reminders; }
     HistorySettings& history() const { return *m_history; }
 
+Q_SIGNALS:
+    // The app menu's Settings… key was pressed here.
+    void settingsRequested();
+    // The window closed.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void addShortcuts(std::function<void()> quit);
     void showTab(SettingsTab tab);
     void fitShownTab();
 

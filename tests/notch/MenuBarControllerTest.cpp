@@ -311,6 +311,28 @@ TEST_F(MenuBarControllerTest, AFailedRestartOpensThePopoverAgainOnTheProblem) {
     EXPECT_EQ(restartsChosen, 0);
 }
 
+TEST_F(MenuBarControllerTest, ARestartThatWaitsForAppsOpensThePopoverOnThemAndAnotherPressIsNoRefusal) {
+    holdsRestarts = true;
+    controller->show();
+    tray->click(StatusItem::Click::primary);
+    controller->actions().restart(true);
+    EXPECT_FALSE(isOpen());
+    ASSERT_TRUE(testing::waitUntil([&] { return heldRestarts.requests.size() == 1; }));
+    controller->actions().restart(true); // a second press while the first is under way
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(heldRestarts.requests.size(), 1U);
+
+    heldRestarts.requests[0].waiting({QStringLiteral("Text Editor")});
+    ASSERT_TRUE(testing::waitUntil([&] { return isOpen(); }));
+    EXPECT_EQ(content(), PopoverContent::hoverPanel);
+    EXPECT_EQ(restarter.waitingFor(), QStringList{QStringLiteral("Text Editor")});
+    heldRestarts.finish({});
+    ASSERT_TRUE(testing::waitUntil([&] { return restartsChosen == 1; }));
+}
+
 TEST_F(MenuBarControllerTest, TheIconIsDrawnAgainOnlyWhenTheLevelChanges) {
     const int drawn = tray->icons;
     tuning.setReadingsOverride(HealthSnapshot{}); // still green

@@ -1,12 +1,16 @@
 #include "fakes/TextPrinter.h"
+#include "fakes/WaitUntil.h"
 #include "records/RecordValues.h"
 #include "settingswindow/ChangeBar.h"
+#include "settingswindow/FormPieces.h"
 #include "settingswindow/HistorySettings.h"
 #include "settingswindow/HistoryTexts.h"
 #include "settingswindow/RestartMonths.h"
 #include "settingswindow/RestartRow.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -187,6 +191,40 @@ TEST(HistorySettings, MonthsOfRowsAndTheFootnote) {
     tab.setHistory(RestartHistory{});
     EXPECT_TRUE(tab.isEmptyStateShown());
     EXPECT_TRUE(tab.rows().empty());
+}
+
+TEST(HistorySettings, AReadingLeavesTheListAsItIsAndANewAfterReadingKeepsItsScroll) {
+    // Two restarts a week for four months: more than the tab's height.
+    RestartHistory history;
+    for (int i = 0; i < 32; ++i) {
+        history.records.push_back(record(("boot-" + std::to_string(i)).c_str(), at(2026, 5, 9) - i * 3.5 * 86400));
+    }
+    HistorySettings tab(
+        history, [] { return at(2026, 5, 10); }, utc);
+    tab.show();
+    QScrollBar& scroll = *tab.findChild<SettingsForm*>()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return scroll.maximum() > 300; }));
+    scroll.setValue(300);
+    const std::vector<RestartRow*> rows = tab.rows();
+
+    // A reading that settles no record: only the latest reading is new.
+    RestartReading reading;
+    reading.uptime = 600;
+    history.latest = RestartHistory::Latest{history.records.front().boot, reading};
+    tab.setHistory(history);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.rows(), rows);
+    EXPECT_EQ(scroll.value(), 300);
+
+    // The newest restart's after-reading: the list shows it, where the user was.
+    reading.uptime = 1000;
+    history.records.front().after = read(reading);
+    tab.setHistory(history);
+    ASSERT_EQ(tab.rows().size(), rows.size());
+    EXPECT_NE(tab.rows().front(), rows.front());
+    EXPECT_EQ(tab.rows().front()->afterNote(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll.value(), 300);
 }
 
 } // namespace

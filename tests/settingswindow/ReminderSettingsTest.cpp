@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -90,6 +91,54 @@ TEST_F(ReminderSettingsTest, TheSteppersStopAtTheirEnds) {
     EXPECT_EQ(settings.swapGigabytes(), 32);
     uptime.stepBy(-100);
     EXPECT_EQ(settings.uptimeDays(), 1);
+}
+
+// A number is stored once the user is done with it, never while it is half typed: 16 GB of swap does not pass
+// through 1 GB, nor 14 days of uptime through 1 day.
+TEST_F(ReminderSettingsTest, AStepperStoresOnlyTheNumberTheUserFinished) {
+    struct Row {
+        const char* name;
+        QSpinBox& (ReminderSettings::*stepper)() const;
+        int (AppSettings::*value)() const;
+        void (AppSettings::*changed)();
+        const char* key;
+        QString typed;
+        std::function<void(QSpinBox&)> finish;
+        int stored;
+    };
+    const auto press = [](Qt::Key key) { return [key](QSpinBox& stepper) { QTest::keyClick(&stepper, key); }; };
+    const auto leave = [](QSpinBox& stepper) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&stepper, &out);
+    };
+    const Row rows[] = {
+        {"swap, Return", &ReminderSettings::swapStepper, &AppSettings::swapGigabytes,
+         &AppSettings::swapGigabytesChanged, "SwapGigabytes", QStringLiteral("16"), press(Qt::Key_Return), 16},
+        {"swap, Enter", &ReminderSettings::swapStepper, &AppSettings::swapGigabytes, &AppSettings::swapGigabytesChanged,
+         "SwapGigabytes", QStringLiteral("12"), press(Qt::Key_Enter), 12},
+        {"uptime, leaving the field", &ReminderSettings::uptimeStepper, &AppSettings::uptimeDays,
+         &AppSettings::uptimeDaysChanged, "UptimeDays", QStringLiteral("14"), leave, 14},
+        {"uptime, the arrow key", &ReminderSettings::uptimeStepper, &AppSettings::uptimeDays,
+         &AppSettings::uptimeDaysChanged, "UptimeDays", QString(), press(Qt::Key_Up), 8},
+    };
+    for (const Row& row : rows) {
+        settings.resetReminders();
+        QSpinBox& stepper = (*tab.*row.stepper)();
+        const int before = (settings.*row.value)();
+        QSignalSpy changes(&settings, row.changed);
+        if (!row.typed.isEmpty()) {
+            stepper.selectAll();
+            QTest::keyClicks(&stepper, row.typed);
+            EXPECT_EQ(stepper.text(), row.typed) << row.name;
+        }
+        EXPECT_EQ((settings.*row.value)(), before) << row.name;
+        EXPECT_FALSE(defaults.contains(row.key)) << row.name;
+
+        row.finish(stepper);
+        EXPECT_EQ((settings.*row.value)(), row.stored) << row.name;
+        EXPECT_EQ(changes.count(), 1) << row.name;
+        EXPECT_EQ(defaults.integerValue(row.key), row.stored) << row.name;
+    }
 }
 
 TEST_F(ReminderSettingsTest, ThePickersOfferHoursAndDays) {

@@ -107,6 +107,7 @@ ActionRowInputs hoverRowInputs(const HoverPanelInputs& inputs) {
     row.restartIsProminent = inputs.level != HealthLevel::green;
     row.isAboutMemory = isAboutMemory(inputs.reason);
     row.restartProblem = inputs.restartProblem;
+    row.restartWaiting = inputs.restartWaiting;
     row.update = hoverUpdateOffer(inputs);
     row.restartsBesideUpdate = true;
     return row;
