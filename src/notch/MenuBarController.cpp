@@ -140,7 +140,7 @@ void MenuBarController::show() {
     m_observers.push_back(connect(app, &QGuiApplication::primaryScreenChanged, this, recheck));
     m_observers.push_back(connect(m_workArea.get(), &X11WorkArea::changed, this, recheck));
     m_gate.start();
-    qCInfo(logMenuBar, "Status item shown");
+    qCInfo(logMenuBar, "Tray icon shown");
 }
 
 void MenuBarController::hide() {

@@ -92,7 +92,7 @@ void HistorySettings::setHistory(const RestartHistory& history) {
         m_form->addWidget(section);
     }
     //: Restart history footnote; %1 is how many restarts are kept, e.g. The last 50 restarts.
-    m_footnote = makeNote(localized("HistorySettings", "Kept on this Mac. The last %1 restarts.")
+    m_footnote = makeNote(localized("HistorySettings", "Kept on this computer. The last %1 restarts.")
                               .arg(locale.toString(static_cast<qulonglong>(RestartHistory::maxRecords))));
     m_footnote->setAlignment(Qt::AlignHCenter);
     m_form->addWidget(m_footnote);

@@ -82,7 +82,7 @@ TEST_F(MenuBarControllerTest, ShowsOnceAndHidesEverything) {
     controller->show();
     controller->show();
     EXPECT_TRUE(tray->shown);
-    EXPECT_EQ(lines("Status item shown"), 1);
+    EXPECT_EQ(lines("Tray icon shown"), 1);
     ASSERT_NE(tray->contextMenu, nullptr);
     // The tray's own copy of the menu begins with the way to the popover.
     EXPECT_EQ(tray->contextMenu->actions().value(0)->text(), QStringLiteral("Open Tolvenmark"));
@@ -221,7 +221,7 @@ TEST_F(MenuBarControllerTest, APayoffHeldBehindAReminderIsOfferedAgainAfterClosi
     controller->showReminder(testing::sampleSwapReminder());
     controller->showPayoff(samplePayoff());
     EXPECT_EQ(controller->payoff().held(), samplePayoff());
-    EXPECT_EQ(lines("Restart payoff held until the menu bar is showing and no reminder is up"), 1);
+    EXPECT_EQ(lines("Restart payoff held until the tray is showing and no reminder is up"), 1);
 
     tray->click(StatusItem::Click::primary); // closes
     EXPECT_FALSE(isOpen());
@@ -236,9 +236,9 @@ TEST_F(MenuBarControllerTest, NoHelloWithoutATray) {
     controller->show();
     controller->showHello();
     EXPECT_FALSE(controller->hello().current());
-    EXPECT_EQ(lines("Hello skipped: the menu bar can't interrupt"), 1);
+    EXPECT_EQ(lines("Hello skipped: the tray icon can't interrupt"), 1);
     controller->showReminder(testing::sampleSwapReminder());
-    EXPECT_EQ(lines("Reminder held until the menu bar is showing"), 1);
+    EXPECT_EQ(lines("Reminder held until the tray is showing"), 1);
 
     // A tray that comes lets the held reminder through.
     tray->setAvailable(true);

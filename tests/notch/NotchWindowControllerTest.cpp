@@ -131,7 +131,7 @@ TEST_F(NotchControllerTest, WithoutAScreenThereIsNoPlacement) {
     controller->start();
     EXPECT_FALSE(controller->placement());
     EXPECT_FALSE(panel().isVisible());
-    EXPECT_EQ(lines("No screen to show the notch on (start)"), 1);
+    EXPECT_EQ(lines("No screen to show the pill on (start)"), 1);
 }
 
 // What keeps a reminder back, and what lets it through at the next look.
@@ -155,7 +155,7 @@ TEST_P(ReminderHeld, UntilTheNotchCanInterrupt) {
     EXPECT_EQ(controller->reminder().held(), reminder);
     EXPECT_FALSE(controller->reminder().current());
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(lines("Reminder held until the notch can interrupt"), 1);
+    EXPECT_EQ(lines("Reminder held until the pill can interrupt"), 1);
 
     GetParam().release(*this);
     EXPECT_EQ(controller->reminder().current(), reminder);
@@ -227,7 +227,7 @@ TEST_F(NotchControllerTest, APayoffWaitsBehindAReminderAndGivesWayToOne) {
     controller->showReminder(reminder);
     controller->showPayoff(samplePayoff());
     EXPECT_EQ(controller->payoff().held(), samplePayoff());
-    EXPECT_EQ(lines("Restart payoff held until the notch can interrupt and no reminder is up"), 1);
+    EXPECT_EQ(lines("Restart payoff held until the pill can interrupt and no reminder is up"), 1);
 
     controller->reminder().dismiss();
     EXPECT_EQ(controller->payoff().current(), samplePayoff());
@@ -458,7 +458,7 @@ TEST_F(NotchControllerTest, TheHelloComesOnlyWhenTheNotchMayInterrupt) {
     controller->showHello();
     EXPECT_FALSE(controller->hello().current());
     EXPECT_FALSE(controller->hello().held()); // never held
-    EXPECT_EQ(lines("Hello skipped: the notch can't interrupt"), 1);
+    EXPECT_EQ(lines("Hello skipped: the pill can't interrupt"), 1);
 
     busy = false;
     controller->showHello();

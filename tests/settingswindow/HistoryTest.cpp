@@ -1,3 +1,4 @@
+#include "fakes/FakeTranslation.h"
 #include "fakes/TextPrinter.h"
 #include "fakes/WaitUntil.h"
 #include "records/RecordValues.h"
@@ -67,8 +68,11 @@ TEST(RestartMonths, AMonthOfThisYearLosesItsYearAsTheYearTurns) {
     const std::vector<RestartRecord> records{record("a", at(2026, 12, 30))};
     EXPECT_EQ(restartMonths(records, utc, at(2026, 12, 31), american).front().title, QStringLiteral("December"));
     EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), american).front().title, QStringLiteral("December 2026"));
-    EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), QLocale(QLocale::German, QLocale::Germany)).front().title,
-              QStringLiteral("Dezember 2026"));
+    // The month's name is in the language of the texts: English until a German translation is installed.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), german).front().title, QStringLiteral("December 2026"));
+    const testing::FakeTranslation translation(QStringLiteral("de"));
+    EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), german).front().title, QStringLiteral("Dezember 2026"));
 }
 
 TEST(HistoryTexts, EachKindOfRestartInWords) {
@@ -186,7 +190,7 @@ TEST(HistorySettings, MonthsOfRowsAndTheFootnote) {
     EXPECT_EQ(tab.rows()[1]->afterNote(), nullptr);
     ASSERT_NE(tab.rows()[1]->reasonLabel(), nullptr);
     EXPECT_EQ(tab.rows()[1]->reasonLabel()->text(), QStringLiteral("Swap is heavy"));
-    EXPECT_EQ(tab.footnote().text(), QStringLiteral("Kept on this Mac. The last 50 restarts."));
+    EXPECT_EQ(tab.footnote().text(), QStringLiteral("Kept on this computer. The last 50 restarts."));
 
     tab.setHistory(RestartHistory{});
     EXPECT_TRUE(tab.isEmptyStateShown());

@@ -5,8 +5,10 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsChoices.h"
 #include "settingswindow/FormPieces.h"
 #include "settingswindow/IgnoredAppRow.h"
+#include "settingswindow/IgnoredApps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -225,9 +227,8 @@ TEST_F(ReminderSettingsTest, EachEntryShowsTheBestNameItHas) {
         const char* removeName;
     };
     const Row rows[] = {
-        {"com.obsproject.Studio", "OBS", "Remove OBS Studio"},       // installed: its own name
-        {"com.if.Amphetamine", "Amphetamine", "Remove Amphetamine"}, // not installed: the known name
-        {"caffeinate", "caffeinate", "Remove caffeinate"},           // a process name
+        {"com.obsproject.Studio", "OBS", "Remove OBS Studio"}, // installed: its own name
+        {"caffeinate", "caffeinate", "Remove caffeinate"},     // a process name
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.app);
@@ -237,6 +238,19 @@ TEST_F(ReminderSettingsTest, EachEntryShowsTheBestNameItHas) {
     }
     EXPECT_EQ(ignoredAppLook("com.obsproject.Studio", installed.get()).icon, QStringLiteral("com.obsproject.Studio"));
     EXPECT_EQ(ignoredAppLook("caffeinate", installed.get()).icon, std::nullopt);
+    EXPECT_EQ(ignoredAppLook("com.obsproject.Studio", nullptr).name, QStringLiteral("OBS Studio")); // not installed
+}
+
+// The default list names apps that run on Linux, by their desktop IDs or commands, and no two rows read alike.
+TEST(IgnoredApps, TheDefaultsEachShowUnderANameOfTheirOwn) {
+    std::vector<QString> names;
+    for (const std::string_view app : defaultIgnoredApps) {
+        names.push_back(ignoredAppLook(std::string(app), nullptr).name);
+    }
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("caffeinate"), QStringLiteral("systemd-inhibit"),
+                                           QStringLiteral("OBS Studio")}));
+    // An entry of an earlier default list that a user kept reads as it is stored, not as a second OBS Studio.
+    EXPECT_EQ(ignoredAppLook("com.obsproject.obs-studio", nullptr).name, QStringLiteral("com.obsproject.obs-studio"));
 }
 
 TEST_F(ReminderSettingsTest, AnIconFallsBackToTheExecutablesThenTheStyles) {

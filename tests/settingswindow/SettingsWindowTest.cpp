@@ -197,7 +197,7 @@ TEST_F(SettingsWindowTest, EachResetLeavesTheOtherTabAlone) {
     }
     EXPECT_EQ(settingsValues(settings), expected);
     EXPECT_TRUE(defaults.contains("UptimeDays"));
-    EXPECT_TRUE(view.general().appearanceTiles().tile(0).isChecked()); // "In the notch"
+    EXPECT_TRUE(view.general().appearanceTiles().tile(0).isChecked()); // "Automatic"
     EXPECT_EQ(view.general().appearanceNote().text(), appearanceDescription(AppearanceMode::automatic));
     EXPECT_EQ(view.general().checkIntervalPicker().currentData().toDouble(), 300);
 
@@ -355,7 +355,7 @@ TEST_F(SettingsWindowTest, ChoosingAnAppearanceTileChangesItsNoteAtOnce) {
     QTest::mouseClick(&general.appearanceTiles().tile(2), Qt::LeftButton);
     EXPECT_EQ(settings.appearance(), AppearanceMode::menuBar);
     EXPECT_EQ(general.appearanceNote().text(),
-              QStringLiteral("An icon in the menu bar, for when another app already lives in your notch."));
+              QStringLiteral("An icon in the tray, for when the pill would be in the way."));
     EXPECT_EQ(defaults.stringValue("Appearance"), "menuBar");
 }
 

@@ -188,7 +188,7 @@ TEST_F(WelcomeWindowTest, AwaitingApprovalTheBoxIsOffGreyedAndExplained) {
     EXPECT_FALSE(view.loginBox().isChecked());
     EXPECT_FALSE(view.loginBox().isEnabled());
     EXPECT_TRUE(view.turnedOffNote().isVisible());
-    EXPECT_EQ(view.headline().text(), QStringLiteral("Tolvenmark lives in your menu bar"));
+    EXPECT_EQ(view.headline().text(), QStringLiteral("Tolvenmark lives in your tray"));
 }
 
 TEST_F(WelcomeWindowTest, TheBoxChangesOnlyTheModelWhileOpen) {
@@ -206,7 +206,7 @@ TEST_F(WelcomeWindowTest, TheBoxChangesOnlyTheModelWhileOpen) {
 TEST_F(WelcomeWindowTest, ThePreviewFollowsTheReadings) {
     controller.show(WelcomePlace::notch);
     WelcomePanelPreview& preview = controller.view()->preview();
-    EXPECT_EQ(preview.diagnosis().headline, QStringLiteral("Reading this Mac…"));
+    EXPECT_EQ(preview.diagnosis().headline, QStringLiteral("Reading this computer…"));
     EXPECT_EQ(preview.markColor(), QColor(Qt::gray));
     EXPECT_EQ(preview.glow().tint(), std::nullopt);
     EXPECT_TRUE(preview.awakeRow().isHidden());

@@ -117,7 +117,7 @@ TEST_F(RowTest, ChoosingASnoozeOptionSnoozesAndReturnsToTheButtons) {
 TEST_F(RowTest, ASnoozeThatEndsWhileShownTurnsBackIntoSnooze) {
     auto row = makeRow({.snooze = Snooze{clock.now(), clock.now() + 3600, std::nullopt}});
     ASSERT_NE(row->button(Kind::snoozed), nullptr);
-    EXPECT_EQ(row->button(Kind::snoozed)->accessibleName(), QStringLiteral("Snoozed until 1\u202FPM"));
+    EXPECT_EQ(row->button(Kind::snoozed)->accessibleName(), QStringLiteral("Snoozed until 13:00"));
     press(*row, Kind::snoozed);
     EXPECT_EQ(calls, QStringList{"unsnooze"});
     scheduler.advance(3599);
