@@ -303,6 +303,7 @@ SettingsOpener& AppDelegate::settingsOpener() {
             .navigation = *m_settingsNavigation,
             .installedApps = [index = m_desktop.desktopEntries()] { return index->entries(); },
             .now = m_platform.now,
+            .pillStandsInForTray = &m_pillStandsInForTray,
         });
     }
     return *m_settingsOpener;

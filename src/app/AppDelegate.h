@@ -11,6 +11,7 @@
 #include "reminders/ReminderReason.h"
 #include "settings/AppearanceMode.h"
 #include "settingswindow/SettingsTab.h"
+#include "support/ObservableFlag.h"
 
 #include <QObject>
 #include <memory>
@@ -175,6 +176,7 @@ private:
     std::optional<AppearanceMode> m_appliedAppearance;
     std::optional<RestartPayoff> m_offeredPayoff;
     std::optional<ActiveSurface> m_activeSurface;
+    ObservableFlag m_pillStandsInForTray; // the settings window says so under the tray choice
     std::unique_ptr<IntentService> m_intents;
 
     bool m_pressureDayStarted = false;

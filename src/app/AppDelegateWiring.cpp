@@ -110,6 +110,7 @@ void AppDelegate::switchSurface(bool appearanceChanged) {
         return;
     }
     m_activeSurface = target;
+    m_pillStandsInForTray.setOn(mode == AppearanceMode::menuBar && target == ActiveSurface::notch);
 
     // Mended: stopping or hiding a surface keeps its held reminder, which it would show on coming back long
     // after the scheduler withdrew it. The scheduler presents again at its next decision.

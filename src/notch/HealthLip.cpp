@@ -186,7 +186,7 @@ void HealthLip::paintEvent(QPaintEvent*) {
 
 void HealthLip::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_pulse.rearm();
+    // Not re-armed: the line pulses once in its life, not each time its window comes back on screen.
     updatePulse();
 }
 

@@ -25,7 +25,7 @@ double lipPulseScale(double seconds);
 
 // The health line: a thin capsule in the level's colour, centred in the widget, which hosts make wider than
 // the line so that the pulse has room. Its colour fades over the tuning's fade time (at once under Reduce
-// Motion); while pulsing it stretches sideways once per showing (never under Reduce Motion).
+// Motion); while pulsing it stretches sideways once in the line's life (never under Reduce Motion).
 class HealthLip : public QWidget {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include "notch/SurfaceActions.h"
 #include "notch/SystemTrayItem.h"
 #include "panel/hover/HoverPanel.h"
+#include "platform/desktop/AccessibilityPrefs.h"
 #include "platform/x11/X11WorkArea.h"
 #include "reminders/ReminderScheduler.h"
 #include "services/AppMenuAdapter.h"
@@ -20,7 +21,6 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QPalette>
 #include <QScreen>
 
 namespace tolvenmark {
@@ -39,7 +39,11 @@ MenuBarController::MenuBarController(SurfaceServices services, SurfaceCommands c
       m_gate(m_services.frontmost, m_services.frontmostAppWindows, m_system.busySignals, m_system.gateScheduling),
       m_workArea(std::make_unique<X11WorkArea>()) {
     if (!m_ink) {
-        m_ink = [] { return QGuiApplication::palette().color(QPalette::WindowText); };
+        m_ink = [this] {
+            return statusItemInk(m_statusItem->trayForeground(), m_services.accessibility
+                                                                     ? m_services.accessibility->colorScheme()
+                                                                     : std::optional<ColorScheme>());
+        };
     }
     m_statusItem = dependencies.makeStatusItem ? dependencies.makeStatusItem() : std::make_unique<SystemTrayItem>();
     connect(m_statusItem.get(), &StatusItem::clicked, this, &MenuBarController::statusItemClicked);
@@ -90,11 +94,15 @@ MenuBarController::MenuBarController(SurfaceServices services, SurfaceCommands c
     };
     m_popover->onPointer = [this](bool inside) { pointerInPopover(inside); };
 
-    observe(this, [this] { updateIcon(); })
-        .watch(&m_services.health, &HealthMonitor::snapshotChanged)
-        .watch(&m_services.health, &HealthMonitor::levelChanged)
-        .watch(&m_services.health, &HealthMonitor::thresholdsChanged)
-        .watch(&m_services.tuning, &NotchTuning::readingsOverrideChanged);
+    ChangeObserver& iconObserver = observe(this, [this] { updateIcon(); })
+                                       .watch(&m_services.health, &HealthMonitor::snapshotChanged)
+                                       .watch(&m_services.health, &HealthMonitor::levelChanged)
+                                       .watch(&m_services.health, &HealthMonitor::thresholdsChanged)
+                                       .watch(&m_services.tuning, &NotchTuning::readingsOverrideChanged)
+                                       .watch(m_statusItem.get(), &StatusItem::trayForegroundChanged);
+    if (m_services.accessibility) {
+        iconObserver.watch(m_services.accessibility, &AccessibilityPrefs::changed);
+    }
     updateIcon();
 
     m_reminder.canInterrupt = [this] { return canInterrupt(); };
@@ -178,9 +186,11 @@ AppMenuAdapter& MenuBarController::trayMenu() {
 
 void MenuBarController::updateIcon() {
     const HealthLevel level = m_services.tuning.level(m_services.health);
-    if (level != m_iconLevel) {
+    const QColor ink = m_ink();
+    if (level != m_iconLevel || ink != m_iconInk) {
         m_iconLevel = level;
-        m_statusItem->setIcon(statusItemIcon(level, m_ink(), m_services.tuning.lipThickness()));
+        m_iconInk = ink;
+        m_statusItem->setIcon(statusItemIcon(level, ink, m_services.tuning.lipThickness()));
     }
     //: Tooltip of the tray icon, its first line; the status headline follows on the next
     const QString label = localized("MenuBar", "Tolvenmark");

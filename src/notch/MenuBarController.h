@@ -42,7 +42,8 @@ public:
         SurfaceSystem system;
         // The tray icon. Default: the toolkit's, which settles which tray it uses as it is made.
         std::function<std::unique_ptr<StatusItem>()> makeStatusItem;
-        // The desktop's text colour, which the icon's glyph is drawn in. Default: the application palette's.
+        // The ink of the icon's glyph. Default: the one for the tray it sits in (statusItemInk), from the tray's
+        // colours and the desktop's colour scheme, followed as they change.
         std::function<QColor()> ink;
     };
 
@@ -79,6 +80,7 @@ public:
     AppMenuAdapter& appMenu();
     AppMenuAdapter& trayMenu();
     const std::optional<HealthLevel>& iconLevel() const { return m_iconLevel; }
+    const QColor& iconInk() const { return m_iconInk; }
     // What the cards' buttons call.
     const NotchActions& actions() const { return m_actions; }
 
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<AppMenuAdapter> m_trayMenu;
     NotchActions m_actions;
     std::optional<HealthLevel> m_iconLevel;
+    QColor m_iconInk;
     std::optional<double> m_lostFocusAt; // when the user's popover last closed because another window took focus
     bool m_isOn = false;
     bool m_closing = false;

@@ -3,6 +3,7 @@
 #include "actions/SystemRestart.h"
 #include "notch/MenuBarController.h"
 #include "notch/MenuBarPopover.h"
+#include "notch/MenuBarPopoverView.h"
 #include "panel/kit/Announcer.h"
 #include "services/AppMenuAdapter.h"
 #include "support/Log.h"
@@ -111,7 +112,11 @@ void MenuBarController::pointerInPopover(bool inside) {
 }
 
 void MenuBarController::showAppMenu(QPoint at) {
+    // The popover's card waits while the menu is open, so that no change deletes the gear under the menu's own
+    // event loop.
+    m_view->holdContent(true);
     m_system.popUpMenu(*appMenu().menu(), at);
+    m_view->holdContent(false);
 }
 
 void MenuBarController::reminderChanged(const std::optional<Reminder>& reminder) {

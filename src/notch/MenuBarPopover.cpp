@@ -42,6 +42,21 @@ QRect popoverFrame(QSize size, const std::optional<QRect>& icon, QPoint pointer,
             size};
 }
 
+QRect cornerFrame(QSize size, const QRect& screen, const QRect& workArea) {
+    const QRect area = workArea.isEmpty() ? screen : workArea;
+    const bool top = area.top() > screen.top();
+    const bool bottom = area.bottom() < screen.bottom();
+    const bool left = area.left() > screen.left();
+    const bool right = area.right() < screen.right();
+    const bool atBottom = bottom && !top;
+    const bool atLeft = left && !right && !top && !bottom;
+    const int x = atLeft ? area.left() + gap : area.right() + 1 - gap - size.width();
+    const int y = atBottom ? area.bottom() + 1 - gap - size.height() : area.top() + gap;
+    return {QPoint(clampInto(x, size.width(), area.left(), area.right()),
+                   clampInto(y, size.height(), area.top(), area.bottom())),
+            size};
+}
+
 MenuBarPopover::MenuBarPopover(MenuBarPopoverView* content, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_content(content) {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -66,6 +81,7 @@ void MenuBarPopover::open(Opening opening, const std::optional<QRect>& icon, QPo
     }
     m_hasCompositor = canBeRound();
     reposition();
+    skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
     show();
     raise();
     if (!byItself) {
@@ -80,8 +96,15 @@ void MenuBarPopover::close() {
 void MenuBarPopover::reposition() {
     const QSize size = m_content->sizeHint();
     m_content->setGeometry(QRect(QPoint(), size));
-    const QPoint around = m_icon ? m_icon->center() : m_pointer;
-    setGeometry(popoverFrame(size, m_icon, m_pointer, screenAround(around)));
+    if (!m_icon && m_opening == Opening::byItself) {
+        // Only a click may say where the user looks; an item that comes by itself goes by the panels.
+        if (QScreen* primary = QGuiApplication::primaryScreen()) {
+            setGeometry(cornerFrame(size, primary->geometry(), primary->availableGeometry()));
+        }
+    } else {
+        const QPoint around = m_icon ? m_icon->center() : m_pointer;
+        setGeometry(popoverFrame(size, m_icon, m_pointer, screenAround(around)));
+    }
     if (m_hasCompositor) {
         clearMask();
     } else {

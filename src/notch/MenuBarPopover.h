@@ -12,13 +12,19 @@ class MenuBarPopoverView;
 
 // Where the popover goes, kept inside `screen`: centred under the icon, or above it when the icon sits in the
 // lower half of the screen; without the icon's place (a StatusNotifierItem host gives none), the same around
-// the pointer. 4 pixels apart.
+// the pointer that clicked the icon. 4 pixels apart.
 QRect popoverFrame(QSize size, const std::optional<QRect>& icon, QPoint pointer, const QRect& screen);
+
+// Where a popover that opens by itself goes when the tray does not tell where its icon is: in the corner of
+// the work area on the side where the panels keep their room (where it is inset from the screen), 4 pixels
+// in; top-right when no side is, or for a side panel on the right; top-left for one on the left only.
+QRect cornerFrame(QSize size, const QRect& screen, const QRect& workArea);
 
 // The menu-bar popover's window: frameless, above other windows, and never a popup (which would grab the
 // pointer and keyboard). Opened by the user it takes the keyboard and closes when it loses it or on Escape;
 // opened by itself (a reminder, the hello, the after-restart banner) it takes nothing and leaves the closing
-// to its owner. Closing is immediate.
+// to its owner, and without the icon's place it goes to the primary screen's corner by the panels (cornerFrame)
+// rather than to wherever the pointer happens to be. Closing is immediate.
 class MenuBarPopover : public QWidget {
     Q_OBJECT
 

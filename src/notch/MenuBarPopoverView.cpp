@@ -10,6 +10,7 @@
 #include "support/ChangeObserver.h"
 
 #include <QEvent>
+#include <utility>
 
 namespace tolvenmark {
 
@@ -63,7 +64,18 @@ void MenuBarPopoverView::readingsChanged() {
     }
 }
 
+void MenuBarPopoverView::holdContent(bool hold) {
+    m_holdsContent = hold;
+    if (!hold && std::exchange(m_contentWaits, false)) {
+        rebuild();
+    }
+}
+
 void MenuBarPopoverView::rebuild() {
+    if (m_holdsContent && m_card) {
+        m_contentWaits = true;
+        return;
+    }
     if (m_card) {
         // A change may come from inside one of the old card's own actions.
         m_card->hide();

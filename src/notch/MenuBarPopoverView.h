@@ -42,6 +42,10 @@ public:
     // Reads everything again; its controller calls it when the scheduler's readings change.
     void refresh();
 
+    // While held (a menu runs its own event loop on top of the card's gear), a new card waits and the old one
+    // stays; the latest is made on release.
+    void holdContent(bool hold);
+
     QSize sizeHint() const override;
 
 protected:
@@ -63,6 +67,8 @@ private:
     PanelGlow* m_glow;
     QPointer<QWidget> m_card;
     PopoverContent m_content = PopoverContent::hoverPanel;
+    bool m_holdsContent = false;
+    bool m_contentWaits = false;
 };
 
 } // namespace tolvenmark

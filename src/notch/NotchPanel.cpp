@@ -34,7 +34,10 @@ NotchPanel::NotchPanel(QWidget* parent)
         window->setFlag(Qt::WindowDoesNotAcceptFocus, true);
     }
     showOnEveryDesktop(static_cast<std::uint32_t>(winId()));
-    m_hasCompositor = hasCompositor();
+    connect(&m_compositor, &X11CompositorWatch::runningChanged, this, [this](bool running) {
+        applyMask();
+        Q_EMIT compositorChanged(running);
+    });
 }
 
 bool NotchPanel::canShow() {
@@ -51,17 +54,24 @@ void NotchPanel::setAcceptsKey(bool accepts) {
 
 void NotchPanel::activate() {
     if (QWindow* window = windowHandle(); window && m_acceptsKey) {
+        if (!isActiveWindow()) {
+            if (const auto focus = currentFocus(); focus && focus->window != static_cast<std::uint32_t>(winId())) {
+                m_focusBefore = focus;
+            }
+        }
         window->requestActivate();
     }
 }
 
+void NotchPanel::giveUpFocus() {
+    if (canShow()) {
+        restoreFocus(m_focusBefore.value_or(X11Focus{}));
+    }
+    m_focusBefore.reset();
+}
+
 void NotchPanel::place(const NotchPlacement& placement) {
     setGeometry(placement.panelFrame.toAlignedRect());
-    const bool compositor = canShow() && hasCompositor();
-    if (compositor != m_hasCompositor) {
-        m_hasCompositor = compositor;
-        applyMask();
-    }
 }
 
 void NotchPanel::setShape(const QRectF& frame, const QPainterPath& path) {
@@ -143,7 +153,7 @@ void NotchPanel::applyInputRegion() {
 }
 
 void NotchPanel::applyMask() {
-    if (m_hasCompositor || !canShow()) {
+    if (hasCompositor() || !canShow()) {
         clearMask();
         return;
     }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/x11/X11CompositorWatch.h"
+#include "platform/x11/X11PanelWindow.h"
+
 #include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -29,10 +33,14 @@ public:
     bool acceptsKey() const { return m_acceptsKey; }
     void setAcceptsKey(bool accepts);
     void activate();
+    // Gives the keyboard back to the window that had it before activate(), and stays on screen: hiding and
+    // showing would make compositors animate the panel and window managers stack it anew.
+    void giveUpFocus();
 
-    // Moves the panel to the placement's frame and looks again whether a compositor runs.
     void place(const NotchPlacement& placement);
-    bool hasCompositor() const { return m_hasCompositor; }
+
+    // Whether a compositing manager runs now; followed as one starts or stops (compositorChanged).
+    bool hasCompositor() const { return m_compositor.isRunning(); }
 
     // The drawn shape, in panel coordinates: its rectangle takes the pointer; without a compositor its path is
     // also the window's mask, so nothing around it paints black.
@@ -50,6 +58,9 @@ public:
     std::function<bool(const QKeyEvent&)> onKeyPress;
     std::function<void()> onPointerCrossed;
 
+Q_SIGNALS:
+    void compositorChanged(bool running);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -63,8 +74,9 @@ private:
     void applyMask();
 
     bool m_acceptsKey = false;
+    std::optional<X11Focus> m_focusBefore;
     bool m_filtersWindow = false;
-    bool m_hasCompositor = false;
+    X11CompositorWatch m_compositor;
     QRectF m_shapeFrame;
     QPainterPath m_shapePath;
     QWidget* m_content = nullptr;

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace tolvenmark {
 
@@ -99,7 +100,20 @@ void NotchView::readingsChanged() {
     retarget(false);
 }
 
+void NotchView::holdContent(bool hold) {
+    m_holdsContent = hold;
+    if (!hold && std::exchange(m_contentWaits, false)) {
+        m_shownState = m_model.state();
+        replaceContent(false);
+        retarget(false);
+    }
+}
+
 void NotchView::stateChanged() {
+    if (m_holdsContent) {
+        m_contentWaits = true;
+        return;
+    }
     const NotchState previous = std::exchange(m_shownState, m_model.state());
     const std::optional<Motion>& motion = m_model.animation();
     const bool animated = motion && duration(*motion) > 0 && isVisible();
@@ -121,6 +135,10 @@ void NotchView::stateChanged() {
 }
 
 void NotchView::placementChanged() {
+    if (m_holdsContent) {
+        m_contentWaits = true;
+        return;
+    }
     replaceContent(false);
     retarget(false);
 }

@@ -59,6 +59,10 @@ public:
     // Reads everything again; its controller calls it when the scheduler's readings change.
     void refresh();
 
+    // While held (a menu runs its own event loop on top of a button of the contents), a change of state or
+    // placement waits and the contents stay; the latest change is shown on release.
+    void holdContent(bool hold);
+
     NotchContent* content() const { return m_content; }
     const NotchReadings& readings() const { return m_readings; }
     // The shape as drawn now (in view coordinates) and where it is going.
@@ -105,6 +109,8 @@ private:
     NotchGeometry m_to;
     MotionValue m_morph{1.0}; // 0: m_from, 1: m_to
     bool m_compositing = true;
+    bool m_holdsContent = false;
+    bool m_contentWaits = false;
     QImage m_shadow;
     NotchGeometry m_shadowOf;
 };

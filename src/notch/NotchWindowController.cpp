@@ -64,6 +64,8 @@ NotchWindowController::NotchWindowController(SurfaceServices services, SurfaceCo
          m_services.spotlight, m_services.pressureDay},
         m_actions, [this] { openPanel(); }, *m_system.environment);
     m_panel->setContent(m_view);
+    m_view->setCompositing(m_panel->hasCompositor());
+    connect(m_panel.get(), &NotchPanel::compositorChanged, m_view, &NotchView::setCompositing);
     if (m_services.accessibility) {
         m_view->surface().follow(*m_services.accessibility);
     }

@@ -1,5 +1,6 @@
 // The notch controller and the user: the pointer over the shape, clicks, Escape and the app menu.
 #include "notch/NotchPanel.h"
+#include "notch/NotchView.h"
 #include "notch/NotchWindowController.h"
 #include "services/AppMenuAdapter.h"
 
@@ -63,9 +64,12 @@ bool NotchWindowController::handleKeyPress(const QKeyEvent& event) {
 }
 
 void NotchWindowController::showAppMenu(QPoint at) {
-    // Held open while the menu is: the pointer on the menu is off the shape.
+    // Held open while the menu is: the pointer on the menu is off the shape. What the panel shows waits too,
+    // so that no change deletes the gear under the menu's own event loop.
     m_hover.setHeld(true);
+    m_view->holdContent(true);
     m_system.popUpMenu(*m_appMenu->menu(), at);
+    m_view->holdContent(false);
     m_hover.setHeld(false);
     updatePointer();
 }

@@ -26,9 +26,7 @@ void NotchWindowController::updateState() {
     } else {
         m_panel->setAcceptsKey(false);
         if (m_panel->isActiveWindow()) {
-            // Out and in again without activation: the panel gives up the keyboard and stays on screen.
-            m_panel->hide();
-            m_panel->show();
+            m_panel->giveUpFocus();
         }
         // A restart problem goes when the panel closes.
         m_services.restarter.setProblem(std::nullopt);

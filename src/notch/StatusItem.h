@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QObject>
 #include <QRect>
@@ -37,9 +38,13 @@ public:
     // not laid out.
     virtual std::optional<QRect> geometry() const = 0;
 
+    // The colour the tray asks its icons to be drawn in, where it says one (an XEmbed tray may).
+    virtual std::optional<QColor> trayForeground() const { return std::nullopt; }
+
 Q_SIGNALS:
     void clicked(tolvenmark::StatusItem::Click click);
     void availabilityChanged(bool available);
+    void trayForegroundChanged();
 };
 
 } // namespace tolvenmark

@@ -39,6 +39,13 @@ void drawStatusItemMark(QPainter& painter, const QRectF& square, const QColor& i
     painter.restore();
 }
 
+QColor statusItemInk(const std::optional<QColor>& trayForeground, std::optional<ColorScheme> scheme) {
+    if (trayForeground) {
+        return *trayForeground;
+    }
+    return scheme == ColorScheme::light ? QColor(28, 28, 30) : QColor(Qt::white);
+}
+
 QIcon statusItemIcon(HealthLevel level, const QColor& ink, double lineThickness) {
     QIcon icon;
     for (const int size : {16, 22, 24, 32}) {

@@ -34,6 +34,12 @@ SystemTrayItem::SystemTrayItem(QDBusConnection sessionBus, QObject* parent)
     // task, the icon has a place by the time its owner asks where it is.
     connect(&m_availability, &TrayAvailability::availabilityChanged, this, &StatusItem::availabilityChanged,
             Qt::QueuedConnection);
+    if (m_availability.kind() == TrayKind::xembed) {
+        const X11TraySelection& tray = m_availability.xembed();
+        connect(&tray, &X11TraySelection::ownerChanged, this, [this, &tray] { m_colors.follow(tray.owner()); });
+        connect(&m_colors, &X11TrayColors::foregroundChanged, this, &StatusItem::trayForegroundChanged);
+        m_colors.follow(tray.owner());
+    }
 }
 
 SystemTrayItem::~SystemTrayItem() = default;
@@ -60,6 +66,10 @@ void SystemTrayItem::setToolTip(const QString& text) {
 
 void SystemTrayItem::setContextMenu(QMenu* menu) {
     m_icon->setContextMenu(menu);
+}
+
+std::optional<QColor> SystemTrayItem::trayForeground() const {
+    return m_colors.foreground();
 }
 
 std::optional<QRect> SystemTrayItem::geometry() const {

@@ -2,6 +2,7 @@
 
 #include "notch/StatusItem.h"
 #include "platform/desktop/TrayAvailability.h"
+#include "platform/x11/X11TrayColors.h"
 
 #include <QDBusConnection>
 #include <memory>
@@ -28,11 +29,13 @@ public:
     void setContextMenu(QMenu* menu) override;
     bool tellsGeometry() const override { return m_availability.kind() == TrayKind::xembed; }
     std::optional<QRect> geometry() const override;
+    std::optional<QColor> trayForeground() const override;
 
     const TrayAvailability& availability() const { return m_availability; }
 
 private:
     TrayAvailability m_availability;
+    X11TrayColors m_colors;
     std::unique_ptr<QSystemTrayIcon> m_icon;
 };
 

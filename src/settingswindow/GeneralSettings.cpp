@@ -8,6 +8,7 @@
 #include "settingswindow/FormPieces.h"
 #include "settingswindow/OptionLabels.h"
 #include "settingswindow/PictureTiles.h"
+#include "support/ObservableFlag.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -17,9 +18,9 @@
 namespace tolvenmark {
 
 GeneralSettings::GeneralSettings(AppSettings& settings, LaunchAtLogin& launchAtLogin, AppUpdater& updater, Clock now,
-                                 Calendar calendar, QWidget* parent)
+                                 Calendar calendar, const ObservableFlag* pillStandsIn, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_launchAtLogin(launchAtLogin), m_updater(updater),
-      m_form(new SettingsForm(size, this)) {
+      m_form(new SettingsForm(size, this)), m_pillStandsIn(pillStandsIn) {
     // The form keeps the tab's fixed size; the tab itself may be left out of the window's size.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,12 +100,30 @@ void GeneralSettings::buildAppearance() {
         [this](const AppearanceMode& mode) { m_settings.setAppearance(mode); }, options,
         [](const AppearanceMode& mode, QSizeF size) { return appearancePicture(mode, size); });
     section->addRow(m_appearanceTiles);
+    auto* notes = new QWidget;
+    auto* layout = new QVBoxLayout(notes);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
     m_appearanceNote = makeNote(appearanceDescription(m_settings.appearance()));
-    section->setFooter(m_appearanceNote);
+    layout->addWidget(m_appearanceNote);
+    //: Settings, under the appearance tiles while the tray icon is chosen but no tray shows it
+    m_standInNote = makeNote(localized("GeneralSettings", "No tray is showing: the pill stands in until one appears."));
+    layout->addWidget(m_standInNote);
+    section->setFooter(notes);
+    showAppearanceNotes();
     connect(&m_settings, &AppSettings::appearanceChanged, this, [this] {
         m_appearanceTiles->refresh();
-        m_appearanceNote->setText(appearanceDescription(m_settings.appearance()));
+        showAppearanceNotes();
     });
+    if (m_pillStandsIn) {
+        connect(m_pillStandsIn, &ObservableFlag::changed, this, &GeneralSettings::showAppearanceNotes);
+    }
+}
+
+void GeneralSettings::showAppearanceNotes() {
+    const AppearanceMode appearance = m_settings.appearance();
+    m_appearanceNote->setText(appearanceDescription(appearance));
+    m_standInNote->setVisible(appearance == AppearanceMode::menuBar && m_pillStandsIn && m_pillStandsIn->isOn());
 }
 
 void GeneralSettings::buildInterval() {

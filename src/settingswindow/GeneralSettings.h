@@ -16,6 +16,7 @@ class AppSettings;
 class AppUpdater;
 class FormSection;
 class LaunchAtLogin;
+class ObservableFlag;
 class PictureTiles;
 class ResetButton;
 class SettingsForm;
@@ -29,9 +30,10 @@ class GeneralSettings : public QWidget {
 public:
     static constexpr QSize size{500, 570};
 
-    // `now` and `calendar` place the snooze times' labels on today.
+    // `now` and `calendar` place the snooze times' labels on today. While `pillStandsIn` is on and the tray
+    // icon is chosen, a note under the choice says that the pill shows until a tray does.
     GeneralSettings(AppSettings& settings, LaunchAtLogin& launchAtLogin, AppUpdater& updater, Clock now,
-                    Calendar calendar, QWidget* parent = nullptr);
+                    Calendar calendar, const ObservableFlag* pillStandsIn = nullptr, QWidget* parent = nullptr);
 
     QCheckBox& loginToggle() const { return *m_loginToggle; }
     // The approval note with its button, shown only while the login item waits for approval.
@@ -41,6 +43,7 @@ public:
     QCheckBox& updateToggle() const { return *m_updateToggle; }
     PictureTiles& appearanceTiles() const { return *m_appearanceTiles; }
     QLabel& appearanceNote() const { return *m_appearanceNote; }
+    QLabel& standInNote() const { return *m_standInNote; }
     QComboBox& checkIntervalPicker() const { return *m_checkInterval; }
     QComboBox& eveningPicker() const { return *m_evening; }
     QComboBox& morningPicker() const { return *m_morning; }
@@ -53,6 +56,7 @@ private:
     void buildLogin();
     void buildUpdates();
     void buildAppearance();
+    void showAppearanceNotes();
     void buildInterval();
     void buildSnooze(Date now, const Calendar& calendar);
     void showLoginStatus();
@@ -68,6 +72,8 @@ private:
     QCheckBox* m_updateToggle = nullptr;
     PictureTiles* m_appearanceTiles = nullptr;
     QLabel* m_appearanceNote = nullptr;
+    QLabel* m_standInNote = nullptr;
+    const ObservableFlag* m_pillStandsIn;
     QComboBox* m_checkInterval = nullptr;
     QComboBox* m_evening = nullptr;
     QComboBox* m_morning = nullptr;

@@ -63,7 +63,7 @@ ReminderSettings::InstalledApps thisUsersApps() {
 SettingsView::SettingsView(SettingsServices services, QWidget* parent)
     : QWidget(parent), m_navigation(services.navigation), m_tabs(new QTabWidget(this)),
       m_general(new GeneralSettings(services.settings, services.launchAtLogin, services.updater, services.now,
-                                    services.calendar)),
+                                    services.calendar, services.pillStandsInForTray)),
       m_reminders(new ReminderSettings(
           services.settings, services.installedApps ? services.installedApps : thisUsersApps(), services.chooseApp)),
       m_history(new HistorySettings(services.history.history(), services.now, services.calendar)) {

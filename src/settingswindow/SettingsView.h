@@ -19,6 +19,7 @@ class AppUpdater;
 class GeneralSettings;
 class HistorySettings;
 class LaunchAtLogin;
+class ObservableFlag;
 class RestartHistoryRecorder;
 class SettingsNavigation;
 
@@ -35,6 +36,8 @@ struct SettingsServices {
     AppChooser chooseApp = chooseApplicationFile;
     Clock now = systemNow;
     Calendar calendar = {};
+    // On while the tray icon is chosen but no tray shows it, and the pill stands in; none: never.
+    const ObservableFlag* pillStandsInForTray = nullptr;
     // What the app menu's Quit does.
     std::function<void()> quit = [] { QCoreApplication::quit(); };
 };

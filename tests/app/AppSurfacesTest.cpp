@@ -7,9 +7,13 @@
 #include "records/RestartHistoryRecorder.h"
 #include "reminders/ReminderScheduler.h"
 #include "settings/AppSettings.h"
+#include "settingswindow/GeneralSettings.h"
+#include "settingswindow/SettingsOpener.h"
+#include "settingswindow/SettingsView.h"
 #include "welcome/WelcomeModel.h"
 #include "welcome/WelcomeWindowController.h"
 
+#include <QLabel>
 #include <gmock/gmock.h>
 
 namespace tolvenmark {
@@ -110,9 +114,15 @@ TEST_F(AppSurfacesTest, WithoutATrayTheMenuBarModeShowsThePillUntilATrayComes) {
     EXPECT_FALSE(app.menuBar().isShownInTray());
     EXPECT_EQ(appearanceLines(QStringLiteral("Appearance: menuBar (no tray: showing the pill)")), 1);
     ASSERT_TRUE(app.notchWindow().reminder().held().has_value());
+    // The settings window says so under the choice.
+    app.settingsOpener().open(SettingsTab::general);
+    ASSERT_NE(app.settingsOpener().window(), nullptr);
+    const QLabel& standIn = app.settingsOpener().window()->general().standInNote();
+    EXPECT_TRUE(standIn.isVisible());
 
     // A tray comes: the menu bar takes over, and the reminder held by the pill does not wait there for a return.
     tray->setAvailable(true);
+    EXPECT_FALSE(standIn.isVisible());
     EXPECT_EQ(app.activeSurface(), ActiveSurface::menuBar);
     EXPECT_FALSE(app.notchWindow().isStarted());
     EXPECT_TRUE(app.menuBar().isShownInTray());

@@ -15,11 +15,15 @@ public:
     void show() override { shown = true; }
     void hide() override { shown = false; }
     bool isShown() const override { return shown; }
-    void setIcon(const QIcon&) override { ++icons; }
+    void setIcon(const QIcon& now) override {
+        icon = now;
+        ++icons;
+    }
     void setToolTip(const QString& text) override { toolTip = text; }
     void setContextMenu(QMenu* menu) override { contextMenu = menu; }
     bool tellsGeometry() const override { return xembed; }
     std::optional<QRect> geometry() const override { return place; }
+    std::optional<QColor> trayForeground() const override { return foreground; }
 
     void click(Click click) { Q_EMIT clicked(click); }
     // A tray came or went, as the desktop reports it.
@@ -28,9 +32,17 @@ public:
         Q_EMIT availabilityChanged(now);
     }
 
+    // The tray says which colour its icons should be drawn in.
+    void setForeground(std::optional<QColor> colour) {
+        foreground = colour;
+        Q_EMIT trayForegroundChanged();
+    }
+
     bool available = true;
     bool shown = false;
     int icons = 0;
+    QIcon icon;
+    std::optional<QColor> foreground;
     QString toolTip;
     QMenu* contextMenu = nullptr;
     bool xembed = true;

@@ -78,6 +78,28 @@ TEST_F(HealthLipTest, PulsesOnceWhileShownUnlessMotionIsReduced) {
     EXPECT_FALSE(calm.pulse().isRunning());
 }
 
+TEST_F(HealthLipTest, PulsesOncePerLineNotAgainWhenItsWindowIsHiddenAndShown) {
+    QWidget window;
+    auto* lip = new HealthLip(surface, tuning, HealthLevel::green, std::nullopt, true, true, &window);
+    lip->resize(100, 10);
+    window.show();
+    ASSERT_TRUE(lip->pulse().isRunning());
+    lip->pulse().animation().setCurrentTime(static_cast<int>(lipPulseSeconds * 1000));
+    EXPECT_EQ(lip->pulse().phase(), OnceAnimation::Phase::spent);
+    // The pill folds (its window goes out and in) or hides under a full-screen app, with the spotlight on.
+    window.hide();
+    window.show();
+    EXPECT_FALSE(lip->pulse().isRunning());
+
+    // Cut short by hiding, it does not start over either.
+    auto* other = new HealthLip(surface, tuning, HealthLevel::green, std::nullopt, true, true, &window);
+    other->show();
+    ASSERT_TRUE(other->pulse().isRunning());
+    window.hide();
+    window.show();
+    EXPECT_FALSE(other->pulse().isRunning());
+}
+
 TEST_F(HealthLipTest, SizeAndColour) {
     HealthLip lip(surface, tuning, HealthLevel::green);
     EXPECT_EQ(lip.lineSize(), QSizeF(44, 2.5));

@@ -3,9 +3,13 @@
 #include "SurfaceHarness.h"
 #include "fakes/FakeStatusItem.h"
 #include "fakes/LogCapture.h"
+#include "fakes/PrivateBus.h"
 #include "fakes/WaitUntil.h"
 #include "notch/MenuBarPopover.h"
 #include "notch/MenuBarPopoverView.h"
+#include "notch/ReminderCard.h"
+#include "notch/StatusItemMark.h"
+#include "platform/desktop/AccessibilityPrefs.h"
 #include "services/AppMenuAdapter.h"
 
 #include <QAction>
@@ -13,6 +17,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -145,6 +150,43 @@ TEST_F(MenuBarControllerTest, ReopeningStartsTheCardAnewButAReminderDoesNot) {
     EXPECT_EQ(controller->model().generation(), 2);
     EXPECT_EQ(content(), PopoverContent::reminder);
     EXPECT_THAT(shown, ElementsAre(reminder));
+}
+
+TEST_F(MenuBarControllerTest, AReminderWaitsForTheGearsMenuToCloseBeforeItReplacesTheCard) {
+    controller->show();
+    tray->click(StatusItem::Click::primary);
+    ASSERT_EQ(content(), PopoverContent::hoverPanel);
+    QPointer<QWidget> open = popover().content().card();
+    bool keptWhileOpen = false;
+    whileMenuOpen = [&] {
+        controller->showReminder(testing::sampleSwapReminder());
+        // The menu's own event loop deletes what was let go meanwhile: the gear's card must not be.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptWhileOpen = open && open == popover().content().card();
+    };
+    ASSERT_TRUE(clickGear(popover()));
+    ASSERT_EQ(menus.size(), 1U);
+    EXPECT_TRUE(keptWhileOpen);
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(content(), PopoverContent::reminder);
+    EXPECT_NE(qobject_cast<ReminderBanner*>(popover().content().card()), nullptr);
+}
+
+TEST_F(MenuBarControllerTest, WithoutTheIconsPlaceOnlyAClickOpensAtThePointer) {
+    tray->xembed = false; // a status-notifier host tells nobody where the icon is
+    tray->place.reset();
+    cursor = QPoint(200, 400); // over the user's work
+    controller->show();
+    controller->showReminder(testing::sampleSwapReminder());
+    ASSERT_TRUE(isOpen());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(popover().geometry().topRight(), area.topRight() + QPoint(-4, 4));
+    tasks.advance(tuning.reminderDuration());
+    ASSERT_FALSE(isOpen());
+
+    tray->click(StatusItem::Click::primary);
+    ASSERT_TRUE(isOpen());
+    EXPECT_TRUE(popover().geometry().adjusted(-5, -5, 5, 5).contains(cursor)); // by the pointer that clicked
 }
 
 TEST_F(MenuBarControllerTest, ARemindersOwnPopoverTakesNoKeyboardAndClosesWithItsTime) {
@@ -306,6 +348,90 @@ TEST_F(MenuBarControllerTest, TheIconIsDrawnAgainOnlyWhenTheLevelChanges) {
     EXPECT_TRUE(tray->toolTip.endsWith(HealthReason{HealthReason::CriticalPressure{}}.headline()));
 }
 
+// Whether the glyph of the icon, at 22 pixels, is drawn in `ink`.
+bool glyphIn(const QIcon& icon, const QColor& ink) {
+    const QImage image = icon.pixmap(22, 22).toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() > 200 && pixel.rgb() == ink.rgb()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST_F(MenuBarControllerTest, TheIconTakesTheTraysInkElseTheDesktopsSchemeAndFollowsBoth) {
+    testing::PrivateBus bus;
+    ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
+    testing::DBusMock* portal = bus.startMock(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                              QStringLiteral("/org/freedesktop/portal/desktop"),
+                                              QStringLiteral("org.freedesktop.portal.Settings"));
+    ASSERT_NE(portal, nullptr) << qPrintable(bus.error());
+    ASSERT_TRUE(portal->addMethod(
+        {}, QStringLiteral("ReadAll"), QStringLiteral("as"), QStringLiteral("a{sa{sv}}"),
+        QStringLiteral("ret = {'org.freedesktop.appearance': {'color-scheme': dbus.UInt32(2, variant_level=1)}}")));
+    AccessibilityPrefs prefs(bus.connection());
+    prefs.start();
+    ASSERT_TRUE(testing::waitUntil([&] { return prefs.colorScheme() == ColorScheme::light; }));
+
+    SurfaceServices withScheme = services();
+    withScheme.accessibility = &prefs;
+    MenuBarController::Dependencies d;
+    d.system = system();
+    FakeStatusItem* item = nullptr;
+    d.makeStatusItem = [&item] {
+        auto made = std::make_unique<FakeStatusItem>();
+        item = made.get();
+        return made;
+    };
+    MenuBarController bar(withScheme, commands(), std::move(d));
+    const QColor darkInk(28, 28, 30);
+    EXPECT_TRUE(glyphIn(item->icon, darkInk)); // a light desktop: a light panel
+
+    const QColor trayInk(200, 220, 255);
+    item->setForeground(trayInk);
+    EXPECT_TRUE(testing::waitUntil([&] { return glyphIn(item->icon, trayInk); }));
+    item->setForeground(std::nullopt);
+    EXPECT_TRUE(testing::waitUntil([&] { return glyphIn(item->icon, darkInk); }));
+
+    const int drawn = item->icons;
+    ASSERT_TRUE(portal->emitSignal(QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
+                                   QStringLiteral("ssv"),
+                                   {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1u}));
+    EXPECT_TRUE(testing::waitUntil([&] { return glyphIn(item->icon, Qt::white); }));
+    EXPECT_EQ(item->icons, drawn + 1);
+}
+
+struct InkCase {
+    const char* name;
+    std::optional<QColor> tray;
+    std::optional<ColorScheme> scheme;
+    QColor ink;
+};
+
+void PrintTo(const InkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StatusItemInkTable : public ::testing::TestWithParam<InkCase> {};
+
+TEST_P(StatusItemInkTable, TheTraysColourFirstThenTheScheme) {
+    EXPECT_EQ(statusItemInk(GetParam().tray, GetParam().scheme), GetParam().ink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inks, StatusItemInkTable,
+                         ::testing::Values(InkCase{"TheTraysColourWinsOnALightDesktop", QColor(230, 230, 230),
+                                                   ColorScheme::light, QColor(230, 230, 230)},
+                                           InkCase{"TheTraysColourWinsOnADarkDesktop", QColor(20, 20, 20),
+                                                   ColorScheme::dark, QColor(20, 20, 20)},
+                                           InkCase{"LightDesktop", std::nullopt, ColorScheme::light,
+                                                   QColor(28, 28, 30)},
+                                           InkCase{"DarkDesktop", std::nullopt, ColorScheme::dark, QColor(Qt::white)},
+                                           InkCase{"NoPreference", std::nullopt, std::nullopt, QColor(Qt::white)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct FrameCase {
     const char* name;
     std::optional<QRect> icon;
@@ -333,6 +459,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"AtThePointerWithoutAPlace", std::nullopt, QPoint(900, 10), QRect(736, 15, 330, 400)},
                       FrameCase{"AboveThePointerLowDown", std::nullopt, QPoint(900, 790), QRect(736, 386, 330, 400)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct CornerCase {
+    const char* name;
+    QRect workArea;
+    QPoint topLeft;
+};
+
+void PrintTo(const CornerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CornerFrameTable : public ::testing::TestWithParam<CornerCase> {};
+
+TEST_P(CornerFrameTable, InTheWorkAreasCornerByThePanels) {
+    const QRect screen(0, 0, 1280, 800);
+    EXPECT_EQ(cornerFrame(QSize(330, 400), screen, GetParam().workArea), QRect(GetParam().topLeft, QSize(330, 400)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corners, CornerFrameTable,
+                         ::testing::Values(CornerCase{"TopPanel", QRect(0, 27, 1280, 773), QPoint(946, 31)},
+                                           CornerCase{"BottomPanel", QRect(0, 0, 1280, 760), QPoint(946, 356)},
+                                           CornerCase{"PanelsAtTopAndBottom", QRect(0, 27, 1280, 733), QPoint(946, 31)},
+                                           CornerCase{"LeftPanel", QRect(48, 0, 1232, 800), QPoint(52, 4)},
+                                           CornerCase{"RightPanel", QRect(0, 0, 1232, 800), QPoint(898, 4)},
+                                           CornerCase{"NoPanelKeepsRoom", QRect(0, 0, 1280, 800), QPoint(946, 4)},
+                                           CornerCase{"UnknownWorkArea", QRect(), QPoint(946, 4)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tolvenmark

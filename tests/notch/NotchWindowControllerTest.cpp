@@ -5,6 +5,7 @@
 #include "fakes/WaitUntil.h"
 #include "notch/NotchPanel.h"
 #include "notch/NotchView.h"
+#include "notch/ReminderCard.h"
 #include "panel/actions/NotchActionRow.h"
 #include "panel/hover/HoverPanel.h"
 #include "services/AppMenuAdapter.h"
@@ -12,6 +13,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWindow>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -326,6 +328,28 @@ TEST_F(NotchControllerTest, ASecondaryClickOpensTheMenuAndHoldsTheNotchOpen) {
     // The pointer was looked at once the menu closed: it is gone, so the notch folds after the grace.
     tasks.advance(tuning.collapseGrace());
     EXPECT_EQ(state(), NotchState{NotchState::Resting{}});
+}
+
+TEST_F(NotchControllerTest, AReminderWaitsForTheGearsMenuToCloseBeforeItReplacesTheCard) {
+    controller->start();
+    pointerOnShape(true);
+    tasks.advance(tuning.expandDelay());
+    ASSERT_EQ(state(), NotchState{NotchState::HoverPanel{}});
+    QPointer<NotchContent> open = controller->view().content();
+    ASSERT_TRUE(testing::waitUntil([&] { return open->isVisible(); })); // once it has grown in
+    bool keptWhileOpen = false;
+    whileMenuOpen = [&] {
+        controller->showReminder(testing::sampleSwapReminder());
+        // The menu's own event loop deletes what was let go meanwhile: the gear's card must not be.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        keptWhileOpen = open && open == controller->view().content();
+    };
+    ASSERT_TRUE(clickGear(panel()));
+    ASSERT_EQ(menus.size(), 1U);
+    EXPECT_TRUE(keptWhileOpen);
+    EXPECT_EQ(state(), NotchState{NotchState::Banner{testing::sampleSwapReminder()}});
+    ASSERT_NE(controller->view().content(), nullptr);
+    EXPECT_NE(qobject_cast<ReminderBanner*>(controller->view().content()->card()), nullptr);
 }
 
 TEST_F(NotchControllerTest, AFailedRestartOpensThePanelOnTheProblem) {

@@ -7,12 +7,14 @@
 #include "fakes/TempDir.h"
 #include "notch/SurfaceServices.h"
 #include "panel/kit/Announcer.h"
+#include "panel/stats/AppMenuButton.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/x11/FrontmostAppWatcher.h"
 #include "reminders/ReminderScheduler.h"
 #include "settings/AppSettings.h"
 
 #include <QMenu>
+#include <QTest>
 #include <QTimeZone>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -102,6 +104,18 @@ public:
         environment.scheduling = tasks.scheduling();
         s.environment = environment;
         return s;
+    }
+
+    // Clicks the visible gear inside `surface` as the user does, with the menu it opens played by
+    // `whileMenuOpen`; false without a gear.
+    static bool clickGear(QWidget& surface) {
+        for (AppMenuButton* gear : surface.findChildren<AppMenuButton*>()) {
+            if (gear->isVisible()) {
+                QTest::mouseClick(gear, Qt::LeftButton, {}, gear->gearRect().center().toPoint());
+                return true;
+            }
+        }
+        return false;
     }
 
     // The app in front changed; the gate reports it a second later.

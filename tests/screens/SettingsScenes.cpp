@@ -13,6 +13,7 @@
 #include "settingswindow/ReminderSettings.h"
 #include "settingswindow/SettingsNavigation.h"
 #include "settingswindow/SettingsView.h"
+#include "support/ObservableFlag.h"
 
 #include <QCheckBox>
 #include <QScrollArea>
@@ -40,6 +41,7 @@ struct SettingsWorld : QObject {
         services.installedApps = [] { return std::make_shared<const DesktopEntries>(); };
         services.now = sceneNow;
         services.calendar = Calendar(QTimeZone::utc());
+        services.pillStandsInForTray = &pillStandsIn;
         return new SettingsView(services);
     }
 
@@ -53,6 +55,7 @@ struct SettingsWorld : QObject {
     HealthMonitor health{300, sampleThresholds()};
     RestartHistoryRecorder recorder;
     SettingsNavigation navigation;
+    ObservableFlag pillStandsIn;
 };
 
 QScrollArea& formOf(QWidget& tab) {
@@ -105,6 +108,14 @@ TOLVENMARK_SCENE(settings_general) {
 TOLVENMARK_SCENE(settings_general_approval) {
     auto& world = kit.make<SettingsWorld>(LoginItemStatus::requiresApproval);
     world.settings.setAppearance(AppearanceMode::menuBar);
+    return {world.view(SettingsTab::general), {}};
+}
+
+// The tray icon is chosen but no tray shows it: the pill stands in.
+TOLVENMARK_SCENE(settings_general_no_tray) {
+    auto& world = kit.make<SettingsWorld>(LoginItemStatus::enabled);
+    world.settings.setAppearance(AppearanceMode::menuBar);
+    world.pillStandsIn.setOn(true);
     return {world.view(SettingsTab::general), {}};
 }
 

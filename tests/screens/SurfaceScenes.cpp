@@ -131,8 +131,9 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        const std::pair<QColor, QColor> panels[] = {{QColor(30, 30, 34), Qt::white},
-                                                    {QColor(236, 236, 236), Qt::black}};
+        // The inks the icon takes on a tray that names no colours, by the desktop's scheme.
+        const std::pair<QColor, QColor> panels[] = {{QColor(30, 30, 34), statusItemInk({}, ColorScheme::dark)},
+                                                    {QColor(236, 236, 236), statusItemInk({}, ColorScheme::light)}};
         for (int row = 0; row < 2; ++row) {
             const auto& [background, ink] = panels[row];
             painter.fillRect(QRect(0, row * 48, width(), 48), background);

@@ -9,6 +9,7 @@
 #include "settingswindow/PictureTiles.h"
 #include "settingswindow/ReminderSettings.h"
 #include "settingswindow/SettingsOpener.h"
+#include "support/ObservableFlag.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -356,6 +357,27 @@ TEST_F(SettingsWindowTest, ChoosingAnAppearanceTileChangesItsNoteAtOnce) {
     EXPECT_EQ(general.appearanceNote().text(),
               QStringLiteral("An icon in the tray, for when the pill would be in the way."));
     EXPECT_EQ(defaults.stringValue("Appearance"), "menuBar");
+}
+
+TEST_F(SettingsWindowTest, UnderTheTrayChoiceANoteSaysThePillStandsInWhileNoTrayShows) {
+    ObservableFlag pillStandsIn;
+    SettingsServices withFlag = services();
+    withFlag.pillStandsInForTray = &pillStandsIn;
+    SettingsView view(withFlag);
+    GeneralSettings& general = view.general();
+    QLabel& note = general.standInNote();
+    EXPECT_EQ(note.text(), QStringLiteral("No tray is showing: the pill stands in until one appears."));
+    pillStandsIn.setOn(true);
+    EXPECT_TRUE(note.isHidden()); // the pill is chosen
+
+    QTest::mouseClick(&general.appearanceTiles().tile(2), Qt::LeftButton);
+    EXPECT_FALSE(note.isHidden());
+    pillStandsIn.setOn(false); // a tray came
+    EXPECT_TRUE(note.isHidden());
+    pillStandsIn.setOn(true);
+    EXPECT_FALSE(note.isHidden());
+    QTest::mouseClick(&general.appearanceTiles().tile(0), Qt::LeftButton);
+    EXPECT_TRUE(note.isHidden());
 }
 
 TEST_F(SettingsWindowTest, TheHistoryTabFollowsTheRecorder) {

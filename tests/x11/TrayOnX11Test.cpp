@@ -4,18 +4,24 @@
 // session bus at a private one before anything asks it.
 #include "../notch/SurfaceHarness.h"
 #include "fakes/LogCapture.h"
+#include "fakes/Openbox.h"
 #include "fakes/PrivateBus.h"
+#include "fakes/Tint2Panel.h"
 #include "fakes/WaitUntil.h"
 #include "fakes/XcbRequests.h"
+#include "fakes/XfcePanel.h"
 #include "fakes/XvfbDisplay.h"
 #include "notch/MenuBarController.h"
+#include "notch/MenuBarPopover.h"
 #include "notch/SystemTrayItem.h"
+#include "platform/desktop/AccessibilityPrefs.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
 #include <QPixmap>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -69,6 +75,16 @@ public:
 
     void quit() {
         xcb_destroy_window(m_c, m_window);
+        testing::roundTrip(m_c);
+    }
+
+    // The colours it asks its icons to be drawn in (_NET_SYSTEM_TRAY_COLORS): `foreground`, then the error,
+    // warning and success colours.
+    void setForeground(const QColor& foreground) {
+        const QRgba64 f = foreground.rgba64();
+        const std::uint32_t colors[12] = {f.red(), f.green(), f.blue(), 0xFFFF, 0, 0, 0xFFFF, 0xFFFF, 0, 0, 0xFFFF, 0};
+        xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_window, atom("_NET_SYSTEM_TRAY_COLORS"), XCB_ATOM_CARDINAL,
+                            32, 12, colors);
         testing::roundTrip(m_c);
     }
 
@@ -149,6 +165,140 @@ TEST_F(TrayTest, AnXEmbedTrayTakesTheIcon) {
 
     tray.quit();
     EXPECT_TRUE(waitUntil([&] { return !item.isAvailable(); }));
+}
+
+TEST_F(TrayTest, TheColoursAnXEmbedTrayAsksForAreFollowed) {
+    FakeXEmbedTray tray;
+    tray.setForeground(QColor(240, 240, 240));
+    SystemTrayItem item;
+    ASSERT_EQ(item.availability().kind(), TrayKind::xembed);
+    EXPECT_EQ(item.trayForeground(), QColor(240, 240, 240));
+    int changes = 0;
+    QObject::connect(&item, &StatusItem::trayForegroundChanged, &item, [&changes] { ++changes; });
+    // Docking makes the toolkit set its own event mask on the tray's window; the colours are still followed.
+    item.setIcon(someIcon());
+    item.show();
+    ASSERT_TRUE(waitUntil([&] { return tray.takeDockRequest(); }));
+    tray.setForeground(QColor(20, 20, 20));
+    EXPECT_TRUE(waitUntil([&] { return item.trayForeground() == QColor(20, 20, 20); }));
+    EXPECT_EQ(changes, 1);
+}
+
+// The tray icon of the running menu bar on a real tint2 panel: how many of its pixels on screen are of the
+// glyph's light or dark ink.
+class IconOnTint2 {
+public:
+    explicit IconOnTint2(testing::SurfaceHarness& harness, const AccessibilityPrefs* prefs = nullptr) {
+        SurfaceServices services = harness.services();
+        services.accessibility = prefs;
+        MenuBarController::Dependencies d;
+        d.system = harness.system();
+        controller = std::make_unique<MenuBarController>(services, harness.commands(), std::move(d));
+        controller->show();
+    }
+
+    bool isDocked() const {
+        const auto place = controller->statusItem().geometry();
+        return place && place->top() >= 0 && place->bottom() < testing::Tint2Panel::height;
+    }
+
+    QImage shown() const {
+        const QRect place = *controller->statusItem().geometry();
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, place.x(), place.y(), place.width(), place.height())
+            .toImage();
+    }
+
+    static int pixels(const QImage& image, const std::function<bool(QColor)>& matches) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += matches(image.pixelColor(x, y));
+            }
+        }
+        return count;
+    }
+
+    // scripts/screenshots asks for a picture of the tray around the icon.
+    void saveTray(const QString& name) const {
+        if (const QByteArray folder = qgetenv("TOLVENMARK_SCREENSHOTS"); !folder.isEmpty()) {
+            const QRect around = controller->statusItem()
+                                     .geometry()
+                                     ->adjusted(-80, 0, 80, 0)
+                                     .intersected(QGuiApplication::primaryScreen()->geometry());
+            const QPixmap strip = QGuiApplication::primaryScreen()->grabWindow(0, around.x(), 0, around.width(),
+                                                                               testing::Tint2Panel::height);
+            EXPECT_TRUE(strip.save(QString::fromUtf8(folder) + QLatin1Char('/') + name));
+        }
+    }
+
+    std::unique_ptr<MenuBarController> controller;
+};
+
+TEST_F(TrayTest, OnADarkTrayThatSaysNoColoursTheGlyphIsLight) {
+    testing::Openbox openbox(display->name()); // tint2 starts its tray only under a window manager
+    ASSERT_TRUE(openbox.isRunning());
+    testing::Tint2Panel panel(display->name(), QColor(32, 33, 36));
+    ASSERT_TRUE(panel.isRunning()) << "tint2 (scripts/install-deps installs it)";
+    testing::SurfaceHarness harness;
+    IconOnTint2 icon(harness);
+    ASSERT_TRUE(waitUntil([&] { return icon.isDocked(); }));
+    const auto light = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+    EXPECT_TRUE(waitUntil([&] { return IconOnTint2::pixels(icon.shown(), light) >= 10; }));
+    icon.saveTray(QStringLiteral("tray-dark@1x.png"));
+}
+
+TEST_F(TrayTest, OnALightTrayOfALightDesktopTheGlyphIsDark) {
+    testing::DBusMock* portal = bus.startMock(QStringLiteral("org.freedesktop.portal.Desktop"),
+                                              QStringLiteral("/org/freedesktop/portal/desktop"),
+                                              QStringLiteral("org.freedesktop.portal.Settings"));
+    ASSERT_NE(portal, nullptr) << qPrintable(bus.error());
+    ASSERT_TRUE(portal->addMethod(
+        {}, QStringLiteral("ReadAll"), QStringLiteral("as"), QStringLiteral("a{sa{sv}}"),
+        QStringLiteral("ret = {'org.freedesktop.appearance': {'color-scheme': dbus.UInt32(2, variant_level=1)}}")));
+    AccessibilityPrefs prefs(QDBusConnection::sessionBus());
+    prefs.start();
+    ASSERT_TRUE(waitUntil([&] { return prefs.colorScheme() == ColorScheme::light; }));
+    testing::Openbox openbox(display->name());
+    ASSERT_TRUE(openbox.isRunning());
+    testing::Tint2Panel panel(display->name(), QColor(236, 236, 236));
+    ASSERT_TRUE(panel.isRunning()) << "tint2 (scripts/install-deps installs it)";
+    testing::SurfaceHarness harness;
+    IconOnTint2 icon(harness, &prefs);
+    ASSERT_TRUE(waitUntil([&] { return icon.isDocked(); }));
+    const auto dark = [](QColor c) { return c.red() < 60 && c.green() < 60 && c.blue() < 60; };
+    const auto light = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+    // A dark glyph over the tray's own light background (an icon not yet drawn is all black).
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shown = icon.shown();
+        const int glyph = IconOnTint2::pixels(shown, dark);
+        return glyph >= 10 && glyph < 150 && IconOnTint2::pixels(shown, light) > shown.width() * shown.height() / 2;
+    }));
+    icon.saveTray(QStringLiteral("tray-light@1x.png"));
+}
+
+TEST_F(TrayTest, UnderAStatusNotifierPanelWhatOpensByItselfGoesToThePanelsCornerNotToThePointer) {
+    testing::Openbox openbox(display->name()); // the panel keeps its room through the window manager
+    ASSERT_TRUE(openbox.isRunning());
+    testing::XfcePanel panel(display->name(), bus.address());
+    ASSERT_TRUE(panel.isRunning()) << "xfce4-panel (scripts/install-deps installs it)";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry().top() > 0; })); // its top panel's room
+
+    testing::SurfaceHarness harness;
+    harness.cursor = QPoint(200, 600); // over the user's work
+    MenuBarController::Dependencies d;
+    d.system = harness.system();
+    MenuBarController controller(harness.services(), harness.commands(), std::move(d));
+    ASSERT_EQ(static_cast<SystemTrayItem&>(controller.statusItem()).availability().kind(), TrayKind::statusNotifier);
+    controller.show();
+    ASSERT_TRUE(controller.isAvailable());
+
+    controller.showReminder(testing::sampleSwapReminder());
+    ASSERT_TRUE(waitUntil([&] { return controller.popover().isShown(); }));
+    const QRect area = screen->availableGeometry();
+    EXPECT_EQ(controller.popover().geometry().topRight(), area.topRight() + QPoint(-4, 4));
+    EXPECT_FALSE(controller.popover().geometry().adjusted(-5, -5, 5, 5).contains(harness.cursor));
 }
 
 TEST_F(TrayTest, WithoutATrayTheMenuBarHoldsBackAndALateHostWaitsForARestart) {

@@ -2,7 +2,9 @@
 
 #include "platform/x11/QtX11.h"
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Property.h"
 
+#include <algorithm>
 #include <string>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -12,6 +14,7 @@ namespace tolvenmark {
 namespace {
 
 constexpr std::uint32_t everyDesktop = 0xFFFFFFFF;
+constexpr std::uint32_t fromPager = 2; // EWMH source indication
 
 } // namespace
 
@@ -55,6 +58,27 @@ bool showOnEveryDesktop(std::uint32_t window) {
     return true;
 }
 
+bool skipTaskbarAndPager(std::uint32_t window) {
+    xcb_connection_t* c = qtX11Connection();
+    const std::uint32_t state = qtX11Atom("_NET_WM_STATE");
+    if (!c || window == 0 || state == 0) {
+        return false;
+    }
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    std::vector<std::uint32_t> states = propertyValues32(reply.get());
+    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        const std::uint32_t skip = qtX11Atom(name);
+        if (skip != 0 && std::find(states.begin(), states.end(), skip) == states.end()) {
+            states.push_back(skip);
+        }
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(states.size()), states.data());
+    xcb_flush(c);
+    return true;
+}
+
 bool hasCompositor() {
     xcb_connection_t* c = qtX11Connection();
     if (!c) {
@@ -67,6 +91,51 @@ bool hasCompositor() {
     const XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
     return owner && owner->owner != XCB_NONE;
+}
+
+std::optional<X11Focus> currentFocus() {
+    xcb_connection_t* c = qtX11Connection();
+    const std::uint32_t active = qtX11Atom("_NET_ACTIVE_WINDOW");
+    if (!c || active == 0) {
+        return std::nullopt;
+    }
+    const auto propertyCookie = xcb_get_property(c, 0, qtX11Root(), active, XCB_ATOM_WINDOW, 0, 1);
+    const auto focusCookie = xcb_get_input_focus(c);
+    const XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(c, propertyCookie, nullptr));
+    const XcbReply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, focusCookie, nullptr));
+    if (const auto named = firstPropertyValue32(property.get())) {
+        return X11Focus{*named, true};
+    }
+    if (!focus) {
+        return std::nullopt;
+    }
+    const bool someWindow = focus->focus != XCB_NONE && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT;
+    return X11Focus{someWindow ? focus->focus : 0, false};
+}
+
+bool restoreFocus(const X11Focus& focus) {
+    xcb_connection_t* c = qtX11Connection();
+    if (!c) {
+        return false;
+    }
+    if (focus.byWindowManager && focus.window != 0) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = focus.window;
+        message.type = qtX11Atom("_NET_ACTIVE_WINDOW");
+        message.data.data32[0] = fromPager;
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, qtX11Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&message));
+    } else {
+        // A window that has gone by now only makes the server answer with an error, which the toolkit logs.
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT,
+                            focus.window != 0 ? focus.window : std::uint32_t{XCB_INPUT_FOCUS_POINTER_ROOT},
+                            XCB_CURRENT_TIME);
+    }
+    xcb_flush(c);
+    return true;
 }
 
 } // namespace tolvenmark
