@@ -111,6 +111,26 @@ TEST(AppMenu, WithoutUpdateChecksThereAreNoUpdateItems) {
     EXPECT_TRUE(owner.calls.empty());
 }
 
+// Without a software updater installed, a check could not be carried out: neither update item is offered until
+// one is.
+TEST(AppMenu, WithoutAnUpdaterNeitherUpdateItemShows) {
+    Owner owner;
+    bool canCheck = false;
+    AppMenu::Actions actions = owner.actions(true);
+    actions.canCheckForUpdates = [&canCheck] { return canCheck; };
+    owner.waiting = QStringLiteral("1.0.1");
+    AppMenu menu(std::move(actions));
+    QStringList withoutCheck = fromSettingsDown;
+    withoutCheck.removeAll(QStringLiteral("Check for Updates…"));
+    EXPECT_EQ(shown(menu), withoutCheck);
+    menu.refresh();
+    EXPECT_EQ(shown(menu), withoutCheck);
+
+    canCheck = true;
+    menu.refresh();
+    EXPECT_EQ(shown(menu), QStringList({QStringLiteral("Update to 1.0.1…"), QStringLiteral("-")}) + fromSettingsDown);
+}
+
 TEST(AppMenu, EachItemCallsItsOwnAction) {
     const std::pair<E, const char*> rows[] = {
         {E::settings, "settings"}, {E::checkNow, "checkNow"}, {E::history, "history"}, {E::welcome, "welcome"},

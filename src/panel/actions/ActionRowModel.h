@@ -79,8 +79,13 @@ struct ActionRowModel {
     bool reopenWindows = false;
     // Whether the snooze is still running now (an ended one shows Snooze again).
     bool isSnoozing = false;
+    // Whether the system's updater can be opened: without one no update is offered, neither Software Update…
+    // nor the install-instead link.
+    bool offersUpdater = true;
 
     bool isNotPermitted() const;
+    // A suggested update that Software Update… may open.
+    bool suggestsUpdate() const;
     std::optional<MessageLine> messageLine() const;
 
     // The normal set: Force Quit or Quit, Software Update… ("Update…" when `shortened`), Restart… (with

@@ -98,6 +98,7 @@ private:
     void animateHeight(const Motion& motion);
     void scheduleSnoozeEnd();
     bool snoozeRunningNow() const;
+    bool updaterInstalled() const;
     void leaveConfirmation();
 
     // The restart confirmation's reads: the first one raced by its deadline, then the refresh loop. Every
