@@ -1,13 +1,15 @@
 #include "actions/RestartEvent.h"
 
+#include "actions/RestartRun.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/proc/RegularApps.h"
+#include "platform/session/RebootAuthorization.h"
 #include "support/Log.h"
+#include "support/OffMain.h"
 
-#include <QMetaObject>
-#include <QObject>
 #include <QPointer>
-#include <QThread>
-#include <thread>
+#include <cmath>
+#include <unordered_map>
 
 namespace tolvenmark {
 
@@ -30,84 +32,254 @@ std::int32_t statusOf(const RebootRefusal& refusal) {
     return RestartStatus::busError;
 }
 
+int milliseconds(double seconds) {
+    return static_cast<int>(std::clamp(std::ceil(seconds * 1000.0), 0.0, 2.0e9));
+}
+
 } // namespace
 
 bool storedReopenChoice(const UserDefaults& defaults) {
     return defaults.boolValue(logoutSavesStateKey).value_or(true);
 }
 
-std::function<void(bool)> reopenChoiceRecorder(QObject* context, UserDefaults* defaults) {
-    return [guard = QPointer<QObject>(context), defaults](bool reopenWindows) {
-        if (!guard) {
-            return;
+RestartRoute restartRoute(const std::optional<SessionManager>& manager) {
+    using Reopening = RestartRoute::Reopening;
+    if (!manager) {
+        return {Reopening::never, false};
+    }
+    switch (*manager) {
+    case SessionManager::gnome:
+        // Its Reboot takes no choice and opens its own end-session dialog.
+        return {Reopening::desktopDecides, true};
+    case SessionManager::kde:
+        return {Reopening::desktopDecides, false};
+    case SessionManager::xfce:
+        return {Reopening::honoured, false};
+    }
+    return {};
+}
+
+QStringList openAppNames(const AppControl& apps, const std::vector<X11Window>& windows) {
+    std::vector<WindowedProcess> processes;
+    for (const auto& window : windows) {
+        if (window.pid && window.owner) {
+            processes.push_back({*window.pid, *window.owner, window.windowClass.value_or(std::string())});
         }
-        const auto store = [defaults, reopenWindows] { defaults->setBool(logoutSavesStateKey, reopenWindows); };
-        if (QThread::currentThread() == guard->thread()) {
-            store();
-        } else {
-            QMetaObject::invokeMethod(guard.data(), store, Qt::BlockingQueuedConnection);
+    }
+    std::unordered_map<pid_t, QString> byOwner;
+    for (const auto& app : appsWithWindows(apps.apps(), processes)) {
+        byOwner.try_emplace(app.pid, QString::fromStdString(app.name));
+    }
+    QStringList names;
+    for (const auto& window : windows) {
+        QString name;
+        if (const auto found = window.owner ? byOwner.find(*window.owner) : byOwner.end(); found != byOwner.end()) {
+            name = found->second;
+        } else if (window.windowClass && !window.windowClass->empty()) {
+            name = QString::fromStdString(*window.windowClass);
+        }
+        if (!name.isEmpty() && !names.contains(name)) {
+            names.append(name);
+        }
+    }
+    return names;
+}
+
+std::function<void()> RestartEvent::start(bool reopenWindows, RestartReports reports) const {
+    auto* run = new RestartRun(*this, reopenWindows, std::move(reports));
+    if (owner) {
+        run->setParent(owner);
+    }
+    run->start();
+    return [guard = QPointer<RestartRun>(run)] {
+        if (guard) {
+            guard->cancel();
         }
     };
 }
 
-std::int32_t RestartEvent::send(bool reopenWindows) const {
-    if (const auto manager = findSessionManager(sessionBus, lookupTimeoutMs)) {
-        if (recordChoice) {
-            recordChoice(reopenWindows);
-        }
-        qCInfo(logRestart, "Asking the %s session manager to restart", std::string(name(*manager)).c_str());
-        const auto sent = rebootThroughSessionManager(sessionBus, *manager, reopenWindows, requestTimeoutMs);
-        return sent ? RestartStatus::sent : statusOf(sent.error());
-    }
-    const auto ability = logindCanReboot(systemBus, lookupTimeoutMs);
-    if (!ability) {
-        return statusOf(ability.error());
-    }
-    if (*ability == RebootAbility::no) {
-        qCInfo(logRestart, "Restart refused: logind says this user may not restart the machine");
-        return RestartStatus::notPermitted;
-    }
-    if (*ability == RebootAbility::na) {
-        qCCritical(logRestart, "Nothing can restart the machine: logind cannot reboot it");
-        return RestartStatus::noRebootService;
-    }
-    if (recordChoice) {
-        recordChoice(reopenWindows);
-    }
-    if (!closeAppsFirst()) {
-        return RestartStatus::appsStillOpen;
-    }
-    qCInfo(logRestart, "Asking logind to restart");
-    const auto sent = logindReboot(systemBus, requestTimeoutMs);
-    return sent ? RestartStatus::sent : statusOf(sent.error());
+RestartRun::RestartRun(RestartEvent event, bool reopenWindows, RestartReports reports)
+    : m_event(std::move(event)), m_reopenWindows(reopenWindows), m_reports(std::move(reports)) {
+    m_deadline.setSingleShot(true);
+    m_nextLook.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &RestartRun::giveUp);
+    connect(&m_nextLook, &QTimer::timeout, this, [this] { readWindows(false); });
 }
 
-bool RestartEvent::closeAppsFirst() const {
-    const auto open = apps.openAppWindows();
-    if (!open) {
-        qCCritical(logRestart, "Apps' windows cannot be known (%s): not restarting without letting them save",
-                   open.error().text().c_str());
-        return false;
+void RestartRun::start() {
+    findSessionManager(m_event.sessionBus, m_event.lookupTimeoutMs, this,
+                       [this](std::optional<SessionManager> manager) { managerFound(manager); });
+}
+
+void RestartRun::cancel() {
+    if (m_step == Step::sending || m_step == Step::ended) {
+        return;
     }
-    if (open->empty()) {
-        return true;
+    end({RestartStatus::cancelled, {}, false});
+}
+
+void RestartRun::managerFound(const std::optional<SessionManager>& manager) {
+    if (manager) {
+        sendThroughManager(*manager);
+        return;
     }
-    if (const auto asked = apps.close(*open); !asked) {
-        qCCritical(logRestart, "Apps' windows cannot be asked to close (%s): not restarting",
-                   asked.error().text().c_str());
-        return false;
+    logindCanReboot(m_event.systemBus, m_event.lookupTimeoutMs, this,
+                    [this](std::expected<RebootAbility, RebootRefusal> ability) { abilityKnown(ability); });
+}
+
+void RestartRun::sendThroughManager(SessionManager manager) {
+    m_step = Step::sending;
+    if (m_event.recordChoice) {
+        m_event.recordChoice(m_reopenWindows);
     }
-    qCInfo(logRestart, "Asked %zu windows to close before restarting", open->size());
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, closeGraceSeconds));
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(pollInterval);
-        if (const auto left = apps.openAppWindows(); left && left->empty()) {
-            return true;
+    if (m_reports.sending) {
+        m_reports.sending();
+    }
+    const bool honoured = restartRoute(manager).reopening == RestartRoute::Reopening::honoured;
+    qCInfo(logRestart, "Asking the %s session manager to restart (%s)", std::string(name(manager)).c_str(),
+           honoured ? (m_reopenWindows ? "saving the session" : "without saving the session")
+                    : "its own settings decide what reopens");
+    const bool opensDialog = restartRoute(manager).showsDialog;
+    rebootThroughSessionManager(
+        m_event.sessionBus, manager, m_reopenWindows, m_event.requestTimeoutMs, this,
+        [this, opensDialog](std::expected<void, RebootRefusal> sent) { sentOrRefused(sent, opensDialog); });
+}
+
+void RestartRun::abilityKnown(const std::expected<RebootAbility, RebootRefusal>& ability) {
+    if (!ability) {
+        end({statusOf(ability.error()), {}, false});
+        return;
+    }
+    switch (*ability) {
+    case RebootAbility::no:
+        qCInfo(logRestart, "Restart refused: logind says this user may not restart the machine");
+        end({RestartStatus::notPermitted, {}, false});
+        return;
+    case RebootAbility::na:
+        qCCritical(logRestart, "Nothing can restart the machine: logind cannot reboot it");
+        end({RestartStatus::noRebootService, {}, false});
+        return;
+    case RebootAbility::challenge:
+        // The password first: declining it must leave every window open.
+        m_step = Step::authorizing;
+        qCInfo(logRestart, "Asking polkit whether this user may restart, before any app is asked to close");
+        authorizeReboot(m_event.systemBus, m_event.lookupTimeoutMs, m_event.promptTimeoutMs, this,
+                        [this](std::expected<void, RebootRefusal> allowed) {
+                            if (allowed) {
+                                closeApps();
+                            } else {
+                                end({statusOf(allowed.error()), {}, false});
+                            }
+                        });
+        return;
+    case RebootAbility::yes:
+        closeApps();
+        return;
+    }
+}
+
+void RestartRun::closeApps() {
+    m_step = Step::closing;
+    readWindows(true);
+}
+
+void RestartRun::readWindows(bool askToClose) {
+    if (m_reading) {
+        return; // a look that hangs is waited for; no second one starts beside it
+    }
+    m_reading = true;
+    runOffMain<WindowsSeen>(
+        this,
+        [apps = m_event.apps, askToClose]() -> WindowsSeen {
+            auto open = apps.openAppWindows();
+            if (!open) {
+                return {open.error().text(), 0, {}};
+            }
+            if (askToClose && !open->empty()) {
+                if (const auto asked = apps.close(*open); !asked) {
+                    return {asked.error().text(), 0, {}};
+                }
+            }
+            return {std::nullopt, open->size(), openAppNames(apps, *open)};
+        },
+        [this, askToClose](std::optional<WindowsSeen> seen) {
+            m_reading = false;
+            windowsRead(askToClose, seen.value_or(WindowsSeen{std::string("no answer"), 0, {}}));
+        });
+}
+
+void RestartRun::windowsRead(bool askedToClose, const WindowsSeen& seen) {
+    if (m_step != Step::closing) {
+        return;
+    }
+    if (seen.error && askedToClose) {
+        qCCritical(logRestart,
+                   "Apps' windows cannot be known or asked to close (%s): not restarting without "
+                   "letting them save",
+                   seen.error->c_str());
+        end({RestartStatus::windowsUnknown, {}, false});
+        return;
+    }
+    if (!seen.error && seen.windows == 0) {
+        sendThroughLogind();
+        return;
+    }
+    if (askedToClose) {
+        qCInfo(logRestart, "Asked %zu windows to close before restarting", seen.windows);
+        m_deadline.start(milliseconds(std::max(0.0, m_event.closeGraceSeconds)));
+    }
+    // A look that failed keeps the last names.
+    if (!seen.error && (askedToClose || seen.names != m_stillOpen)) {
+        m_stillOpen = seen.names;
+        if (m_reports.waiting) {
+            m_reports.waiting(m_stillOpen);
         }
     }
-    qCInfo(logRestart, "Apps still have windows open after %.0f s: not restarting", closeGraceSeconds);
-    return false;
+    m_nextLook.start(milliseconds(m_event.pollSeconds));
+}
+
+void RestartRun::giveUp() {
+    if (m_step != Step::closing) {
+        return;
+    }
+    qCInfo(logRestart, "Apps still have windows open after %.0f s: not restarting", m_event.closeGraceSeconds);
+    end({RestartStatus::appsStillOpen, m_stillOpen, false});
+}
+
+void RestartRun::sendThroughLogind() {
+    m_step = Step::sending;
+    m_deadline.stop();
+    m_nextLook.stop();
+    if (m_event.recordChoice) {
+        m_event.recordChoice(m_reopenWindows);
+    }
+    if (m_reports.sending) {
+        m_reports.sending();
+    }
+    qCInfo(logRestart, "Asking logind to reboot; nothing reopens windows after it");
+    logindReboot(m_event.systemBus, m_event.requestTimeoutMs, this,
+                 [this](std::expected<void, RebootRefusal> sent) { sentOrRefused(sent, false); });
+}
+
+void RestartRun::sentOrRefused(const std::expected<void, RebootRefusal>& sent, bool opensDialog) {
+    if (sent) {
+        end({RestartStatus::sent, {}, opensDialog});
+    } else {
+        end({statusOf(sent.error()), {}, false});
+    }
+}
+
+void RestartRun::end(RestartOutcome outcome) {
+    if (m_step == Step::ended) {
+        return;
+    }
+    m_step = Step::ended;
+    m_deadline.stop();
+    m_nextLook.stop();
+    if (m_reports.finished) {
+        m_reports.finished(outcome);
+    }
+    deleteLater();
 }
 
 } // namespace tolvenmark

@@ -2,15 +2,17 @@
 
 #include "support/Log.h"
 #include "support/Observable.h"
-#include "support/OffMain.h"
 
+#include <QPointer>
 #include <QPromise>
 #include <memory>
 
 namespace tolvenmark {
 
-SystemRestart::SystemRestart(Send send, std::function<bool()> lastReopenChoice, QObject* parent)
-    : QObject(parent), m_send(std::move(send)), m_lastReopenChoice(std::move(lastReopenChoice)) {}
+SystemRestart::SystemRestart(RestartSend send, std::function<bool()> lastReopenChoice,
+                             std::function<RestartRoute()> route, QObject* parent)
+    : QObject(parent), m_send(std::move(send)), m_lastReopenChoice(std::move(lastReopenChoice)),
+      m_route(std::move(route)) {}
 
 SystemRestart::~SystemRestart() = default;
 
@@ -20,6 +22,10 @@ void SystemRestart::setProblem(std::optional<Problem> problem) {
 
 void SystemRestart::setIsRestarting(bool isRestarting) {
     assignIfChanged(m_isRestarting, isRestarting, this, &SystemRestart::isRestartingChanged);
+}
+
+void SystemRestart::setWaitingFor(std::optional<QStringList> apps) {
+    assignIfChanged(m_waitingFor, std::move(apps), this, &SystemRestart::waitingForChanged);
 }
 
 void SystemRestart::openAutomationSettings() {
@@ -32,33 +38,70 @@ QFuture<bool> SystemRestart::restart(bool reopenWindows) {
     }
     setIsRestarting(true);
     setProblem(std::nullopt);
-    if (beforeSend) {
-        beforeSend();
-    }
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> future = promise->future();
-    runOffMain<std::int32_t>(
-        this, [send = m_send, reopenWindows] { return send ? send(reopenWindows) : std::int32_t{-1}; },
-        [this, promise, reopenWindows](std::optional<std::int32_t> status) {
-            promise->addResult(finish(status.value_or(-1), reopenWindows));
-            promise->finish();
-        });
+
+    // Reports of an earlier request, or to an object that is gone, change nothing.
+    const std::uint64_t request = ++m_request;
+    const QPointer<SystemRestart> self(this);
+    const auto current = [self, request] { return self && self->m_request == request && self->m_isRestarting; };
+    RestartReports reports;
+    reports.waiting = [self, current](const QStringList& stillOpen) {
+        if (current()) {
+            self->setWaitingFor(stillOpen);
+        }
+    };
+    reports.sending = [self, current] {
+        if (current() && self->beforeSend) {
+            self->beforeSend();
+        }
+    };
+    reports.finished = [self, current, promise, reopenWindows](const RestartOutcome& outcome) {
+        promise->addResult(current() && self->finish(outcome, reopenWindows));
+        promise->finish();
+    };
+    if (m_send) {
+        m_cancel = m_send(reopenWindows, std::move(reports));
+    } else {
+        settledRestart({})(reopenWindows, std::move(reports));
+    }
     return future;
 }
 
-bool SystemRestart::finish(std::int32_t status, bool reopenWindows) {
+void SystemRestart::cancel() {
+    if (m_isRestarting && m_cancel) {
+        m_cancel();
+    }
+}
+
+bool SystemRestart::finish(const RestartOutcome& outcome, bool reopenWindows) {
+    m_cancel = {};
+    setWaitingFor(std::nullopt);
     setIsRestarting(false);
-    const bool sent = status == 0;
-    if (status == notPermittedStatus) {
+    const bool sent = outcome.status == RestartStatus::sent;
+    switch (outcome.status) {
+    case RestartStatus::sent:
+        qCInfo(logRestart, "%s, reopen windows %s", outcome.opensDialog ? "Restart dialog opened" : "Restart sent",
+               reopenWindows ? "true" : "false");
+        break;
+    case RestartStatus::notPermitted:
         qCInfo(logRestart, "Restart not permitted: the desktop or logind refused it");
         setProblem(NotPermitted{});
-    } else if (!sent) {
-        qCCritical(logRestart, "Restart failed: %d", status);
-        setProblem(Failed{status});
-    } else {
-        qCInfo(logRestart, "%s, reopen windows %s", reopenWindows ? "Restart sent" : "Restart dialog opened",
-               reopenWindows ? "true" : "false");
+        break;
+    case RestartStatus::appsStillOpen:
+        qCInfo(logRestart, "Restart given up: %s kept a window open",
+               qUtf8Printable(outcome.appsStillOpen.isEmpty() ? QStringLiteral("an app without a name")
+                                                              : outcome.appsStillOpen.join(QStringLiteral(", "))));
+        setProblem(AppsStillOpen{outcome.appsStillOpen});
+        break;
+    case RestartStatus::cancelled:
+        qCInfo(logRestart, "Restart cancelled while apps were closing");
+        break;
+    default:
+        qCCritical(logRestart, "Restart failed: %d", outcome.status);
+        setProblem(Failed{outcome.status});
+        break;
     }
     if (afterSend) {
         afterSend(sent);

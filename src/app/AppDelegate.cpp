@@ -15,6 +15,7 @@
 #include "platform/proc/AppControl.h"
 #include "platform/session/LoginSession.h"
 #include "platform/session/SessionEvents.h"
+#include "platform/session/SessionManagerWatch.h"
 #include "platform/updates/PackageUpdateEngine.h"
 #include "platform/x11/FrontmostAppWatcher.h"
 #include "platform/x11/X11IdleTime.h"
@@ -75,14 +76,21 @@ AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
     tonight.now = m_platform.now;
     m_tonight = std::make_unique<TonightWatcher>(std::move(tonight));
 
-    SystemRestart::Send send = m_platform.sendRestart;
+    m_sessionManagers = std::make_unique<SessionManagerWatch>(m_desktop.sessionBus());
+    m_sessionManagers->start();
+    RestartSend send = m_platform.sendRestart;
     if (!send) {
-        const RestartEvent event{m_desktop.systemBus(), m_desktop.sessionBus(), AppControl::onDesktop(m_desktop.x11()),
-                                 reopenChoiceRecorder(this, m_defaults.get())};
-        send = [event](bool reopenWindows) { return event.send(reopenWindows); };
+        RestartEvent event{
+            m_desktop.systemBus(), m_desktop.sessionBus(), AppControl::onDesktop(m_desktop.x11()),
+            [defaults = m_defaults.get()](bool reopen) { defaults->setBool(logoutSavesStateKey, reopen); }};
+        event.owner = this;
+        send = [event](bool reopenWindows, RestartReports reports) {
+            return event.start(reopenWindows, std::move(reports));
+        };
     }
     m_restarter = std::make_unique<SystemRestart>(
-        std::move(send), [defaults = m_defaults.get()] { return storedReopenChoice(*defaults); });
+        std::move(send), [defaults = m_defaults.get()] { return storedReopenChoice(*defaults); },
+        [managers = m_sessionManagers.get()] { return restartRoute(managers->current()); });
     wireRestart();
     m_quitter = std::make_unique<AppQuitter>(
         m_platform.quitter ? std::move(*m_platform.quitter)
@@ -104,9 +112,9 @@ void AppDelegate::registerIntents() {
     const QPointer<AppDelegate> self(this);
     IntentHandlers handlers =
         intentHandlers([self]() -> MacStatusReporter* { return self ? &self->status() : nullptr; });
-    handlers.activate = [self] {
+    handlers.activate = [self](const LaunchActivation& activation) {
         if (self) {
-            self->applicationShouldHandleReopen();
+            self->applicationShouldHandleReopen(activation);
         }
     };
     m_intents = std::make_unique<IntentService>(m_desktop.sessionBus(), std::move(handlers));
@@ -345,8 +353,8 @@ void AppDelegate::startStatus() {
     status().start();
 }
 
-void AppDelegate::applicationShouldHandleReopen() {
-    openSettings();
+void AppDelegate::applicationShouldHandleReopen(const LaunchActivation& activation) {
+    settingsOpener().open(std::nullopt, activation.startupId);
 }
 
 void AppDelegate::applicationWillTerminate() {

@@ -4,6 +4,7 @@
 #include "app/DesktopServices.h"
 #include "notch/Hello.h"
 #include "notch/SurfaceServices.h"
+#include "platform/intents/IntentHandlers.h"
 #include "records/RestartHistory.h"
 #include "records/RestartPayoff.h"
 #include "reminders/Reminder.h"
@@ -32,6 +33,7 @@ class PressureDayRecorder;
 class RestartHistoryRecorder;
 class SchedulerControl;
 class SettingsNavigation;
+class SessionManagerWatch;
 class SettingsOpener;
 class UserDefaults;
 class WelcomeWindowController;
@@ -59,8 +61,9 @@ public:
 
     // The launch: every service built and started, in order.
     void applicationDidFinishLaunching();
-    // The application was opened again while it runs: the settings window comes forward.
-    void applicationShouldHandleReopen();
+    // The application was opened again while it runs: the settings window comes forward, for the launch that
+    // `activation` tells of.
+    void applicationShouldHandleReopen(const LaunchActivation& activation = {});
     // The process is about to end (a signal, or the menu's Quit): the last reading is taken and saved.
     void applicationWillTerminate();
 
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<SchedulerControl> m_schedulerControl; // the scheduler as the status reporter sees it
     std::unique_ptr<MacStatusReporter> m_status;
     std::unique_ptr<TonightWatcher> m_tonight;
+    std::unique_ptr<SessionManagerWatch> m_sessionManagers; // what a restart will go through
     std::unique_ptr<SystemRestart> m_restarter;
     std::unique_ptr<AppQuitter> m_quitter;
     std::unique_ptr<LipSpotlight> m_spotlight;
@@ -177,6 +181,9 @@ private:
     bool m_statusStarted = false;
     // The history's restart choice before a restart request went out, given back when it was not sent.
     std::optional<std::optional<RestartHistory::Choice>> m_choiceBeforeRestart;
+    // The choice a sent restart noted: the scheduler's word that the restart was chosen, which follows it,
+    // notes nothing twice.
+    std::optional<RestartHistory::Choice> m_sentChoice;
 };
 
 } // namespace tolvenmark

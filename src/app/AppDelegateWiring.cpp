@@ -199,6 +199,7 @@ void AppDelegate::wireRestart() {
         if (!sent && previous) {
             self.history().takeBackRestartChoice(*previous);
         }
+        self.m_sentChoice = sent && previous ? self.history().history().choice : std::nullopt;
     });
 }
 
@@ -213,6 +214,10 @@ std::optional<QString> AppDelegate::restartReason(const std::optional<ReminderRe
 }
 
 void AppDelegate::restartChosen(const std::optional<ReminderReason>& reason) {
+    // A sent restart noted its choice before it went out; the scheduler's word that follows it is the same.
+    if (const auto sent = std::exchange(m_sentChoice, std::nullopt); sent && history().history().choice == sent) {
+        return;
+    }
     history().noteRestartChosen(restartReason(reason));
 }
 

@@ -48,7 +48,7 @@ struct AppPlatform {
     std::function<std::optional<Boot>()> readBoot;
     std::optional<LaunchAtLogin::Service> loginItem;
     std::function<std::unique_ptr<UpdateEngine>(UserDefaults&)> updateEngine;
-    SystemRestart::Send sendRestart;                      // runs on a worker thread
+    RestartSend sendRestart;                              // on the main thread, never blocking it
     std::function<RestartBlockers()> readRestartBlockers; // runs on a worker thread
     std::optional<AppQuitter::Dependencies> quitter;
     Announcer* announcer = nullptr; // not owned

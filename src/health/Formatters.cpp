@@ -6,10 +6,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <unicode/measfmt.h>
 #include <unicode/measunit.h>
-#include <unicode/measure.h>
+#include <unicode/numberformatter.h>
 
 namespace tolvenmark {
 
@@ -58,19 +56,14 @@ QString fromIcu(const icu::UnicodeString& text) {
     return result;
 }
 
-// "0 bytes", "1 byte", "1,023 bytes", with the locale's plural rules and digits.
+// "0 bytes", "1 byte", "1,023 bytes": the plural of the texts' language, the locale's digits.
 QString bytesText(std::int64_t count, const QLocale& locale) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale = tolvenmark::icuLocale(locale);
-    icu::MeasureFormat format(icuLocale, UMEASFMT_WIDTH_WIDE, status);
-    std::unique_ptr<icu::MeasureUnit> unit(icu::MeasureUnit::createByte(status));
-    if (U_FAILURE(status) || !unit) {
-        return locale.toString(static_cast<qlonglong>(count));
-    }
-    icu::Measure measure(icu::Formattable(static_cast<int64_t>(count)), unit.release(), status);
-    icu::UnicodeString out;
-    icu::FieldPosition position;
-    format.formatMeasures(&measure, 1, out, position, status);
+    const icu::UnicodeString out = textNumberFormatter(locale)
+                                       .unit(icu::MeasureUnit::getByte())
+                                       .unitWidth(UNUM_UNIT_WIDTH_FULL_NAME)
+                                       .formatInt(static_cast<int64_t>(count), status)
+                                       .toString(status);
     if (U_FAILURE(status)) {
         return locale.toString(static_cast<qlonglong>(count));
     }

@@ -18,15 +18,13 @@ std::string_view name(WelcomePlace place) {
 
 QString helloLine(WelcomePlace place) {
     switch (place) {
-    case WelcomePlace::notch:
-        //: Under the notch's hello
-        return localized("Hello", "Rest the pointer on the notch anytime.");
+    case WelcomePlace::notch: // no screen here has a notch: the hello shows on the pill
     case WelcomePlace::pill:
         //: Under the hello, for the floating pill
         return localized("Hello", "Rest the pointer on the pill anytime.");
     case WelcomePlace::menuBar:
-        //: Under the hello, in menu-bar mode
-        return localized("Hello", "Click it in the menu bar anytime.");
+        //: Under the hello, when it lives as an icon in the desktop's tray (the panel's status area)
+        return localized("Hello", "Click it in the tray anytime.");
     }
     return {};
 }

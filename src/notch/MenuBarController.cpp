@@ -52,9 +52,11 @@ MenuBarController::MenuBarController(SurfaceServices services, SurfaceCommands c
     hooks.context = this;
     hooks.putAway = [this] { closePopover(); };
     hooks.restartRefused = [this] {
-        // The popover closed at once when the restart began; it opens again on the problem.
+        // The popover closed at once when the restart began; it opens again on the problem, or on the apps the
+        // restart waits for.
         runSoon(this, [this] { showPopover(true, true); });
     };
+    hooks.restartWaits = hooks.restartRefused;
     hooks.snoozed = [this] {
         if (m_model.reminder()) {
             closePopover();
@@ -130,7 +132,7 @@ void MenuBarController::show() {
     m_observers.push_back(connect(app, &QGuiApplication::primaryScreenChanged, this, recheck));
     m_observers.push_back(connect(m_workArea.get(), &X11WorkArea::changed, this, recheck));
     m_gate.start();
-    qCInfo(logMenuBar, "Status item shown");
+    qCInfo(logMenuBar, "Tray icon shown");
 }
 
 void MenuBarController::hide() {

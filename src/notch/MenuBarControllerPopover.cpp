@@ -16,20 +16,20 @@ namespace tolvenmark {
 void MenuBarController::showReminder(const Reminder& reminder) {
     m_reminder.show(reminder);
     if (m_reminder.held() == reminder) {
-        qCInfo(logMenuBar, "Reminder held until the menu bar is showing");
+        qCInfo(logMenuBar, "Reminder held until the tray is showing");
     }
 }
 
 void MenuBarController::showPayoff(const RestartPayoff& payoff) {
     m_payoff.show(payoff);
     if (m_payoff.held() == payoff) {
-        qCInfo(logMenuBar, "Restart payoff held until the menu bar is showing and no reminder is up");
+        qCInfo(logMenuBar, "Restart payoff held until the tray is showing and no reminder is up");
     }
 }
 
 void MenuBarController::showHello() {
     if (!canInterrupt()) {
-        qCInfo(logMenuBar, "Hello skipped: the menu bar can't interrupt");
+        qCInfo(logMenuBar, "Hello skipped: the tray icon can't interrupt");
         return;
     }
     m_hello.show(Hello{WelcomePlace::menuBar});

@@ -49,6 +49,7 @@ NotchWindowController::NotchWindowController(SurfaceServices services, SurfaceCo
         collapse();
     };
     hooks.restartRefused = [this] { expand(); }; // the panel shows the restart problem
+    hooks.restartWaits = [this] { expand(); };   // and the apps the restart waits for
     hooks.snoozed = [this] { m_reminder.dismiss(); };
     hooks.afterAutomationSettings = [this] { collapse(); };
     hooks.beforeHistory = [this] { m_payoff.dismiss(); };
@@ -165,7 +166,7 @@ void NotchWindowController::place(const QString& reason) {
     m_placement = NotchPlacement::make(screens, m_forcesPill);
     if (!m_placement) {
         orderOut();
-        qCInfo(logNotch, "No screen to show the notch on (%s)", qUtf8Printable(reason));
+        qCInfo(logNotch, "No screen to show the pill on (%s)", qUtf8Printable(reason));
         return;
     }
     m_model.setShape(m_placement->shape);
@@ -190,7 +191,7 @@ void NotchWindowController::updateVisibility() {
     } else if (m_panel->isVisible()) {
         collapse();
         orderOut();
-        qCInfo(logNotch, "Pill hidden (%s)", covered ? "full-screen app" : "menu bar hidden");
+        qCInfo(logNotch, "Pill hidden (%s)", covered ? "full-screen app" : "placement hidden");
     }
     m_reminder.recheck();
     m_payoff.recheck();
@@ -218,20 +219,20 @@ void NotchWindowController::orderOut() {
 void NotchWindowController::showReminder(const Reminder& reminder) {
     m_reminder.show(reminder);
     if (m_reminder.held() == reminder) {
-        qCInfo(logNotch, "Reminder held until the notch can interrupt");
+        qCInfo(logNotch, "Reminder held until the pill can interrupt");
     }
 }
 
 void NotchWindowController::showPayoff(const RestartPayoff& payoff) {
     m_payoff.show(payoff);
     if (m_payoff.held() == payoff) {
-        qCInfo(logNotch, "Restart payoff held until the notch can interrupt and no reminder is up");
+        qCInfo(logNotch, "Restart payoff held until the pill can interrupt and no reminder is up");
     }
 }
 
 void NotchWindowController::showHello() {
     if (!canInterrupt()) {
-        qCInfo(logNotch, "Hello skipped: the notch can't interrupt");
+        qCInfo(logNotch, "Hello skipped: the pill can't interrupt");
         return;
     }
     m_hello.show(Hello{m_placement->shape.isPill() ? WelcomePlace::pill : WelcomePlace::notch});

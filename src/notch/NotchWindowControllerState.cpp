@@ -33,7 +33,7 @@ void NotchWindowController::updateState() {
         // A restart problem goes when the panel closes.
         m_services.restarter.setProblem(std::nullopt);
     }
-    qCDebug(logNotch, "Notch state: %s", std::string(next.name()).c_str());
+    qCDebug(logNotch, "Pill state: %s", std::string(next.name()).c_str());
 }
 
 void NotchWindowController::reminderChanged(const std::optional<Reminder>& reminder) {

@@ -29,6 +29,7 @@ HoverPanelInputs readPanelInputs(const PanelSources& sources, bool withPressureD
     }
     readings.stuckQuit = sources.quitter.overdueTarget();
     readings.restartProblem = sources.restarter.problem();
+    readings.restartWaiting = sources.restarter.waitingFor();
     return readings;
 }
 
@@ -41,6 +42,7 @@ void watchPanelSources(ChangeObserver& observer, const PanelSources& sources) {
         .watch(&sources.health, &HealthMonitor::thresholdsChanged)
         .watch(&sources.tuning, &NotchTuning::readingsOverrideChanged)
         .watch(&sources.restarter, &SystemRestart::problemChanged)
+        .watch(&sources.restarter, &SystemRestart::waitingForChanged)
         .watch(&sources.quitter, &AppQuitter::overdueTargetChanged);
 }
 

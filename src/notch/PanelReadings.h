@@ -39,7 +39,7 @@ struct PanelSources {
 
 // The hover panel's inputs now: the effective reading, the thresholds, the day's pressure (from the recorder
 // only with `withPressureDay`, else the current pressure alone), the scheduler's candidate and snooze, a
-// stuck quit and the restart problem.
+// stuck quit, the restart problem and the apps a restart waits for.
 HoverPanelInputs readPanelInputs(const PanelSources& sources, bool withPressureDay = true);
 
 // Watches every change signal behind readPanelInputs except the scheduler's.

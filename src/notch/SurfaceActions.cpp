@@ -51,22 +51,38 @@ NotchActions surfaceActions(const SurfaceServices& services, const SurfaceComman
         run(hooks->putAway);
         // A task of its own, so that the panel's button has returned before the restart is asked for.
         runSoon(hooks->context, [hooks, restarter, reminders, reopenWindows] {
-            whenReady(restarter->restart(reopenWindows), hooks->context, [hooks, reminders](bool sent) {
+            const QFuture<bool> outcome = restarter->restart(reopenWindows);
+            if (outcome.isFinished()) {
+                return; // one was under way already: that one answers
+            }
+            // The panel comes back once, when the apps are first waited for.
+            auto waits = std::make_shared<QMetaObject::Connection>();
+            *waits = QObject::connect(restarter, &SystemRestart::waitingForChanged, hooks->context,
+                                      [hooks, restarter, waits] {
+                                          if (restarter->waitingFor()) {
+                                              QObject::disconnect(*waits);
+                                              run(hooks->restartWaits);
+                                          }
+                                      });
+            whenReady(outcome, hooks->context, [hooks, restarter, reminders, waits](bool sent) {
+                QObject::disconnect(*waits);
                 if (sent) {
                     reminders->restartChosen();
-                } else {
+                } else if (restarter->problem()) {
                     run(hooks->restartRefused);
                 }
             });
         });
     };
     actions.reopensWindows = [restarter] { return restarter->lastReopenChoice(); };
+    actions.restartRoute = [restarter] { return restarter->route(); };
     actions.restartChecklist = system.readChecklist;
     actions.openAutomationSettings = [hooks, restarter] {
         restarter->openAutomationSettings();
         run(hooks->afterAutomationSettings);
     };
     actions.dismissRestartProblem = [restarter] { restarter->setProblem(std::nullopt); };
+    actions.cancelRestart = [restarter] { restarter->cancel(); };
     actions.snooze = [hooks, reminders, announcer, environment](SnoozeOption option) {
         reminders->snooze(option);
         run(hooks->snoozed);

@@ -17,8 +17,10 @@ struct SurfaceActionHooks {
     QObject* context = nullptr; // the restart task ends with it
     // Takes what is on screen away before a restart, a quit, the updater or a write-up opens.
     std::function<void()> putAway;
-    // The restart request was not sent: show the panel again with the problem.
+    // The restart request was refused or failed: show the panel again with the problem.
     std::function<void()> restartRefused;
+    // The restart asked the apps to close and waits for them: show the panel, which says so.
+    std::function<void()> restartWaits;
     // The scheduler took the snooze: the reminder on screen goes.
     std::function<void()> snoozed;
     std::function<void()> afterAutomationSettings;
@@ -27,7 +29,9 @@ struct SurfaceActionHooks {
 };
 
 // The bundle of button actions a surface hands its cards: each forwards to the service it names, around the
-// surface's hooks. A restart runs in a main-thread task; a chosen snooze is announced at medium priority.
+// surface's hooks. A restart runs in a main-thread task; the panel comes back when it waits for apps and
+// when it ends in a problem, and a restart already under way is no refusal. A chosen snooze is announced at
+// medium priority.
 NotchActions surfaceActions(const SurfaceServices& services, const SurfaceCommands& commands,
                             const SurfaceSystem& system, SurfaceActionHooks hooks);
 

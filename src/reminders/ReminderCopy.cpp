@@ -269,8 +269,8 @@ public:
             //: Reminder evidence under Memory pressure red, e.g. For 20 minutes.
             evidence = localized("ReminderCopy", "For %1.").arg(lasted);
         } else {
-            //: Reminder evidence under Memory pressure red, e.g. Debian GNU/Linux is out of memory to compress.
-            evidence = localized("ReminderCopy", "%1 is out of memory to compress.").arg(m_copy.systemName);
+            //: Reminder evidence under Memory pressure red: programs lose time waiting for memory
+            evidence = localized("ReminderCopy", "Programs stall waiting for memory.");
         }
         //: Glance state after Pressure
         const QString state = localized("ReminderCopy", "Red");

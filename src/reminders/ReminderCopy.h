@@ -29,7 +29,7 @@ struct ReminderCopy {
     QString windowServerName;
     // The running system's macOS version: none on Linux, where no known-defect reason arises.
     std::optional<MacOSVersion> macOS;
-    // The running system's name ("Debian GNU/Linux"), for what is out of memory.
+    // The running system's name ("Debian GNU/Linux"), for the pending update and the known defect.
     QString systemName = QStringLiteral("Linux");
     bool isLate = false; // isLateAt(now) under the user's rules
     Date now;

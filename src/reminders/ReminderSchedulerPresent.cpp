@@ -84,7 +84,7 @@ void ReminderScheduler::windowServerRead(unsigned long read, WindowServerMemory 
 void ReminderScheduler::storeWindowServer(WindowServerMemory memory) {
     const std::string bytes = memory.bytes ? std::to_string(*memory.bytes) : std::string("unknown");
     m_windowServer = WindowServerReading{std::move(memory), m_now()};
-    qCInfo(logReminders, "WindowServer at %s bytes", bytes.c_str());
+    qCInfo(logReminders, "Display server at %s bytes", bytes.c_str());
 }
 
 void ReminderScheduler::presentReminder(const ReminderReason& reason, const HealthSnapshot& snapshot,

@@ -2,12 +2,7 @@
 
 #include "reminders/ReminderRules.h"
 #include "support/Calendar.h"
-#include "support/IcuLocale.h"
-
-#include <memory>
-#include <unicode/dtptngen.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
+#include "support/TimeOfDay.h"
 
 namespace tolvenmark {
 
@@ -65,25 +60,7 @@ Snooze Snooze::make(SnoozeOption option, Date now, const ReminderRules& rules, c
 }
 
 QString snoozeTimeText(Date time, const Calendar& calendar, const QLocale& locale) {
-    const QDateTime local = calendar.local(time);
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale = tolvenmark::icuLocale(locale);
-    const std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(icuLocale, status));
-    // "j" is the hour as the locale writes it, with its day-period marker where it uses one.
-    const icu::UnicodeString skeleton = local.time().minute() == 0 ? u"j" : u"jmm";
-    const icu::UnicodeString pattern = U_SUCCESS(status) ? generator->getBestPattern(skeleton, status) : "";
-    icu::SimpleDateFormat format(pattern, icuLocale, status);
-    if (U_FAILURE(status)) {
-        return locale.toString(local.time(), QLocale::ShortFormat);
-    }
-    // The calendar has already placed the time in its zone: format that wall-clock time as if it were UTC,
-    // so the result does not depend on ICU knowing the zone by the same name.
-    format.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-    const QDateTime wallClock(local.date(), local.time(), Qt::UTC);
-    icu::UnicodeString out;
-    format.format(static_cast<UDate>(wallClock.toMSecsSinceEpoch()), out);
-    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+    return formatTimeOfDay(calendar.local(time).time(), locale, OnTheHour::hourOnly);
 }
 
 } // namespace tolvenmark

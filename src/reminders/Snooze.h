@@ -27,8 +27,9 @@ struct Snooze {
     static Snooze make(SnoozeOption option, Date now, const ReminderRules& rules, const Calendar& calendar);
 };
 
-// The end time of a snooze as the locale writes an hour, with the minutes only when not on the hour, in the
-// calendar's time zone: "8 PM", "8:30 PM" in American English, "20 Uhr", "20:30" in German.
+// The end time of a snooze in the calendar's time zone, written as every time of day is (formatTimeOfDay), the
+// minutes left out on the hour of a 12-hour clock: "8 PM", "8:30 PM" in American English, "20:00", "20:30" in
+// German.
 QString snoozeTimeText(Date time, const Calendar& calendar, const QLocale& locale);
 
 } // namespace tolvenmark

@@ -126,7 +126,7 @@ void TonightWatcher::didWake() {
 
 void TonightWatcher::cameBackToMac() {
     if (!m_cameBack) {
-        qCInfo(logReminders, "Tonight: back at the Mac");
+        qCInfo(logReminders, "Tonight: back at the computer");
     }
     m_cameBack = true;
 }

@@ -23,7 +23,7 @@ AppMenu::AppMenu(Actions actions) : m_actions(std::move(actions)) {
         m_items.push_back({AppMenuEntry::leadingSeparator, {}, {}, false});
     }
     //: App menu
-    m_items.push_back({AppMenuEntry::settings, localized("AppMenu", "Settings…"), QStringLiteral("Ctrl+,")});
+    m_items.push_back({AppMenuEntry::settings, localized("AppMenu", "Settings…"), settingsShortcut});
     //: App menu, reads uptime, memory and swap again
     m_items.push_back({AppMenuEntry::checkNow, localized("AppMenu", "Check Now"), {}});
     //: App menu, opens the list of past restarts
@@ -41,7 +41,7 @@ AppMenu::AppMenu(Actions actions) : m_actions(std::move(actions)) {
     m_items.push_back({AppMenuEntry::feedback, localized("AppMenu", "Send Feedback…"), {}});
     m_items.push_back({AppMenuEntry::quitSeparator, {}, {}});
     //: App menu
-    m_items.push_back({AppMenuEntry::quit, localized("AppMenu", "Quit Tolvenmark"), QStringLiteral("Ctrl+Q")});
+    m_items.push_back({AppMenuEntry::quit, localized("AppMenu", "Quit Tolvenmark"), quitShortcut});
     refresh();
 }
 

@@ -42,6 +42,10 @@ struct AppMenuItem {
 // an action that its owner hands in. AppMenuAdapter shows it as a QMenu. Main thread only.
 class AppMenu {
 public:
+    // The keys the menu shows beside Settings… and Quit, which the settings window answers too.
+    static inline const QString settingsShortcut = QStringLiteral("Ctrl+,");
+    static inline const QString quitShortcut = QStringLiteral("Ctrl+Q");
+
     struct Actions {
         std::function<void()> openSettings;
         std::function<void()> checkNow;

@@ -27,15 +27,11 @@ inline constexpr auto snoozeMorningChoices = detail::everyHalfHour<15>(300);    
 inline constexpr std::array<int, 4> scheduleDayChoices{7, 10, 14, 30};
 
 // Apps whose keeping the display awake does not count as busy: tools that only keep the machine awake, and a
-// screen recorder. Process names or app IDs.
-inline constexpr std::array<std::string_view, 7> defaultIgnoredApps{
-    "caffeinate",
-    "com.if.Amphetamine",
-    "info.marcel-dierkes.KeepingYouAwake",
-    "com.sindresorhus.Lungo",
-    "com.obsproject.obs-studio",
-    "systemd-inhibit",       // the command-line tool that keeps the machine awake here, by process name
-    "com.obsproject.Studio", // the recorder's desktop ID
+// screen recorder. Process names or desktop IDs; the keep-awake apps of other systems have no Linux build.
+inline constexpr std::array<std::string_view, 3> defaultIgnoredApps{
+    "caffeinate",            // by process name: the command of Caffeine's package
+    "systemd-inhibit",       // by process name: the command-line tool that keeps the machine awake
+    "com.obsproject.Studio", // the screen recorder's desktop ID
 };
 
 } // namespace tolvenmark

@@ -7,14 +7,14 @@ namespace tolvenmark {
 QString appearanceTitle(AppearanceMode appearance) {
     switch (appearance) {
     case AppearanceMode::automatic:
-        //: Settings tile
-        return localized("GeneralSettings", "In the notch");
+        //: Settings tile: the place Tolvenmark picks for itself
+        return localized("GeneralSettings", "Automatic");
     case AppearanceMode::pill:
         //: Settings tile
         return localized("GeneralSettings", "Floating pill");
     case AppearanceMode::menuBar:
-        //: Settings tile
-        return localized("GeneralSettings", "Menu bar");
+        //: Settings tile: an icon in the desktop's tray (the panel's status area)
+        return localized("GeneralSettings", "Tray icon");
     }
     return {};
 }
@@ -24,14 +24,13 @@ QString appearanceDescription(AppearanceMode appearance) {
     case AppearanceMode::automatic:
         //: Settings: what the Automatic appearance does
         return localized("GeneralSettings",
-                         "In the notch on a Mac that has one, or as a small pill at the top of the screen.");
+                         "Tolvenmark picks the place: on this computer, a small pill at the top of the screen.");
     case AppearanceMode::pill:
         //: Settings: what the pill appearance does
-        return localized("GeneralSettings", "A small pill at the top of the main display, even on a Mac with a notch.");
+        return localized("GeneralSettings", "A small pill at the top of the main display.");
     case AppearanceMode::menuBar:
-        //: Settings: what the menu bar appearance does
-        return localized("GeneralSettings",
-                         "An icon in the menu bar, for when another app already lives in your notch.");
+        //: Settings: what the tray icon appearance does
+        return localized("GeneralSettings", "An icon in the tray, for when the pill would be in the way.");
     }
     return {};
 }
@@ -56,15 +55,15 @@ QString reminderStyleDescription(ReminderStyle style) {
     case ReminderStyle::banner:
         //: Settings: what the banner reminder style does
         return localized("ReminderSettings",
-                         "The notch drops down into a short banner with the message and its buttons.");
+                         "The pill drops down into a short banner with the message and its buttons.");
     case ReminderStyle::panel:
         //: Settings: what the panel reminder style does
         return localized("ReminderSettings",
-                         "The notch opens into the full panel, with the message above the readings.");
+                         "The pill opens into the full panel, with the message above the readings.");
     case ReminderStyle::glance:
         //: Settings: what the glance reminder style does
         return localized("ReminderSettings",
-                         "The notch widens to show a one-line summary. Rest the pointer on it to open it.");
+                         "The pill widens to show a one-line summary. Rest the pointer on it to open it.");
     }
     return {};
 }

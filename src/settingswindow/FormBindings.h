@@ -57,9 +57,11 @@ void bindToggle(QCheckBox* toggle, Store& store, Get get, Set set, Changed chang
     QObject::connect(&store, changed, toggle, show);
 }
 
-// The stepper's range is the caller's.
+// The stepper's range is the caller's. Only finished values are written (Return, leaving the field, the arrows
+// and the buttons): a number half typed, such as the 1 of 16, would reach the running system as a setting.
 template <class Store, class Get, class Set, class Changed>
 void bindStepper(QSpinBox* stepper, Store& store, Get get, Set set, Changed changed) {
+    stepper->setKeyboardTracking(false);
     const auto show = [stepper, &store, get] {
         const QSignalBlocker blocker(stepper);
         stepper->setValue((store.*get)());

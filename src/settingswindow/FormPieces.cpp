@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
@@ -12,6 +13,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace tolvenmark {
 
@@ -22,6 +24,28 @@ constexpr double smallerText = 0.85;
 QFont smaller(QFont font) {
     font.setPointSizeF(font.pointSizeF() * smallerText);
     return font;
+}
+
+// A wheel turned over a control the user has not chosen scrolls the form: passing over a picker or a stepper
+// must not change a setting. Ignored here, the event goes on to the control's parents, up to the form.
+class WheelOnlyWhenFocused : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || static_cast<QWidget*>(watched)->hasFocus()) {
+            return false;
+        }
+        event->ignore();
+        return true;
+    }
+};
+
+void turnOnlyWhenFocused(QWidget* control) {
+    // Not focused by the wheel either, or the first notch would choose it.
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(new WheelOnlyWhenFocused(control));
 }
 
 } // namespace
@@ -128,6 +152,7 @@ void FormSection::addTitled(QWidget* control, QLabel* title, const std::optional
         labelLayout->addWidget(makeCaption(*caption));
     }
     title->setBuddy(control);
+    turnOnlyWhenFocused(control);
     layout->addWidget(label, 1);
     layout->addWidget(control, 0, Qt::AlignVCenter);
     addRow(row);
@@ -166,9 +191,24 @@ FormSection* SettingsForm::addSection(const QString& header) {
     return section;
 }
 
+void SettingsForm::clear() {
+    while (m_sections->count() > 1) { // the closing stretch stays
+        const std::unique_ptr<QLayoutItem> item(m_sections->takeAt(0));
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+}
+
 void SettingsForm::addWidget(QWidget* widget) {
     // Before the closing stretch, which keeps short forms at the top.
     m_sections->insertWidget(m_sections->count() - 1, widget);
+    if (isVisible()) {
+        // At once, not on the next turn of the event loop: laid out without it, the form would be shorter for
+        // a moment, and its scroll position lost.
+        widget->show();
+    }
 }
 
 } // namespace tolvenmark

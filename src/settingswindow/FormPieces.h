@@ -81,6 +81,8 @@ public:
     SettingsForm(QSize size, QWidget* parent = nullptr);
 
     FormSection* addSection(const QString& header = {});
+    // Takes away every section and widget, keeping the scroll position for what comes in their place.
+    void clear();
     // A widget between the sections, such as a footer of a section without rows.
     void addWidget(QWidget* widget);
     QVBoxLayout& sections() const { return *m_sections; }

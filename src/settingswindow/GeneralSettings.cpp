@@ -92,7 +92,7 @@ void GeneralSettings::buildUpdates() {
                &AppUpdater::checksAutomaticallyChanged);
     //: Settings, under the update toggle; %1 is the host name of the site updates come from
     const QString note = localized("GeneralSettings", "Tolvenmark asks %1 whether there’s a newer version. "
-                                                      "Nothing about your Mac’s health or apps is sent.");
+                                                      "Nothing about your computer’s health or apps is sent.");
     m_updateSection->setFooter(makeNote(note.arg(m_updater.feedHost())));
     // Without a source of its own, updates come with the system's packages: nothing to check daily.
     m_updateSection->setVisible(m_updater.isAvailable());

@@ -56,36 +56,48 @@ QWidget* HistorySettings::makeEmptyState() {
 }
 
 void HistorySettings::setHistory(const RestartHistory& history) {
+    const QLocale locale;
+    std::vector<RestartMonth> months = restartMonths(history.records, m_calendar, m_now(), locale);
+    // Every reading changes the history, but seldom what the list shows: rebuilt for nothing, the list would
+    // jump back to its top every few minutes.
+    if (m_shown && *m_shown == months) {
+        return;
+    }
     m_titles.clear();
     m_rows.clear();
     m_footnote = nullptr;
-    if (m_form) {
-        m_stack->removeWidget(m_form);
-        m_form->deleteLater();
-        m_form = nullptr;
-    }
-    if (history.records.empty()) {
+    if (months.empty()) {
+        if (m_form) {
+            m_form->clear();
+        }
         m_stack->setCurrentWidget(m_empty);
+        m_shown = std::move(months);
         return;
     }
-    m_form = new SettingsForm(size);
-    const QLocale locale;
-    for (const RestartMonth& month : restartMonths(history.records, m_calendar, m_now(), locale)) {
-        FormSection* section = m_form->addSection(month.title);
+    if (!m_form) {
+        m_form = new SettingsForm(size);
+        m_stack->addWidget(m_form);
+    } else {
+        m_form->clear(); // in the same scroll area, which keeps its place
+    }
+    for (const RestartMonth& month : months) {
+        // Whole before it joins the form, which shows it at once with its rows.
+        auto* section = new FormSection(month.title);
         m_titles.push_back(month.title);
         for (const RestartRecord& record : month.records) {
             auto* row = new RestartRow(record, m_calendar, locale);
             section->addRow(row);
             m_rows.push_back(row);
         }
+        m_form->addWidget(section);
     }
     //: Restart history footnote; %1 is how many restarts are kept, e.g. The last 50 restarts.
-    m_footnote = makeNote(localized("HistorySettings", "Kept on this Mac. The last %1 restarts.")
+    m_footnote = makeNote(localized("HistorySettings", "Kept on this computer. The last %1 restarts.")
                               .arg(locale.toString(static_cast<qulonglong>(RestartHistory::maxRecords))));
     m_footnote->setAlignment(Qt::AlignHCenter);
     m_form->addWidget(m_footnote);
-    m_stack->addWidget(m_form);
     m_stack->setCurrentWidget(m_form);
+    m_shown = std::move(months);
 }
 
 bool HistorySettings::isEmptyStateShown() const {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "records/RestartHistory.h"
+#include "settingswindow/RestartMonths.h"
 #include "support/Calendar.h"
 #include "support/Date.h"
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -16,7 +18,7 @@ class RestartRow;
 class SettingsForm;
 
 // The History tab: the restarts of the history, newest first, under the month they happened in, each with
-// what it changed. Only reads the history; shown again from scratch whenever it is handed a new one.
+// what it changed. Only reads the history; shown again only when what it shows changed, scrolled as it was.
 class HistorySettings : public QWidget {
     Q_OBJECT
 
@@ -42,6 +44,7 @@ private:
     QStackedLayout* m_stack;
     QWidget* m_empty;
     SettingsForm* m_form = nullptr;
+    std::optional<std::vector<RestartMonth>> m_shown; // none before the first history
     QLabel* m_footnote = nullptr;
     std::vector<QString> m_titles;
     std::vector<RestartRow*> m_rows;

@@ -16,12 +16,9 @@ namespace tolvenmark {
 
 namespace {
 
-// The apps of the default list by their IDs (product names: not translated).
-constexpr std::array<std::pair<std::string_view, const char*>, 5> knownNames{{
-    {"com.if.Amphetamine", "Amphetamine"},
-    {"info.marcel-dierkes.KeepingYouAwake", "KeepingYouAwake"},
-    {"com.sindresorhus.Lungo", "Lungo"},
-    {"com.obsproject.obs-studio", "OBS Studio"},
+// The apps of the default list by their desktop IDs, for when one is not installed (product names: not
+// translated). One name per app, so no two rows read alike.
+constexpr std::array<std::pair<std::string_view, const char*>, 1> knownNames{{
     {"com.obsproject.Studio", "OBS Studio"},
 }};
 

@@ -1,14 +1,11 @@
 #include "settingswindow/OptionLabels.h"
 
+#include "support/TimeOfDay.h"
+
 namespace tolvenmark {
 
 QString shortTimeText(Date date, const Calendar& calendar, const QLocale& locale) {
-    const QTime time = calendar.timeOfDay(date);
-    // The C locale's short time has seconds, which no option has.
-    if (locale.language() == QLocale::C) {
-        return time.toString(QStringLiteral("HH:mm"));
-    }
-    return locale.toString(time, QLocale::ShortFormat);
+    return formatTimeOfDay(calendar.timeOfDay(date), locale);
 }
 
 QString timeOfDayText(int minutes, const QLocale& locale, const Calendar& calendar, Date now) {

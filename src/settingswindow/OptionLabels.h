@@ -11,12 +11,12 @@ namespace tolvenmark {
 
 // The labels of the settings pickers' options.
 
-// A time of day: `minutes` after midnight placed on the day of `now`, in the locale's short time ("17:00",
+// A time of day: `minutes` after midnight placed on the day of `now`, written as shortTimeText ("17:00",
 // "5:00 PM"). A time that day skips shows as the end of the skipped hour, a repeated one as its first
 // occurrence; minutes outside one day show `now`.
 QString timeOfDayText(int minutes, const QLocale& locale, const Calendar& calendar, Date now);
 
-// A time in the locale's short time style, in the calendar's zone.
+// A time in the calendar's zone, written as every time of day is (formatTimeOfDay): "17:00", "5:00 PM".
 QString shortTimeText(Date date, const Calendar& calendar, const QLocale& locale);
 
 // A duration in the one unit given, whole units in the locale's wide words, rounded down: 1800 s in minutes

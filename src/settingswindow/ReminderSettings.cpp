@@ -83,7 +83,7 @@ void ReminderSettings::buildThresholds() {
     m_swap =
         section->addStepper(m_swapTitle,
                             //: Settings, under Swap over
-                            localized("ReminderSettings", "Macs with 8 GB of memory swap a few GB in normal use."));
+                            localized("ReminderSettings", "Some swap in use is normal: idle memory is moved there."));
     m_swap->setRange(fewestGigabytes, mostGigabytes);
     bindStepper(m_swap, m_settings, &AppSettings::swapGigabytes, &AppSettings::setSwapGigabytes,
                 &AppSettings::swapGigabytesChanged);

@@ -2,13 +2,17 @@
 
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "records/RestartHistoryRecorder.h"
+#include "services/AppMenu.h"
 #include "settingswindow/FormPieces.h"
 #include "settingswindow/GeneralSettings.h"
 #include "settingswindow/HistorySettings.h"
 #include "settingswindow/SettingsNavigation.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <array>
@@ -84,6 +88,25 @@ SettingsView::SettingsView(SettingsServices services, QWidget* parent)
     connect(&m_navigation, &SettingsNavigation::tabChanged, this, [this] { showTab(m_navigation.tab()); });
     showTab(m_navigation.tab());
     fitShownTab();
+    addShortcuts(std::move(services.quit));
+}
+
+void SettingsView::addShortcuts(std::function<void()> quit) {
+    const auto add = [this](const QKeySequence& keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    add(QKeySequence(AppMenu::quitShortcut, QKeySequence::PortableText), [quit = std::move(quit)] { quit(); });
+    add(QKeySequence(AppMenu::settingsShortcut, QKeySequence::PortableText), [this] { Q_EMIT settingsRequested(); });
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+        add(keys, [this] { close(); });
+    }
+}
+
+void SettingsView::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) {
+        Q_EMIT closed();
+    }
 }
 
 SettingsTab SettingsView::shownTab() const {

@@ -6,7 +6,9 @@
 #include "support/Calendar.h"
 #include "support/Date.h"
 
+#include <QCoreApplication>
 #include <QWidget>
+#include <functional>
 
 class QTabWidget;
 
@@ -33,11 +35,13 @@ struct SettingsServices {
     AppChooser chooseApp = chooseApplicationFile;
     Clock now = systemNow;
     Calendar calendar = {};
+    // What the app menu's Quit does.
+    std::function<void()> quit = [] { QCoreApplication::quit(); };
 };
 
 // The settings window: the General, Reminders and History tabs. The tab shown and the shared navigation
-// follow each other; the window takes the size of the tab it shows. The History tab is shown anew whenever
-// the restart history changes.
+// follow each other; the window takes the size of the tab it shows. The History tab follows the restart
+// history. The app menu's keys work here as they do in the menu, and Escape or Ctrl+W closes the window.
 class SettingsView : public QWidget {
     Q_OBJECT
 
@@ -50,7 +54,17 @@ public:
     ReminderSettings& reminders() const { return *m_reminders; }
     HistorySettings& history() const { return *m_history; }
 
+Q_SIGNALS:
+    // The app menu's Settings… key was pressed here.
+    void settingsRequested();
+    // The window closed.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void addShortcuts(std::function<void()> quit);
     void showTab(SettingsTab tab);
     void fitShownTab();
 

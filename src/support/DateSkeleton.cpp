@@ -23,7 +23,7 @@ QString fromIcu(const icu::UnicodeString& text) {
 
 QString formatDateSkeleton(Date date, const char* skeleton, const Calendar& calendar, const QLocale& locale) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale = tolvenmark::icuLocale(locale);
+    const icu::Locale icuLocale = icuTextLocale(locale);
     const std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(icuLocale, status));
     if (U_FAILURE(status) || !generator) {

@@ -10,7 +10,7 @@ namespace tolvenmark {
 
 QString formatList(const QStringList& items, ListKind kind, const QLocale& locale) {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale = tolvenmark::icuLocale(locale);
+    const icu::Locale icuLocale = icuTextLocale(locale);
     const std::unique_ptr<icu::ListFormatter> formatter(icu::ListFormatter::createInstance(
         icuLocale, kind == ListKind::conjunction ? ULISTFMT_TYPE_AND : ULISTFMT_TYPE_OR, ULISTFMT_WIDTH_WIDE, status));
     if (U_FAILURE(status) || !formatter) {

@@ -9,9 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unicode/measfmt.h>
+#include <optional>
+#include <unicode/listformatter.h>
 #include <unicode/measunit.h>
-#include <unicode/measure.h>
+#include <unicode/numberformatter.h>
 #include <unicode/unistr.h>
 #include <utility>
 #include <vector>
@@ -39,61 +40,73 @@ QString nonBreaking(QString text) {
 
 namespace {
 
-icu::MeasureUnit* createUnit(DurationUnit unit, UErrorCode& status) {
+icu::MeasureUnit measureUnit(DurationUnit unit) {
     switch (unit) {
     case DurationUnit::second:
-        return icu::MeasureUnit::createSecond(status);
+        return icu::MeasureUnit::getSecond();
     case DurationUnit::minute:
-        return icu::MeasureUnit::createMinute(status);
+        return icu::MeasureUnit::getMinute();
     case DurationUnit::hour:
-        return icu::MeasureUnit::createHour(status);
+        return icu::MeasureUnit::getHour();
     case DurationUnit::day:
-        return icu::MeasureUnit::createDay(status);
+        return icu::MeasureUnit::getDay();
     case DurationUnit::week:
-        return icu::MeasureUnit::createWeek(status);
+        return icu::MeasureUnit::getWeek();
     case DurationUnit::month:
-        return icu::MeasureUnit::createMonth(status);
+        return icu::MeasureUnit::getMonth();
     case DurationUnit::year:
-        return icu::MeasureUnit::createYear(status);
+        return icu::MeasureUnit::getYear();
     }
-    return nullptr;
+    return icu::MeasureUnit::getSecond();
 }
 
-UMeasureFormatWidth icuWidth(UnitWidth width) {
+UNumberUnitWidth icuWidth(UnitWidth width) {
     switch (width) {
     case UnitWidth::wide:
-        return UMEASFMT_WIDTH_WIDE;
+        return UNUM_UNIT_WIDTH_FULL_NAME;
     case UnitWidth::shortForm:
-        return UMEASFMT_WIDTH_SHORT;
+        return UNUM_UNIT_WIDTH_SHORT;
     case UnitWidth::narrow:
-        return UMEASFMT_WIDTH_NARROW;
+        return UNUM_UNIT_WIDTH_NARROW;
     }
-    return UMEASFMT_WIDTH_WIDE;
+    return UNUM_UNIT_WIDTH_FULL_NAME;
+}
+
+UListFormatterWidth icuListWidth(UnitWidth width) {
+    switch (width) {
+    case UnitWidth::wide:
+        return ULISTFMT_WIDTH_WIDE;
+    case UnitWidth::shortForm:
+        return ULISTFMT_WIDTH_SHORT;
+    case UnitWidth::narrow:
+        return ULISTFMT_WIDTH_NARROW;
+    }
+    return ULISTFMT_WIDTH_WIDE;
 }
 
 QString fromIcu(const icu::UnicodeString& text) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
+std::optional<icu::UnicodeString> measureText(long long amount, DurationUnit unit, UnitWidth width,
+                                              const QLocale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString out = textNumberFormatter(locale)
+                                 .unit(measureUnit(unit))
+                                 .unitWidth(icuWidth(width))
+                                 .formatInt(static_cast<int64_t>(amount), status)
+                                 .toString(status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
 } // namespace
 
 QString formatDuration(long long amount, DurationUnit unit, const QLocale& locale, UnitWidth width) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale icuLocale = tolvenmark::icuLocale(locale);
-    icu::MeasureFormat format(icuLocale, icuWidth(width), status);
-    std::unique_ptr<icu::MeasureUnit> measureUnit(createUnit(unit, status));
-    if (U_FAILURE(status) || !measureUnit) {
-        return QString::number(amount);
-    }
-    // Measure adopts the unit.
-    icu::Measure measure(icu::Formattable(static_cast<int64_t>(amount)), measureUnit.release(), status);
-    icu::UnicodeString out;
-    icu::FieldPosition position;
-    format.formatMeasures(&measure, 1, out, position, status);
-    if (U_FAILURE(status)) {
-        return QString::number(amount);
-    }
-    return fromIcu(out);
+    const auto text = measureText(amount, unit, width, locale);
+    return text ? fromIcu(*text) : QString::number(amount);
 }
 
 QString formatNumber(double value, int maxFractionDigits, const QLocale& locale) {
@@ -174,18 +187,24 @@ QString formatDurationUnits(double seconds, const std::vector<DurationUnit>& all
     if (parts.empty()) {
         return {};
     }
-    UErrorCode status = U_ZERO_ERROR;
-    icu::MeasureFormat format(icuLocale(locale), icuWidth(width), status);
-    std::vector<icu::Measure> measures;
+    std::vector<icu::UnicodeString> measures;
     measures.reserve(parts.size());
     for (const auto& [amount, unit] : parts) {
-        // Measure adopts the unit.
-        measures.emplace_back(icu::Formattable(static_cast<int64_t>(amount)), createUnit(unit, status), status);
+        auto text = measureText(amount, unit, width, locale);
+        if (!text) {
+            return QString::number(parts.front().first);
+        }
+        measures.push_back(std::move(*text));
     }
+    // Joined as a unit list ("1 hr, 30 min"), in the words' language.
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::ListFormatter> list(
+        icu::ListFormatter::createInstance(icuTextLocale(locale), ULISTFMT_TYPE_UNITS, icuListWidth(width), status));
     icu::UnicodeString out;
-    icu::FieldPosition position;
-    format.formatMeasures(measures.data(), static_cast<int32_t>(measures.size()), out, position, status);
-    if (U_FAILURE(status)) {
+    if (U_SUCCESS(status) && list) {
+        list->format(measures.data(), static_cast<int32_t>(measures.size()), out, status);
+    }
+    if (U_FAILURE(status) || !list) {
         return QString::number(parts.front().first);
     }
     return fromIcu(out);

@@ -22,7 +22,8 @@ QString nonBreaking(QString text);
 enum class DurationUnit { second, minute, hour, day, week, month, year };
 enum class UnitWidth { wide, shortForm, narrow };
 
-// "1 hour", "9 days", "15 min": a whole number of one unit in the locale's words (ICU MeasureFormat).
+// "1 hour", "9 days", "15 min": a whole number of one unit, in the words of the language the texts are shown in
+// and the locale's digits and separators (icuTextLocale, textNumberFormatter).
 QString formatDuration(long long amount, DurationUnit unit, const QLocale& locale, UnitWidth width = UnitWidth::wide);
 
 // A duration in several units, largest first: "1 hr, 30 min", "2 hours". Only second up to week may be

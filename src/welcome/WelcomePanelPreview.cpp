@@ -21,6 +21,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRegion>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -36,6 +37,18 @@ constexpr int bottomPadding = 14;
 constexpr int menuBarHeight = 24;
 constexpr double previewRadius = 10;
 constexpr double verdictSize = 13;
+constexpr int rowSpacing = 12;
+// The longest verdict, two reasons with their numbers, takes three lines in the preview's width.
+constexpr int mostVerdictLines = 3;
+
+// As tall as the verdict's wrapped text of that many lines: measured as the text is.
+int verdictLinesHeight(int lines) {
+    const QRect room(0, 0, 1000, 100000);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    return QFontMetrics(panelFont(verdictSize))
+        .boundingRect(room, flags, QStringList(lines, QStringLiteral("Xg")).join(QLatin1Char('\n')))
+        .height();
+}
 
 QColor rgb(double r, double g, double b) {
     return QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b));
@@ -57,19 +70,22 @@ public:
         m_line->setText(text);
         setAccessibleName(text);
         updateGeometry();
+        // The room kept for two lines may not change size for the text that arrives: the line must grow anyway.
+        placeLine();
     }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        const int twoLines = 2 * QFontMetrics(panelFont(verdictSize)).lineSpacing();
-        return std::max(twoLines, m_line->heightForWidth(width));
+        return std::max(verdictLinesHeight(2), m_line->heightForWidth(width));
     }
     QSize sizeHint() const override { return {m_line->sizeHint().width(), heightForWidth(m_line->sizeHint().width())}; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { m_line->setGeometry(0, 0, width(), m_line->heightForWidth(width())); }
+    void resizeEvent(QResizeEvent*) override { placeLine(); }
 
 private:
+    void placeLine() { m_line->setGeometry(0, 0, width(), std::max(height(), m_line->heightForWidth(width()))); }
+
     ScrubLine* m_line;
 };
 
@@ -107,7 +123,7 @@ WelcomePanelPreview::WelcomePanelPreview(Surface& window, WelcomePlace place, Ru
     column->addSpacing(12);
     auto* rows = new QWidget;
     auto* rowStack = new PanelStack(Qt::Vertical, rows);
-    rowStack->setSpacing(12);
+    rowStack->setSpacing(rowSpacing);
     rowStack->setCrossAlignment(PanelStack::Alignment::fill);
     for (QWidget* row : std::initializer_list<QWidget*>{m_pressure, m_swap, m_uptime, m_awake, m_update}) {
         rowStack->addWidget(row);
@@ -162,6 +178,7 @@ void WelcomePanelPreview::apply() {
     m_header->setHeadline(m_diagnosis.headline);
     m_header->setDotColor(m_snapshot ? markColor() : withOpacity(Qt::gray, 0.5));
     static_cast<VerdictLine*>(m_header->line())->setText(m_diagnosis.verdict);
+    m_header->updateGeometry(); // a verdict of more lines makes the header taller
     m_header->updateAccessibleName();
     m_pressure->setContent(Glyph::memorychip, memoryPressureLabel(),
                            PressureValue{m_snapshot ? std::optional(m_snapshot->memoryPressure) : std::nullopt});
@@ -181,25 +198,49 @@ void WelcomePanelPreview::apply() {
     m_update->setVisible(waiting);
     m_glow->setStrength(m_glowStrength);
     m_glow->setTint(m_snapshot ? std::optional(GlowTint{markColor(), Timing{Curve::easeOut, 0.32}}) : std::nullopt);
-    m_content->setFixedHeight(m_content->layout()->heightForWidth(contentWidth));
+    const int content = contentHeight();
+    m_content->setFixedHeight(content);
+    m_content->layout()->activate();
+    // One height whatever the reading: the room of the tallest panel it may show, so that a new reading neither
+    // pushes the window's text away nor is cut. The panel takes what its content needs; the wallpaper the rest.
+    m_tallestContent = std::max(m_tallestContent, tallestContentHeight(content));
     setFixedHeight(sizeHint().height());
     layOut();
     update();
 }
 
-int WelcomePanelPreview::panelHeight() const {
-    const int content = m_content->layout()->heightForWidth(contentWidth);
+int WelcomePanelPreview::contentHeight() const {
+    return m_content->layout()->heightForWidth(contentWidth);
+}
+
+int WelcomePanelPreview::tallestContentHeight(int content) const {
+    int tallest = content;
+    for (const StatRow* row : {m_awake, m_update}) {
+        if (row->isHidden()) {
+            tallest += rowSpacing + m_pressure->sizeHint().height();
+        }
+    }
+    const QWidget& verdict = *m_header->line();
+    const int verdictWidth = verdict.width() > 0 ? verdict.width() : contentWidth;
+    return tallest + std::max(0, verdictLinesHeight(mostVerdictLines) - verdict.heightForWidth(verdictWidth));
+}
+
+int WelcomePanelPreview::panelHeight(int content) const {
     return m_place == WelcomePlace::notch ? notchHeight + content + padding : padding + content + padding;
 }
 
 QRectF WelcomePanelPreview::panelRect() const {
+    return panelRectFor(contentHeight());
+}
+
+QRectF WelcomePanelPreview::panelRectFor(int content) const {
     switch (m_place) {
     case WelcomePlace::notch:
-        return QRectF(0, 0, previewWidth, panelHeight());
+        return QRectF(0, 0, previewWidth, panelHeight(content));
     case WelcomePlace::pill:
-        return QRectF(padding, pillTop, previewWidth - 2 * padding, panelHeight());
+        return QRectF(padding, pillTop, previewWidth - 2 * padding, panelHeight(content));
     case WelcomePlace::menuBar:
-        return QRectF(padding, popoverTop, previewWidth - 2 * padding, panelHeight());
+        return QRectF(padding, popoverTop, previewWidth - 2 * padding, panelHeight(content));
     }
     return {};
 }
@@ -221,8 +262,8 @@ QPainterPath WelcomePanelPreview::panelShape() const {
 }
 
 QSize WelcomePanelPreview::sizeHint() const {
-    const QRectF panel = panelRect();
-    return {previewWidth, static_cast<int>(std::ceil(panel.bottom())) + bottomPadding};
+    const QRectF tallest = panelRectFor(std::max(m_tallestContent, contentHeight()));
+    return {previewWidth, static_cast<int>(std::ceil(tallest.bottom())) + bottomPadding};
 }
 
 void WelcomePanelPreview::resizeEvent(QResizeEvent*) {

@@ -27,7 +27,8 @@ void paintWelcomeWallpaper(QPainter& painter, const QRectF& rect, ColorScheme sc
 
 // A live copy of the hover panel as it looks where the app lives — hanging from the notch, as a floating pill
 // or as the menu bar's popover — over a small picture of the top of a screen, headed by a verdict on the
-// machine. 352 wide; pointing at it does nothing. Follows `window` (the welcome window's surface) for its
+// machine. 352 wide, and as tall as the tallest panel it may show, whatever the reading; pointing at it does
+// nothing. Follows `window` (the welcome window's surface) for its
 // colour scheme and Reduce Motion.
 class WelcomePanelPreview : public QWidget {
     Q_OBJECT
@@ -66,7 +67,11 @@ private:
     void followWindow();
     QPainterPath panelShape() const;
     QPainterPath panelShapeIn(const QRectF& rect) const;
-    int panelHeight() const;
+    int contentHeight() const;
+    // With the rows that show only for some readings, and the longest verdict.
+    int tallestContentHeight(int content) const;
+    int panelHeight(int content) const;
+    QRectF panelRectFor(int content) const;
 
     Surface& m_window;
     Surface m_panel;
@@ -86,6 +91,7 @@ private:
     ScrubStat* m_uptime;
     StatRow* m_awake;
     StatRow* m_update;
+    int m_tallestContent = 0; // only grows: the preview never shrinks under a reading
 };
 
 } // namespace tolvenmark

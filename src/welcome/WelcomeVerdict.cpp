@@ -49,13 +49,13 @@ WelcomeDiagnosis welcomeVerdict(const std::optional<HealthSnapshot>& snapshot, c
                                 const RunningSystemName& system, const QLocale& locale) {
     if (!snapshot) {
         //: Welcome window, before the first reading
-        return {localized("WelcomeVerdict", "Reading this Mac…"), QString()};
+        return {localized("WelcomeVerdict", "Reading this computer…"), QString()};
     }
     const QString headline = statusHeadline(snapshot, snapshot->reason(thresholds), locale);
     const QStringList reasons = welcomeReasons(*snapshot, thresholds, system, locale);
     if (reasons.isEmpty()) {
         //: Welcome window verdict on a healthy Mac
-        return {headline, localized("WelcomeVerdict", "Right now, your Mac is fine. Tolvenmark will say when that "
+        return {headline, localized("WelcomeVerdict", "Right now, your computer is fine. Tolvenmark will say when that "
                                                       "changes.")};
     }
     const QString listed = formatList(reasons.mid(0, reasonsShown), ListKind::conjunction, locale);

@@ -116,7 +116,7 @@ QWidget* WelcomeView::makeColumn(RunningSystemName system) {
     layout->setSpacing(0);
 
     //: Welcome window, above the preview of the hover panel
-    QLabel* caption = text(localized("WelcomeView", "This Mac right now").toUpper(), 11, QFont::DemiBold);
+    QLabel* caption = text(localized("WelcomeView", "This computer right now").toUpper(), 11, QFont::DemiBold);
     QFont tracked = caption->font();
     tracked.setLetterSpacing(QFont::AbsoluteSpacing, 0.44);
     caption->setFont(tracked);

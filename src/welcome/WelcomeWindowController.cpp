@@ -90,7 +90,9 @@ void WelcomeWindowController::show(WelcomePlace place) {
     auto* layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    m_window->setFixedSize(m_window->sizeHint());
+    // Not resizable, and yet never smaller than its content: it follows the content should that ever grow.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->activate();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         m_window->move(screen->availableGeometry().center() - m_window->rect().center());
     }

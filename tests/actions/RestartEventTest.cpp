@@ -8,10 +8,11 @@
 #include "fakes/WaitUntil.h"
 #include "fakes/XvfbDisplay.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/session/RebootAuthorization.h"
 #include "platform/x11/X11Session.h"
 
 #include <QObject>
-#include <future>
+#include <QThreadPool>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -30,6 +31,13 @@ using testing::waitUntil;
 
 const QString logindManager = QStringLiteral("org.freedesktop.login1.Manager");
 
+// What one request told as it went.
+struct Told {
+    std::vector<QStringList> waiting;
+    int sending = 0;
+    std::optional<RestartOutcome> outcome;
+};
+
 class RestartEventTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -46,31 +54,57 @@ protected:
         return logind;
     }
 
+    // polkit, granting only `allowed`.
+    DBusMock* startPolkit(const QStringList& allowed) {
+        DBusMock* polkit = bus.startTemplate(QStringLiteral("polkitd"), QStringLiteral("org.freedesktop.PolicyKit1"),
+                                             QStringLiteral("/org/freedesktop/PolicyKit1/Authority"));
+        EXPECT_NE(polkit, nullptr) << qPrintable(bus.error());
+        if (polkit != nullptr) {
+            EXPECT_EQ(polkit->control(QStringLiteral("SetAllowed"), {allowed}).type(), QDBusMessage::ReplyMessage);
+        }
+        return polkit;
+    }
+
     RestartEvent event() {
         const auto session = std::make_shared<X11Session>(xvfb.name());
-        RestartEvent made{bus.connection(),
-                          bus.connection(),
+        RestartEvent made{bus.connection(), bus.connection(),
                           AppControl({apps, X11Windows({session, apps, 5000ms}), X11WindowRequests(session, 5000ms)}),
-                          [this](bool reopen) { recorded.push_back(reopen); },
-                          60,
-                          20ms,
-                          5000,
-                          5000};
+                          [this](bool reopen) { recorded.push_back(reopen); }};
+        made.owner = &owner;
+        made.closeGraceSeconds = 60;
+        made.pollSeconds = 0.02;
+        made.lookupTimeoutMs = 5000;
+        made.requestTimeoutMs = 5000;
+        made.promptTimeoutMs = 5000;
         return made;
     }
 
-    // Sends on a worker thread while the test's event loop runs, as the app does.
-    std::int32_t send(const RestartEvent& restart, bool reopen, const std::function<void()>& meanwhile = {}) {
-        auto sent = std::async(std::launch::async, [&] { return restart.send(reopen); });
+    // Starts a request; `stop` receives what cancels it.
+    Told& start(const RestartEvent& restart, bool reopen, std::function<void()>* stop = nullptr) {
+        auto& told = *requests.emplace_back(std::make_unique<Told>());
+        RestartReports reports;
+        reports.waiting = [&told](const QStringList& apps) { told.waiting.push_back(apps); };
+        reports.sending = [&told] { ++told.sending; };
+        reports.finished = [&told](const RestartOutcome& outcome) { told.outcome = outcome; };
+        auto cancel = restart.start(reopen, std::move(reports));
+        if (stop != nullptr) {
+            *stop = std::move(cancel);
+        }
+        return told;
+    }
+
+    // Runs a request to its end while the test's event loop runs, as the app does.
+    RestartOutcome send(const RestartEvent& restart, bool reopen, const std::function<void()>& meanwhile = {}) {
+        Told& told = start(restart, reopen);
         EXPECT_TRUE(waitUntil(
             [&] {
                 if (meanwhile) {
                     meanwhile();
                 }
-                return sent.wait_for(0s) == std::future_status::ready;
+                return told.outcome.has_value();
             },
             60000ms));
-        return sent.get();
+        return told.outcome.value_or(RestartOutcome{RestartStatus::busError, {}, false});
     }
 
     PrivateBus bus;
@@ -80,39 +114,84 @@ protected:
     const std::string sleep = ChildProcess::programPath("sleep");
     RunningApps apps = testing::liveApps(folder, {{"org.example.Sleeper", "Sleeper", sleep}});
     std::vector<bool> recorded;
+    std::vector<std::unique_ptr<Told>> requests;
+    QObject owner;
 };
 
 TEST_F(RestartEventTest, LogindThatSaysNoIsNotAskedToReboot) {
     DBusMock* logind = startLogind("no");
-    EXPECT_EQ(send(event(), true), RestartStatus::notPermitted);
+    EXPECT_EQ(send(event(), true).status, RestartStatus::notPermitted);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
     EXPECT_THAT(recorded, IsEmpty());
 }
 
 TEST_F(RestartEventTest, LogindWithoutRebootIsNoRebootService) {
     DBusMock* logind = startLogind("na");
-    EXPECT_EQ(send(event(), true), RestartStatus::noRebootService);
+    EXPECT_EQ(send(event(), true).status, RestartStatus::noRebootService);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
 }
 
 TEST_F(RestartEventTest, WithoutLogindNothingCanRestart) {
-    EXPECT_EQ(send(event(), true), RestartStatus::noRebootService);
+    EXPECT_EQ(send(event(), true).status, RestartStatus::noRebootService);
     EXPECT_THAT(recorded, IsEmpty());
 }
 
 TEST_F(RestartEventTest, LogindRebootsInteractivelyOnceTheChoiceIsRecorded) {
-    DBusMock* logind = startLogind("challenge");
+    DBusMock* logind = startLogind("yes");
     std::vector<int> rebootsWhenRecorded;
     RestartEvent restart = event();
     restart.recordChoice = [&](bool reopen) {
         recorded.push_back(reopen);
         rebootsWhenRecorded.push_back(logind->callCount(QStringLiteral("Reboot")));
     };
-    EXPECT_EQ(send(restart, false), RestartStatus::sent);
+    Told& told = start(restart, false);
+    ASSERT_TRUE(waitUntil([&] { return told.outcome.has_value(); }));
+    EXPECT_EQ(told.outcome, (RestartOutcome{RestartStatus::sent, {}, false}));
+    EXPECT_EQ(told.sending, 1);
     EXPECT_THAT(logind->calls(QStringLiteral("Reboot")), ElementsAre(QVariantList{true}));
     EXPECT_THAT(recorded, ElementsAre(false));
     EXPECT_THAT(rebootsWhenRecorded, ElementsAre(0));
 }
+
+struct AuthorizationCase {
+    const char* name;
+    bool otherUserLoggedIn;
+    const char* allowed; // the one action polkit grants
+    std::int32_t expected;
+};
+
+void PrintTo(const AuthorizationCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RestartAuthorizationTest : public RestartEventTest, public ::testing::WithParamInterface<AuthorizationCase> {};
+
+// A reboot that needs a password asks polkit for the action logind will check, before anything else.
+TEST_P(RestartAuthorizationTest, AsksPolkitForTheActionLogindChecks) {
+    const auto& row = GetParam();
+    DBusMock* logind = startLogind("challenge");
+    ASSERT_NE(startPolkit({QString::fromLatin1(row.allowed)}), nullptr);
+    const auto addSession = [&](const char* id, uint uid) {
+        return logind->control(QStringLiteral("AddSession"),
+                               {QString::fromLatin1(id), QStringLiteral("seat0"), QVariant::fromValue(uid),
+                                QStringLiteral("someone"), true});
+    };
+    EXPECT_EQ(addSession("c1", ::getuid()).type(), QDBusMessage::ReplyMessage);
+    if (row.otherUserLoggedIn) {
+        EXPECT_EQ(addSession("c2", ::getuid() + 1).type(), QDBusMessage::ReplyMessage);
+    }
+    EXPECT_EQ(send(event(), true).status, row.expected);
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), row.expected == RestartStatus::sent ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartAuthorizationTest,
+    ::testing::Values(AuthorizationCase{"alone", false, rebootAction, RestartStatus::sent},
+                      AuthorizationCase{"aloneButNotAllowed", false, rebootMultipleSessionsAction,
+                                        RestartStatus::notPermitted},
+                      AuthorizationCase{"withOthers", true, rebootMultipleSessionsAction, RestartStatus::sent},
+                      AuthorizationCase{"withOthersAllowedOnlyAlone", true, rebootAction, RestartStatus::notPermitted}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
     const char* name;
@@ -131,7 +210,7 @@ TEST_P(RestartRefusalTest, MapsLogindsRefusal) {
     ASSERT_TRUE(logind->addMethod(logindManager, QStringLiteral("Reboot"), QStringLiteral("b"), {},
                                   QStringLiteral("raise dbus.exceptions.DBusException('refused', name='%1')")
                                       .arg(QLatin1String(GetParam().errorName))));
-    EXPECT_EQ(send(event(), true), GetParam().expected);
+    EXPECT_EQ(send(event(), true).status, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,12 +232,20 @@ TEST_F(RestartEventTest, ASessionManagerTakesTheCallInsteadOfLogind) {
     // An app window stays open: the session manager asks the apps itself.
     wm->setClients({wm->create({})}, {});
 
-    EXPECT_EQ(send(event(), false), RestartStatus::sent);
+    EXPECT_EQ(send(event(), false), (RestartOutcome{RestartStatus::sent, {}, false}));
     EXPECT_THAT(manager->calls(QStringLiteral("Restart")), ElementsAre(QVariantList{false}));
     EXPECT_EQ(logind->callCount(QStringLiteral("CanReboot")), 0);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
     EXPECT_THAT(wm->clientMessages(), IsEmpty());
     EXPECT_THAT(recorded, ElementsAre(false));
+}
+
+TEST(RestartRouteTest, SaysWhatEachDesktopMakesOfTheChoice) {
+    using Reopening = RestartRoute::Reopening;
+    EXPECT_EQ(restartRoute(std::nullopt), (RestartRoute{Reopening::never, false}));
+    EXPECT_EQ(restartRoute(SessionManager::gnome), (RestartRoute{Reopening::desktopDecides, true}));
+    EXPECT_EQ(restartRoute(SessionManager::kde), (RestartRoute{Reopening::desktopDecides, false}));
+    EXPECT_EQ(restartRoute(SessionManager::xfce), (RestartRoute{Reopening::honoured, false}));
 }
 
 // The windows of a desktop: one app's two, a window naming no process (of a client of its own), and what a
@@ -174,7 +261,7 @@ protected:
         Desktop d{};
         d.editor = wm->create({.pid = child.pid()});
         d.editorDialog = wm->create({.pid = child.pid(), .types = {"_NET_WM_WINDOW_TYPE_DIALOG"}});
-        anonymousApp = std::make_unique<testing::FakeX11Client>(xvfb.name());
+        anonymousApp = std::make_unique<testing::FakeX11Client>(xvfb.name(), std::nullopt, "Notes");
         EXPECT_TRUE(anonymousApp->isRunning());
         d.anonymous = anonymousApp->window();
         d.panel = wm->create({.pid = child.pid(), .types = {"_NET_WM_WINDOW_TYPE_DOCK"}});
@@ -216,20 +303,55 @@ protected:
 TEST_F(RestartWithWindowsTest, LogindRebootsOnceEveryAppClosedItsWindows) {
     DBusMock* logind = startLogind("yes");
     const Desktop d = lay();
-    EXPECT_EQ(send(event(), true, [&] { closeAsAsked(); }), RestartStatus::sent);
+    EXPECT_EQ(send(event(), true, [&] { closeAsAsked(); }).status, RestartStatus::sent);
     EXPECT_THAT(closeRequests(), ElementsAre(d.editor, d.editorDialog, d.anonymous));
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 1);
     EXPECT_TRUE(child.isAlive()); // asked through its windows, never signalled
 }
 
-TEST_F(RestartWithWindowsTest, AnAppThatKeepsAWindowOpenStopsTheRestart) {
+TEST_F(RestartWithWindowsTest, AnAppThatKeepsAWindowOpenIsWaitedForThenNamedAndNothingIsSent) {
     DBusMock* logind = startLogind("yes");
     const Desktop d = lay();
     RestartEvent restart = event();
     restart.closeGraceSeconds = 0.5;
-    EXPECT_EQ(send(restart, true, [&] { closeAsAsked({d.editorDialog}); }), RestartStatus::appsStillOpen);
+    Told& told = start(restart, true);
+    ASSERT_TRUE(waitUntil([&] {
+        closeAsAsked({d.editorDialog});
+        return told.outcome.has_value();
+    }));
+    EXPECT_EQ(told.outcome, (RestartOutcome{RestartStatus::appsStillOpen, {QStringLiteral("Sleeper")}, false}));
+    ASSERT_FALSE(told.waiting.empty());
+    EXPECT_EQ(told.waiting.front(), (QStringList{QStringLiteral("Sleeper"), QStringLiteral("Notes")}));
+    EXPECT_EQ(told.waiting.back(), QStringList{QStringLiteral("Sleeper")});
+    EXPECT_EQ(told.sending, 0);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
-    EXPECT_THAT(recorded, ElementsAre(true));
+    EXPECT_THAT(recorded, IsEmpty());
+}
+
+TEST_F(RestartWithWindowsTest, ADeclinedPasswordClosesNothing) {
+    DBusMock* logind = startLogind("challenge");
+    ASSERT_NE(startPolkit({}), nullptr);
+    lay();
+    EXPECT_EQ(send(event(), true).status, RestartStatus::notPermitted);
+    EXPECT_THAT(closeRequests(), IsEmpty());
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+    EXPECT_THAT(recorded, IsEmpty());
+}
+
+// Quitting waits for the thread pool; the restart's wait for the apps holds none of its threads, and Cancel
+// ends it at once.
+TEST_F(RestartWithWindowsTest, WaitingForAppsHoldsNoThreadAndCancelEndsIt) {
+    startLogind("yes");
+    lay();
+    std::function<void()> cancel;
+    Told& told = start(event(), true, &cancel);
+    ASSERT_TRUE(waitUntil([&] { return !told.waiting.empty(); }));
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    EXPECT_FALSE(told.outcome.has_value()); // still waiting, 60 s of grace
+    cancel();
+    ASSERT_TRUE(told.outcome.has_value());
+    EXPECT_EQ(told.outcome->status, RestartStatus::cancelled);
+    EXPECT_THAT(recorded, IsEmpty());
 }
 
 TEST_F(RestartEventTest, WhereWindowsCannotBeKnownLogindIsNotAsked) {
@@ -237,7 +359,7 @@ TEST_F(RestartEventTest, WhereWindowsCannotBeKnownLogindIsNotAsked) {
     RestartEvent restart = event();
     restart.apps = AppControl({apps, X11Windows({std::make_shared<X11Session>(std::nullopt), apps, 5000ms}),
                                X11WindowRequests(std::make_shared<X11Session>(std::nullopt))});
-    EXPECT_EQ(send(restart, true), RestartStatus::appsStillOpen);
+    EXPECT_EQ(send(restart, true).status, RestartStatus::windowsUnknown);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
 }
 
@@ -249,21 +371,6 @@ TEST(RestartChoiceTest, TheStoredChoiceIsTrueUnlessABooleanSaysOtherwise) {
     EXPECT_TRUE(storedReopenChoice(defaults));
     defaults.setBool(logoutSavesStateKey, false);
     EXPECT_FALSE(storedReopenChoice(defaults));
-}
-
-TEST(RestartChoiceTest, TheChoiceIsStoredOnTheMainThreadBeforeTheSenderGoesOn) {
-    testing::TempDir folder;
-    UserDefaults defaults(folder.file(QStringLiteral("Defaults.json")));
-    QObject context;
-    const auto record = reopenChoiceRecorder(&context, &defaults);
-    auto stored = std::async(std::launch::async, [&] {
-        record(false);
-        return defaults.boolValue(logoutSavesStateKey);
-    });
-    ASSERT_TRUE(waitUntil([&] { return stored.wait_for(0s) == std::future_status::ready; }));
-    EXPECT_EQ(stored.get(), false);
-    record(true); // from the main thread itself
-    EXPECT_EQ(UserDefaults(folder.file(QStringLiteral("Defaults.json"))).boolValue(logoutSavesStateKey), true);
 }
 
 } // namespace

@@ -1,33 +1,35 @@
 #include "actions/SystemRestart.h"
 
+#include "fakes/HeldRestarts.h"
 #include "fakes/LogCapture.h"
 #include "fakes/WaitUntil.h"
 
 #include <QFuture>
-#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <latch>
 #include <ostream>
 
 namespace tolvenmark {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::HeldRestarts;
 using testing::LogCapture;
 using testing::waitUntil;
 using Problem = SystemRestart::Problem;
 
 const QString category = QStringLiteral("tolvenmark.restart");
 
-// Counts the notifications of both observable properties.
+// Counts the notifications of the observable properties.
 struct Observed {
     int problem = 0;
     int isRestarting = 0;
+    int waitingFor = 0;
 
     explicit Observed(SystemRestart& restart) {
         QObject::connect(&restart, &SystemRestart::problemChanged, &restart, [this] { ++problem; });
         QObject::connect(&restart, &SystemRestart::isRestartingChanged, &restart, [this] { ++isRestarting; });
+        QObject::connect(&restart, &SystemRestart::waitingForChanged, &restart, [this] { ++waitingFor; });
     }
 };
 
@@ -38,9 +40,9 @@ std::optional<bool> outcome(QFuture<bool> future) {
     return future.result();
 }
 
-struct StatusCase {
+struct OutcomeCase {
     const char* name;
-    std::int32_t status;
+    RestartOutcome outcome;
     bool reopenWindows;
     bool expectedResult;
     std::optional<Problem> expectedProblem;
@@ -49,102 +51,169 @@ struct StatusCase {
     const char* logLine;
 };
 
-void PrintTo(const StatusCase& row, std::ostream* out) {
+void PrintTo(const OutcomeCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class SystemRestartStatusTest : public ::testing::TestWithParam<StatusCase> {};
+class SystemRestartOutcomeTest : public ::testing::TestWithParam<OutcomeCase> {};
 
 // Every restart starts from an earlier failure, which observers see go away before the outcome is known.
-TEST_P(SystemRestartStatusTest, MapsTheStatusToTheProblemAndTheLog) {
+TEST_P(SystemRestartOutcomeTest, MapsTheOutcomeToTheProblemAndTheLog) {
     const auto& row = GetParam();
-    std::vector<bool> sentWith;
-    SystemRestart restart(
-        [&, status = row.status](bool reopen) {
-            sentWith.push_back(reopen);
-            return status;
-        },
-        [] { return true; });
+    HeldRestarts held;
+    SystemRestart restart(held.send(), [] { return true; });
     restart.setProblem(SystemRestart::Failed{-2});
     Observed observed(restart);
-    std::optional<Problem> problemWhenSending;
-    restart.beforeSend = [&] { problemWhenSending = restart.problem(); };
     LogCapture log;
 
     const auto future = restart.restart(row.reopenWindows);
     EXPECT_TRUE(restart.isRestarting());
-    EXPECT_EQ(problemWhenSending, std::nullopt);
+    EXPECT_EQ(restart.problem(), std::nullopt);
+    held.finish(row.outcome);
     EXPECT_EQ(outcome(future), row.expectedResult);
     EXPECT_FALSE(restart.isRestarting());
     EXPECT_EQ(restart.problem(), row.expectedProblem);
     EXPECT_EQ(observed.problem, row.problemNotifications);
     EXPECT_EQ(observed.isRestarting, 2);
-    EXPECT_THAT(sentWith, ElementsAre(row.reopenWindows));
+    EXPECT_THAT(held.reopenWindows, ElementsAre(row.reopenWindows));
     EXPECT_THAT(log.texts(category, row.logType), ElementsAre(QString::fromUtf8(row.logLine)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SystemRestartStatusTest,
-    ::testing::Values(StatusCase{"sentReopening", 0, true, true, std::nullopt, 1, QtInfoMsg,
-                                 "Restart sent, reopen windows true"},
-                      StatusCase{"sentWithoutReopening", 0, false, true, std::nullopt, 1, QtInfoMsg,
-                                 "Restart dialog opened, reopen windows false"},
-                      StatusCase{"notPermitted", -1743, true, false, SystemRestart::NotPermitted{}, 2, QtInfoMsg,
-                                 "Restart not permitted: the desktop or logind refused it"},
-                      StatusCase{"failedAgainTheSameWay", -2, true, false, SystemRestart::Failed{-2}, 2, QtCriticalMsg,
-                                 "Restart failed: -2"},
-                      StatusCase{"appsStillOpen", -3, false, false, SystemRestart::Failed{-3}, 2, QtCriticalMsg,
-                                 "Restart failed: -3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SystemRestartOutcomeTest,
+                         ::testing::Values(OutcomeCase{"sentReopening",
+                                                       {RestartStatus::sent, {}, false},
+                                                       true,
+                                                       true,
+                                                       std::nullopt,
+                                                       1,
+                                                       QtInfoMsg,
+                                                       "Restart sent, reopen windows true"},
+                                           // Only a desktop that shows its own dialog opens one.
+                                           OutcomeCase{"sentWithoutADialog",
+                                                       {RestartStatus::sent, {}, false},
+                                                       false,
+                                                       true,
+                                                       std::nullopt,
+                                                       1,
+                                                       QtInfoMsg,
+                                                       "Restart sent, reopen windows false"},
+                                           OutcomeCase{"sentToADialog",
+                                                       {RestartStatus::sent, {}, true},
+                                                       false,
+                                                       true,
+                                                       std::nullopt,
+                                                       1,
+                                                       QtInfoMsg,
+                                                       "Restart dialog opened, reopen windows false"},
+                                           OutcomeCase{"notPermitted",
+                                                       {RestartStatus::notPermitted, {}, false},
+                                                       true,
+                                                       false,
+                                                       SystemRestart::NotPermitted{},
+                                                       2,
+                                                       QtInfoMsg,
+                                                       "Restart not permitted: the desktop or logind refused it"},
+                                           OutcomeCase{"failedAgainTheSameWay",
+                                                       {RestartStatus::busError, {}, false},
+                                                       true,
+                                                       false,
+                                                       SystemRestart::Failed{-2},
+                                                       2,
+                                                       QtCriticalMsg,
+                                                       "Restart failed: -2"},
+                                           OutcomeCase{"appsStillOpen",
+                                                       {RestartStatus::appsStillOpen, {QStringLiteral("Mail")}, false},
+                                                       false,
+                                                       false,
+                                                       SystemRestart::AppsStillOpen{{QStringLiteral("Mail")}},
+                                                       2,
+                                                       QtInfoMsg,
+                                                       "Restart given up: Mail kept a window open"},
+                                           OutcomeCase{"cancelled",
+                                                       {RestartStatus::cancelled, {}, false},
+                                                       true,
+                                                       false,
+                                                       std::nullopt,
+                                                       1,
+                                                       QtInfoMsg,
+                                                       "Restart cancelled while apps were closing"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SystemRestartTest, ASecondRestartWhileOneIsBeingSentIsRefusedAtOnce) {
-    std::latch release(1);
-    std::atomic<int> sends = 0;
-    SystemRestart restart(
-        [&](bool) {
-            ++sends;
-            release.wait();
-            return std::int32_t{0};
-        },
-        [] { return true; });
-    restart.setProblem(SystemRestart::Failed{-1});
+TEST(SystemRestartTest, ASecondRestartWhileOneIsUnderWayIsAnsweredAtOnceAndChangesNothing) {
+    HeldRestarts held;
+    SystemRestart restart(held.send(), [] { return true; });
     const auto first = restart.restart(true);
-    restart.setProblem(SystemRestart::NotPermitted{});
     Observed observed(restart);
     LogCapture log;
 
     const auto second = restart.restart(false);
     ASSERT_TRUE(second.isFinished());
     EXPECT_FALSE(second.result());
-    EXPECT_EQ(restart.problem(), Problem(SystemRestart::NotPermitted{}));
+    EXPECT_EQ(restart.problem(), std::nullopt);
     EXPECT_EQ(observed.problem, 0);
     EXPECT_EQ(observed.isRestarting, 0);
     EXPECT_TRUE(log.lines(category).empty());
 
-    release.count_down();
+    held.finish({});
     EXPECT_EQ(outcome(first), true);
-    EXPECT_EQ(sends.load(), 1);
+    EXPECT_EQ(held.requests.size(), 1U);
 }
 
-TEST(SystemRestartTest, TheHooksFrameTheSendOnTheMainThread) {
+TEST(SystemRestartTest, TheAppsItWaitsForShowUntilItEndsAndCancelStopsIt) {
+    HeldRestarts held;
+    SystemRestart restart(held.send(), [] { return true; });
+    Observed observed(restart);
+    restart.cancel(); // nothing under way: nothing to stop
+    EXPECT_EQ(held.cancels, 0);
+
+    const auto future = restart.restart(true);
+    held.requests.back().waiting({QStringLiteral("Mail"), QStringLiteral("Terminal")});
+    EXPECT_EQ(restart.waitingFor(), (QStringList{QStringLiteral("Mail"), QStringLiteral("Terminal")}));
+    held.requests.back().waiting({QStringLiteral("Mail")});
+    EXPECT_EQ(restart.waitingFor(), QStringList{QStringLiteral("Mail")});
+    EXPECT_EQ(observed.waitingFor, 2);
+
+    restart.cancel();
+    EXPECT_EQ(held.cancels, 1);
+    held.finish({RestartStatus::cancelled, {}, false});
+    EXPECT_EQ(outcome(future), false);
+    EXPECT_EQ(restart.waitingFor(), std::nullopt);
+    EXPECT_EQ(restart.problem(), std::nullopt);
+    EXPECT_EQ(observed.waitingFor, 3);
+    // A late report of an ended request changes nothing.
+    held.requests.back().waiting({QStringLiteral("Mail")});
+    EXPECT_EQ(restart.waitingFor(), std::nullopt);
+}
+
+TEST(SystemRestartTest, TheChoiceIsNotedOnlyWhenTheRequestGoesOut) {
+    HeldRestarts held;
     std::vector<std::string> events;
-    SystemRestart restart(
-        [&](bool) {
-            events.push_back("send");
-            return std::int32_t{-1743};
-        },
-        [] { return true; });
+    SystemRestart restart(held.send(), [] { return true; });
     restart.beforeSend = [&] { events.push_back("before"); };
     restart.afterSend = [&](bool sent) {
         events.push_back(sent ? "after: sent" : "after: not sent");
-        EXPECT_EQ(restart.problem(), Problem(SystemRestart::NotPermitted{}));
+        EXPECT_FALSE(restart.isRestarting());
     };
-    EXPECT_EQ(outcome(restart.restart(true)), false);
-    EXPECT_THAT(events, ElementsAre("before", "send", "after: not sent"));
+    auto refused = restart.restart(true);
+    held.requests.back().finished({RestartStatus::notPermitted, {}, false}); // refused before going out
+    EXPECT_EQ(outcome(refused), false);
+    auto sent = restart.restart(true);
+    held.finish({});
+    EXPECT_EQ(outcome(sent), true);
+    EXPECT_THAT(events, ElementsAre("after: not sent", "before", "after: sent"));
+}
+
+TEST(SystemRestartTest, ARequestThatSettlesAtOnceStillAnswersLater) {
+    SystemRestart restart(settledRestart([](bool) { return RestartStatus::noRebootService; }), [] { return true; });
+    const auto future = restart.restart(true);
+    EXPECT_TRUE(restart.isRestarting());
+    EXPECT_FALSE(future.isFinished());
+    EXPECT_EQ(outcome(future), false);
+    EXPECT_EQ(restart.problem(), Problem(SystemRestart::Failed{RestartStatus::noRebootService}));
 }
 
 TEST(SystemRestartTest, OpeningTheSettingsOnlyClearsTheProblem) {
-    SystemRestart restart([](bool) { return std::int32_t{0}; }, [] { return false; });
+    SystemRestart restart(settledRestart({}), [] { return false; });
     Observed observed(restart);
     restart.openAutomationSettings();
     EXPECT_EQ(observed.problem, 0);

@@ -1,9 +1,11 @@
 #include "app/AppHarness.h"
 #include "health/HealthMonitor.h"
 #include "notch/LipSpotlight.h"
+#include "notch/NotchWindowController.h"
 #include "records/MacStatusReporter.h"
 #include "records/PressureDayRecorder.h"
 #include "records/RestartHistoryRecorder.h"
+#include "reminders/ReminderScheduler.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/SettingsOpener.h"
 #include "welcome/WelcomeWindow.h"
@@ -17,19 +19,8 @@
 namespace tolvenmark {
 namespace {
 
-using ::testing::ElementsAre;
-
 class AppDelegateTest : public testing::AppTest {
 protected:
-    std::vector<QString> launchSteps() const {
-        std::vector<QString> steps;
-        for (const QString& line : appLines()) {
-            if (line.startsWith(QStringLiteral("Launch step "))) {
-                steps.push_back(line.section(QLatin1Char(' '), 2, 2).chopped(1));
-            }
-        }
-        return steps;
-    }
     void finishFade(WelcomeWindowController& welcome) {
         QVariantAnimation& fade = welcome.fade();
         ASSERT_EQ(fade.state(), QAbstractAnimation::Running);
@@ -39,24 +30,41 @@ protected:
     long settingsRuns() const { return appLinesStartingWith(QStringLiteral("Settings applied")); }
 };
 
-TEST_F(AppDelegateTest, TheLaunchStartsEveryServiceInItsOrderOnAFirstReading) {
+// The launch's order is for what each service finds when it starts: the monitor's first snapshot, the
+// scheduler's callbacks, the scheduler's first decision. Read at once, before any later turn of the event loop
+// could make up for a service started too early.
+TEST_F(AppDelegateTest, EachServiceFindsWhatItNeedsWhenItStarts) {
+    // Heavy swap long after the boot: the scheduler's first decision is a reminder.
+    machine.bootTime = clock.now() - 4 * 86400;
+    machine.swap = SwapUsage{20'000'000'000, 24'000'000'000};
+    UserDefaults(defaultsFile()).setBool("WelcomeShown", true);
     AppDelegate& app = make();
     EXPECT_FALSE(app.hasHealthMonitor()); // nothing runs before the launch
     EXPECT_FALSE(app.hasStatus());
     app.applicationDidFinishLaunching();
-
     EXPECT_EQ(log.texts(QStringLiteral("tolvenmark.app"), QtInfoMsg).front(), QStringLiteral("Tolvenmark launched"));
-    EXPECT_THAT(launchSteps(), ElementsAre("1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"));
-    ASSERT_TRUE(app.healthMonitor().snapshot().has_value());
-    // Both recorders took their first reading as they started, which needs the monitor's snapshot.
+
+    const auto& snapshot = app.healthMonitor().snapshot();
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(snapshot->swapUsed, 20'000'000'000U);
+    // Both recorders took their first reading as they started, from the monitor's first snapshot.
     ASSERT_TRUE(app.history().history().latest.has_value());
-    EXPECT_EQ(app.history().history().latest->reading.at, clock.now());
+    EXPECT_EQ(app.history().history().latest->reading.at, snapshot->sampledAt);
+    EXPECT_EQ(app.history().history().latest->reading.swapUsed, snapshot->swapUsed);
     EXPECT_TRUE(app.pressureDay().day().latest.has_value());
-    // The status was written from the start.
+    // The scheduler decided on that snapshot, and its reminder reached the surface that shows.
+    ASSERT_TRUE(app.reminders().decision().has_value());
+    ASSERT_NE(app.reminders().decision()->reason(), nullptr);
+    EXPECT_TRUE(std::holds_alternative<ReminderReason::HeavySwap>(app.reminders().decision()->reason()->value));
+    EXPECT_EQ(app.activeSurface(), ActiveSurface::notch);
+    EXPECT_TRUE(app.notchWindow().reminder().current() || app.notchWindow().reminder().held());
+    // The status file holds that reading and that decision.
     QFile status(dataFolder() + QStringLiteral("/Status.json"));
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     const auto written = nlohmann::json::parse(status.readAll().toStdString());
-    EXPECT_EQ(written.at("verdict"), "allGood");
+    EXPECT_EQ(written.at("verdict"), "restart");
+    EXPECT_EQ(written.at("swapUsedBytes"), 20'000'000'000U);
+    EXPECT_EQ(written.at("uptimeSeconds"), 4 * 86400);
 }
 
 TEST_F(AppDelegateTest, TheWelcomeWindowOpensOnlyUntilItWasClosedOnce) {
@@ -149,6 +157,21 @@ TEST_F(AppDelegateTest, ARestartNotSentLeavesTheHistorysChoiceAsItWas) {
     ASSERT_TRUE(app.history().history().choice.has_value());
     EXPECT_NE(app.history().history().choice, before);
     EXPECT_EQ(app.history().history().choice->bootID, "boot-b");
+}
+
+// The restart notes its choice right before it goes out; the scheduler's word that follows notes nothing more.
+TEST_F(AppDelegateTest, OneRestartNotesItsChoiceOnce) {
+    AppDelegate& app = launch();
+    int notes = 0;
+    QObject::connect(&app.history(), &RestartHistoryRecorder::historyChanged, [&notes] { ++notes; });
+    app.notchWindow().actions().restart(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return app.history().history().choice.has_value(); }));
+    ASSERT_TRUE(testing::waitUntil([&] { return !app.restarter().isRestarting(); }));
+    settle();
+    EXPECT_EQ(notes, 1);
+    // A choice made later is noted again.
+    app.notchWindow().actions().openSoftwareUpdate();
+    EXPECT_EQ(notes, 2);
 }
 
 TEST_F(AppDelegateTest, TheReasonOfAChosenRestartIsTheRemindersElseTheReadingsHeadline) {

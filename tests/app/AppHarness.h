@@ -71,12 +71,12 @@ protected:
         p.readBoot = [boot = thisBoot()] { return std::optional<Boot>(boot); };
         p.loginItem = loginItem.service();
         p.updateEngine = [](UserDefaults&) { return std::make_unique<FakeUpdateEngine>(true, false); };
-        p.sendRestart = [this](bool /*reopenWindows*/) {
+        p.sendRestart = settledRestart([this](bool /*reopenWindows*/) {
             // What was on disk when the request went out.
             const std::lock_guard lock(sendMutex);
             historyAtSend = storedHistory();
             return sendStatus.load();
-        };
+        });
         p.readRestartBlockers = [] { return RestartBlockers{}; };
         p.announcer = &announcer;
         p.pillCanShow = [this] { return pillCanShow; };

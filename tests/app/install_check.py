@@ -48,6 +48,14 @@ with tempfile.TemporaryDirectory() as folder:
     ok, argv = GLib.shell_parse_argv(keys.get_string(group, "Exec"))
     if not ok or argv != [executable]:
         fail("Exec runs %r, not %r" % (argv, executable))
+    # A launcher then hands its startup id to a second start, which passes it on to the running copy: its
+    # settings window may take the focus where the window manager prevents focus stealing.
+    try:
+        notifies = keys.get_boolean(group, "StartupNotify")
+    except GLib.Error:
+        notifies = False
+    if not notifies:
+        fail("the entry does not ask launchers for a startup id")
     validate = shutil.which("desktop-file-validate")
     if validate:
         checked = subprocess.run([validate, entry], capture_output=True, text=True)

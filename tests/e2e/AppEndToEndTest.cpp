@@ -5,6 +5,7 @@
 #include "fakes/PrivateBus.h"
 #include "fakes/ProcessGroup.h"
 #include "fakes/TempDir.h"
+#include "fakes/TextPrinter.h"
 #include "fakes/WaitUntil.h"
 #include "fakes/XcbRequests.h"
 #include "fakes/XvfbDisplay.h"
@@ -16,8 +17,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMargins>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -63,6 +67,11 @@ public:
         m_type = atom("_NET_WM_WINDOW_TYPE");
         m_dock = atom("_NET_WM_WINDOW_TYPE_DOCK");
         m_close = atom("_NET_CLOSE_WINDOW");
+        m_changeState = atom("WM_CHANGE_STATE");
+        m_active = atom("_NET_ACTIVE_WINDOW");
+        m_startupId = atom("_NET_STARTUP_ID");
+        m_frameExtents = atom("_NET_FRAME_EXTENTS");
+        m_workArea = atom("_NET_WORKAREA");
     }
     ~Screen() { xcb_disconnect(m_c); }
     Screen(const Screen&) = delete;
@@ -107,6 +116,77 @@ public:
         xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
         testing::roundTrip(m_c);
+    }
+
+    // What the user's minimise button asks of the window manager (ICCCM 4.1.4: to the iconic state).
+    void minimise(std::uint32_t window) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = m_changeState;
+        message.data.data32[0] = 3; // IconicState
+        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        testing::roundTrip(m_c);
+    }
+
+    // The window that has the focus, as the window manager says.
+    std::uint32_t activeWindow() {
+        const auto active = property(m_root, m_active, XCB_ATOM_WINDOW);
+        return active.empty() ? 0 : active.front();
+    }
+
+    QString startupIdOf(std::uint32_t window) { return text(window, m_startupId); }
+
+    // The window with its frame, and the desktop's work area, in root coordinates.
+    QRect frameOf(std::uint32_t window) {
+        QRect frame;
+        auto* geometry = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr);
+        auto* place =
+            xcb_translate_coordinates_reply(m_c, xcb_translate_coordinates(m_c, window, m_root, 0, 0), nullptr);
+        if (geometry && place) {
+            const auto extents = property(window, m_frameExtents, XCB_ATOM_CARDINAL); // left, right, top, bottom
+            const QMargins margins = extents.size() == 4
+                                         ? QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
+                                                    static_cast<int>(extents[1]), static_cast<int>(extents[3]))
+                                         : QMargins();
+            frame = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height).marginsAdded(margins);
+        }
+        std::free(geometry);
+        std::free(place);
+        return frame;
+    }
+    QRect workArea() {
+        const auto area = property(m_root, m_workArea, XCB_ATOM_CARDINAL);
+        return area.size() >= 4 ? QRect(static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                                        static_cast<int>(area[3]))
+                                : QRect();
+    }
+
+    // The server's time now, as a launcher takes it from the user's click: from a property change of its own.
+    std::optional<std::uint32_t> serverTime() {
+        const xcb_window_t window = xcb_generate_id(m_c);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_c, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_change_property(m_c, XCB_PROP_MODE_APPEND, window, m_name, m_utf8, 8, 0, nullptr);
+        xcb_flush(m_c);
+        std::optional<std::uint32_t> time;
+        waitUntil(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(m_c)) {
+                    if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                        time = reinterpret_cast<xcb_property_notify_event_t*>(event)->time;
+                    }
+                    std::free(event);
+                }
+                return time.has_value();
+            },
+            patience);
+        xcb_destroy_window(m_c, window);
+        testing::roundTrip(m_c);
+        return time;
     }
 
     // The whole screen as the server shows it.
@@ -154,9 +234,11 @@ private:
         return values;
     }
 
-    QString title(std::uint32_t window) {
+    QString title(std::uint32_t window) { return text(window, m_name); }
+
+    QString text(std::uint32_t window, std::uint32_t name) {
         QString text;
-        auto* reply = xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, m_name, m_utf8, 0, 256), nullptr);
+        auto* reply = xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, window, name, m_utf8, 0, 256), nullptr);
         if (reply) {
             text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
                                      xcb_get_property_value_length(reply));
@@ -201,6 +283,11 @@ private:
     std::uint32_t m_type = 0;
     std::uint32_t m_dock = 0;
     std::uint32_t m_close = 0;
+    std::uint32_t m_changeState = 0;
+    std::uint32_t m_active = 0;
+    std::uint32_t m_startupId = 0;
+    std::uint32_t m_frameExtents = 0;
+    std::uint32_t m_workArea = 0;
 };
 
 class AppEndToEndTest : public ::testing::Test {
@@ -248,10 +335,15 @@ protected:
         return env;
     }
 
-    // Starts the app; its output (both channels) goes to `logName` in the home folder.
-    std::unique_ptr<QProcess> start(const QString& logName) {
+    // Starts the app; its output (both channels) goes to `logName` in the home folder. `startupId`: as a
+    // launcher that announces its launches hands it on.
+    std::unique_ptr<QProcess> start(const QString& logName, const QString& startupId = {}) {
         auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        if (!startupId.isEmpty()) {
+            env.insert(QStringLiteral("DESKTOP_STARTUP_ID"), startupId);
+        }
+        process->setProcessEnvironment(env);
         process->setStandardOutputFile(home.file(logName));
         process->setProcessChannelMode(QProcess::MergedChannels);
         testing::runInOwnProcessGroup(*process);
@@ -299,6 +391,13 @@ protected:
         }
         const auto health = qdbus_cast<QVariantMap>(reply.arguments().front());
         return health.value(QStringLiteral("verdict")).toString();
+    }
+
+    // Starts the app a second time and waits until that start has handed over and ended; whether it said so.
+    bool reopen(const QString& logName, const QString& startupId = {}) {
+        auto again = start(logName, startupId);
+        return again->waitForFinished(static_cast<int>(std::chrono::milliseconds(patience).count())) &&
+               again->exitStatus() == QProcess::NormalExit && again->exitCode() == 0;
     }
 
     // SIGTERM, as the session sends it at logout; the exit status, or none when it did not end in time.
@@ -417,6 +516,45 @@ TEST_F(AppEndToEndTest, RunsShowsItselfAnswersHandsOverAndQuitsOnTheSessionsSign
     EXPECT_FALSE(log(againLog).contains(QStringLiteral("Welcome shown"))) << qPrintable(log(againLog));
     EXPECT_FALSE(screen.viewable(again->processId(), welcomeTitle).has_value());
     EXPECT_EQ(terminate(*again), 0) << qPrintable(log(againLog));
+}
+
+TEST_F(AppEndToEndTest, TheSettingsWindowOpensCentredAndComesBackInFrontFromMinimised) {
+    home.write(QStringLiteral("config/Tolvenmark/Defaults.json"), QByteArrayLiteral("{\"WelcomeShown\": true}"));
+    const QString firstLog = QStringLiteral("first.log");
+    auto app = start(firstLog);
+    ASSERT_TRUE(app->waitForStarted());
+    const qint64 pid = app->processId();
+    ASSERT_TRUE(launched(*app, firstLog)) << qPrintable(log(firstLog));
+    EXPECT_EQ(askHealth(), QStringLiteral("allGood")); // the launch is over
+
+    // Opened again: the settings window, in front, centred on the screen with the pointer.
+    screen.movePointer(300, 600);
+    ASSERT_TRUE(reopen(QStringLiteral("second.log"))) << qPrintable(log(QStringLiteral("second.log")));
+    std::optional<AppWindow> settings;
+    ASSERT_TRUE(waitUntil([&] { return (settings = screen.viewable(pid, settingsTitle)).has_value(); }, patience))
+        << qPrintable(titles(pid));
+    EXPECT_TRUE(waitUntil([&] { return screen.activeWindow() == settings->id; }, patience));
+    const QPoint offCentre = screen.frameOf(settings->id).center() - screen.workArea().center();
+    EXPECT_LE(offCentre.manhattanLength(), 24) << offCentre.x() << ", " << offCentre.y();
+    shoot("app-settings");
+
+    // Minimised, then opened again, with and without a launcher's startup id: back, in front and active.
+    const std::optional<std::uint32_t> now = screen.serverTime();
+    ASSERT_TRUE(now.has_value());
+    const QString startupId = QStringLiteral("launcher-%1-1_TIME%2").arg(pid).arg(*now);
+    for (const QString& id : {startupId, QString()}) {
+        screen.minimise(settings->id);
+        ASSERT_TRUE(waitUntil([&] { return !screen.viewable(pid, settingsTitle).has_value(); }, patience))
+            << qPrintable(titles(pid));
+        const QString reopenLog = id.isEmpty() ? QStringLiteral("plain.log") : QStringLiteral("launcher.log");
+        ASSERT_TRUE(reopen(reopenLog, id)) << qPrintable(log(reopenLog));
+        EXPECT_TRUE(waitUntil([&] { return screen.viewable(pid, settingsTitle).has_value(); }, patience))
+            << qPrintable(id) << ": " << qPrintable(titles(pid));
+        EXPECT_TRUE(waitUntil([&] { return screen.activeWindow() == settings->id; }, patience)) << qPrintable(id);
+        // The launch's id tags the window it brought forward.
+        EXPECT_EQ(screen.startupIdOf(settings->id), startupId);
+    }
+    EXPECT_EQ(terminate(*app), 0) << qPrintable(log(firstLog));
 }
 
 } // namespace

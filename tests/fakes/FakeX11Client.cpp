@@ -15,12 +15,27 @@ FakeX11Client::FakeX11Client(const std::string& display, std::optional<pid_t> na
     if (!windowClass.empty()) {
         arguments << QStringLiteral("--class") << QString::fromStdString(windowClass);
     }
+    start(arguments);
+}
+
+FakeX11Client::FakeX11Client(const std::string& display, const std::string& windowClass, bool keepsOpen)
+    : m_process(std::make_unique<QProcess>()) {
+    start({QString::fromStdString(display), QStringLiteral("--pid"), QStringLiteral("self"), QStringLiteral("--class"),
+           QString::fromStdString(windowClass), QStringLiteral("--keep-open"),
+           keepsOpen ? QStringLiteral("yes") : QStringLiteral("no")});
+}
+
+void FakeX11Client::start(const QStringList& arguments) {
     runInOwnProcessGroup(*m_process);
     m_process->setStandardErrorFile(QProcess::nullDevice());
     m_process->start(QStringLiteral(TOLVENMARK_FAKE_X11_CLIENT), arguments);
     if (const auto window = firstLineOf(*m_process)) {
         m_window = window->trimmed().toUInt();
     }
+}
+
+std::string FakeX11Client::programPath() {
+    return TOLVENMARK_FAKE_X11_CLIENT;
 }
 
 FakeX11Client::~FakeX11Client() {

@@ -40,9 +40,9 @@ TEST(NotchGlyph, DipsIntoARoundedNotchInTheMiddle) {
 
 TEST(Hello, LinesForEachPlace) {
     EXPECT_EQ(Hello::title(), QStringLiteral("Tolvenmark is here"));
-    EXPECT_EQ(helloLine(WelcomePlace::notch), QStringLiteral("Rest the pointer on the notch anytime."));
+    EXPECT_EQ(helloLine(WelcomePlace::notch), QStringLiteral("Rest the pointer on the pill anytime."));
     EXPECT_EQ(helloLine(WelcomePlace::pill), QStringLiteral("Rest the pointer on the pill anytime."));
-    EXPECT_EQ(helloLine(WelcomePlace::menuBar), QStringLiteral("Click it in the menu bar anytime."));
+    EXPECT_EQ(helloLine(WelcomePlace::menuBar), QStringLiteral("Click it in the tray anytime."));
 }
 
 TEST(HelloBanner, GreetsInTheLevelColourAndFadesToANewOne) {

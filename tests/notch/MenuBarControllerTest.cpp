@@ -77,7 +77,7 @@ TEST_F(MenuBarControllerTest, ShowsOnceAndHidesEverything) {
     controller->show();
     controller->show();
     EXPECT_TRUE(tray->shown);
-    EXPECT_EQ(lines("Status item shown"), 1);
+    EXPECT_EQ(lines("Tray icon shown"), 1);
     ASSERT_NE(tray->contextMenu, nullptr);
     // The tray's own copy of the menu begins with the way to the popover.
     EXPECT_EQ(tray->contextMenu->actions().value(0)->text(), QStringLiteral("Open Tolvenmark"));
@@ -179,7 +179,7 @@ TEST_F(MenuBarControllerTest, APayoffHeldBehindAReminderIsOfferedAgainAfterClosi
     controller->showReminder(testing::sampleSwapReminder());
     controller->showPayoff(samplePayoff());
     EXPECT_EQ(controller->payoff().held(), samplePayoff());
-    EXPECT_EQ(lines("Restart payoff held until the menu bar is showing and no reminder is up"), 1);
+    EXPECT_EQ(lines("Restart payoff held until the tray is showing and no reminder is up"), 1);
 
     tray->click(StatusItem::Click::primary); // closes
     EXPECT_FALSE(isOpen());
@@ -194,9 +194,9 @@ TEST_F(MenuBarControllerTest, NoHelloWithoutATray) {
     controller->show();
     controller->showHello();
     EXPECT_FALSE(controller->hello().current());
-    EXPECT_EQ(lines("Hello skipped: the menu bar can't interrupt"), 1);
+    EXPECT_EQ(lines("Hello skipped: the tray icon can't interrupt"), 1);
     controller->showReminder(testing::sampleSwapReminder());
-    EXPECT_EQ(lines("Reminder held until the menu bar is showing"), 1);
+    EXPECT_EQ(lines("Reminder held until the tray is showing"), 1);
 
     // A tray that comes lets the held reminder through.
     tray->setAvailable(true);
@@ -267,6 +267,28 @@ TEST_F(MenuBarControllerTest, AFailedRestartOpensThePopoverAgainOnTheProblem) {
     EXPECT_EQ(restarter.problem(), SystemRestart::Problem{SystemRestart::Failed{-1}});
     EXPECT_EQ(content(), PopoverContent::hoverPanel);
     EXPECT_EQ(restartsChosen, 0);
+}
+
+TEST_F(MenuBarControllerTest, ARestartThatWaitsForAppsOpensThePopoverOnThemAndAnotherPressIsNoRefusal) {
+    holdsRestarts = true;
+    controller->show();
+    tray->click(StatusItem::Click::primary);
+    controller->actions().restart(true);
+    EXPECT_FALSE(isOpen());
+    ASSERT_TRUE(testing::waitUntil([&] { return heldRestarts.requests.size() == 1; }));
+    controller->actions().restart(true); // a second press while the first is under way
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(heldRestarts.requests.size(), 1U);
+
+    heldRestarts.requests[0].waiting({QStringLiteral("Text Editor")});
+    ASSERT_TRUE(testing::waitUntil([&] { return isOpen(); }));
+    EXPECT_EQ(content(), PopoverContent::hoverPanel);
+    EXPECT_EQ(restarter.waitingFor(), QStringList{QStringLiteral("Text Editor")});
+    heldRestarts.finish({});
+    ASSERT_TRUE(testing::waitUntil([&] { return restartsChosen == 1; }));
 }
 
 TEST_F(MenuBarControllerTest, TheIconIsDrawnAgainOnlyWhenTheLevelChanges) {

@@ -60,7 +60,7 @@ private:
 struct NotchServices : QObject {
     InertMonitor monitor;
     NotchTuning tuning;
-    SystemRestart restarter{[](bool) { return std::int32_t{0}; }, [] { return true; }};
+    SystemRestart restarter{settledRestart([](bool) { return RestartStatus::sent; }), [] { return true; }};
     AppQuitter quitter;
     LipSpotlight spotlight;
     NotchWindowModel model;

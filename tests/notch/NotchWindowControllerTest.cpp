@@ -8,6 +8,7 @@
 #include "notch/NotchView.h"
 #include "notch/SurfaceActions.h"
 #include "panel/actions/NotchActionRow.h"
+#include "panel/hover/HoverPanel.h"
 #include "panel/kit/TextLink.h"
 #include "services/AppMenuAdapter.h"
 #include "services/AppUpdater.h"
@@ -132,7 +133,7 @@ TEST_F(NotchControllerTest, WithoutAScreenThereIsNoPlacement) {
     controller->start();
     EXPECT_FALSE(controller->placement());
     EXPECT_FALSE(panel().isVisible());
-    EXPECT_EQ(lines("No screen to show the notch on (start)"), 1);
+    EXPECT_EQ(lines("No screen to show the pill on (start)"), 1);
 }
 
 // What keeps a reminder back, and what lets it through at the next look.
@@ -156,7 +157,7 @@ TEST_P(ReminderHeld, UntilTheNotchCanInterrupt) {
     EXPECT_EQ(controller->reminder().held(), reminder);
     EXPECT_FALSE(controller->reminder().current());
     EXPECT_TRUE(shown.empty());
-    EXPECT_EQ(lines("Reminder held until the notch can interrupt"), 1);
+    EXPECT_EQ(lines("Reminder held until the pill can interrupt"), 1);
 
     GetParam().release(*this);
     EXPECT_EQ(controller->reminder().current(), reminder);
@@ -228,7 +229,7 @@ TEST_F(NotchControllerTest, APayoffWaitsBehindAReminderAndGivesWayToOne) {
     controller->showReminder(reminder);
     controller->showPayoff(samplePayoff());
     EXPECT_EQ(controller->payoff().held(), samplePayoff());
-    EXPECT_EQ(lines("Restart payoff held until the notch can interrupt and no reminder is up"), 1);
+    EXPECT_EQ(lines("Restart payoff held until the pill can interrupt and no reminder is up"), 1);
 
     controller->reminder().dismiss();
     EXPECT_EQ(controller->payoff().current(), samplePayoff());
@@ -334,7 +335,7 @@ TEST_F(NotchControllerTest, ASecondaryClickOpensTheMenuAndHoldsTheNotchOpen) {
 TEST_F(NotchControllerTest, AFailedRestartOpensThePanelOnTheProblem) {
     controller->start();
     controller->showReminder(testing::sampleSwapReminder());
-    restartStatus = SystemRestart::notPermittedStatus;
+    restartStatus = RestartStatus::notPermitted;
     controller->actions().restart(true);
     EXPECT_FALSE(controller->reminder().current()); // taken away at once
     EXPECT_EQ(state(), NotchState{NotchState::Resting{}});
@@ -347,6 +348,57 @@ TEST_F(NotchControllerTest, AFailedRestartOpensThePanelOnTheProblem) {
 
     restartStatus = 0;
     controller->actions().restart(false);
+    ASSERT_TRUE(testing::waitUntil([&] { return restartsChosen == 1; }));
+    EXPECT_EQ(state(), NotchState{NotchState::Resting{}});
+}
+
+// The restart asks the apps to close: the panel comes back once, saying which it waits for; when it gives
+// up, the panel names the app that kept its window open.
+TEST_F(NotchControllerTest, ARestartThatWaitsForAppsShowsThemThenTheOneThatStayed) {
+    holdsRestarts = true;
+    controller->start();
+    controller->actions().restart(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return heldRestarts.requests.size() == 1; }));
+    EXPECT_EQ(state(), NotchState{NotchState::Resting{}});
+    heldRestarts.requests[0].waiting({QStringLiteral("Text Editor")});
+    ASSERT_TRUE(testing::waitUntil([&] { return state() == NotchState{NotchState::HoverPanel{}}; }));
+    const auto row = [&]() -> NotchActionRow* {
+        auto* hover = panel().findChild<HoverPanel*>();
+        return hover != nullptr ? &hover->actionRow() : nullptr;
+    };
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return row() != nullptr && row()->shownMessage() == MessageLine::restartWaiting; }));
+    EXPECT_TRUE(row()->messageText().startsWith(QStringLiteral("Waiting for Text Editor to close")));
+    controller->actions().cancelRestart();
+    EXPECT_EQ(heldRestarts.cancels, 1);
+
+    // Folded by the user, it stays folded while the list changes.
+    controller->hover().setExpanded(false);
+    heldRestarts.requests[0].waiting({QStringLiteral("Text Editor"), QStringLiteral("Terminal")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state(), NotchState{NotchState::Resting{}});
+
+    heldRestarts.requests[0].finished({RestartStatus::appsStillOpen, {QStringLiteral("Text Editor")}, false});
+    ASSERT_TRUE(testing::waitUntil([&] { return state() == NotchState{NotchState::HoverPanel{}}; }));
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return row() != nullptr && row()->shownMessage() == MessageLine::restartProblem; }));
+    EXPECT_TRUE(row()->messageText().startsWith(QStringLiteral("Text Editor kept a window open")));
+    EXPECT_EQ(restartsChosen, 0);
+}
+
+// A second press while a restart is under way is no refusal: nothing opens, and nothing more is asked.
+TEST_F(NotchControllerTest, ARestartAlreadyUnderWayIsNoRefusal) {
+    holdsRestarts = true;
+    controller->start();
+    controller->actions().restart(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return heldRestarts.requests.size() == 1; }));
+    controller->actions().restart(true);
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(state(), NotchState{NotchState::Resting{}});
+    EXPECT_EQ(heldRestarts.requests.size(), 1U);
+    heldRestarts.finish({});
     ASSERT_TRUE(testing::waitUntil([&] { return restartsChosen == 1; }));
     EXPECT_EQ(state(), NotchState{NotchState::Resting{}});
 }
@@ -423,7 +475,7 @@ TEST_F(NotchControllerTest, TheHelloComesOnlyWhenTheNotchMayInterrupt) {
     controller->showHello();
     EXPECT_FALSE(controller->hello().current());
     EXPECT_FALSE(controller->hello().held()); // never held
-    EXPECT_EQ(lines("Hello skipped: the notch can't interrupt"), 1);
+    EXPECT_EQ(lines("Hello skipped: the pill can't interrupt"), 1);
 
     busy = false;
     controller->showHello();

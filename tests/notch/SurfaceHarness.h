@@ -3,6 +3,7 @@
 #include "NotchTesting.h"
 #include "fakes/FakeClock.h"
 #include "fakes/FakeScheduler.h"
+#include "fakes/HeldRestarts.h"
 #include "fakes/TempDir.h"
 #include "notch/SurfaceServices.h"
 #include "panel/kit/Announcer.h"
@@ -127,7 +128,15 @@ public:
     AppSettings settings{nullptr};
     std::unique_ptr<ReminderScheduler> reminders;
     std::atomic<std::int32_t> restartStatus{0};
-    SystemRestart restarter{[this](bool) { return restartStatus.load(); }, [] { return false; }};
+    // With `holdsRestarts`, the test answers each restart itself; else it ends at once with restartStatus.
+    HeldRestarts heldRestarts;
+    bool holdsRestarts = false;
+    SystemRestart restarter{[this](bool reopen, RestartReports reports) {
+                                return holdsRestarts ? heldRestarts.send()(reopen, std::move(reports))
+                                                     : settledRestart([this](bool) { return restartStatus.load(); })(
+                                                           reopen, std::move(reports));
+                            },
+                            [] { return false; }};
     AppQuitter quitter;
     LipSpotlight spotlight;
     RecordingAnnouncer announcer;

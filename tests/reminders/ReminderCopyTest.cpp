@@ -122,8 +122,7 @@ const ReminderSignal awake = ReminderSignal::awake;
 const GoldenCase goldenCases[] = {
     // Critical pressure asks to restart now even by day.
     {"criticalAtTwo", Reason{Reason::CriticalPressure{}},
-     memory(u"Memory pressure red", u"Debian GNU/Linux is out of memory to compress. Restart now?", u"Pressure", u"Red",
-            pressure)},
+     memory(u"Memory pressure red", u"Programs stall waiting for memory. Restart now?", u"Pressure", u"Red", pressure)},
     {"criticalForTwentyMinutes",
      Reason{Reason::CriticalPressure{}},
      memory(u"Memory pressure red", u"For 20\u00A0minutes. Restart now?", u"Pressure", u"Red", pressure),

@@ -157,7 +157,7 @@ TEST_F(Scheduler, AMemoryReminderWaitsForOneDisplayServerReadingAndUsesItForAnHo
     windowServer->answer(3 * 1024 * MiB);
     ASSERT_TRUE(waitUntil([&] { return presented.size() == 1; }));
     EXPECT_EQ(windowServer->calls(), 1); // one read at a time
-    EXPECT_THAT(reminderLines(), Contains(QStringLiteral("WindowServer at 3221225472 bytes")));
+    EXPECT_THAT(reminderLines(), Contains(QStringLiteral("Display server at 3221225472 bytes")));
     EXPECT_TRUE(presented[0].headline.startsWith(QStringLiteral("Xorg at ")));
 
     // After the cooldown, still within the hour: the stored reading serves.
@@ -177,13 +177,13 @@ TEST_F(Scheduler, AHungDisplayServerReadingCountsAsFailedAfterItsDeadline) {
     tasks.advance(0.1);
     ASSERT_EQ(presented.size(), 1U);
     EXPECT_FALSE(presented[0].headline.contains(QStringLiteral("Xorg")));
-    EXPECT_THAT(reminderLines(), Contains(QStringLiteral("WindowServer at unknown bytes")));
+    EXPECT_THAT(reminderLines(), Contains(QStringLiteral("Display server at unknown bytes")));
 
     // The late answer changes nothing.
     windowServer->answer(3 * 1024 * MiB);
     ASSERT_TRUE(waitUntil([&] { return windowServer->finished() == 1; }));
     settle();
-    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.reminders"), QStringLiteral("WindowServer at")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.reminders"), QStringLiteral("Display server at")), 1);
     EXPECT_EQ(presented.size(), 1U);
 }
 

@@ -91,8 +91,9 @@ TEST(SnoozeTimeText, GivesTheHourAndMinutesOnlyOffTheHourInTheCalendarsZone) {
     EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T19:30:00Z"), calendar, english), QStringLiteral("8:30\u202FPM"));
     EXPECT_EQ(snoozeTimeText(isoDate("2024-07-15T07:00:00Z"), calendar, english), QStringLiteral("9\u202FAM"));
 
+    // A 24-hour clock keeps its minutes on the hour.
     const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T19:00:00Z"), calendar, german), QStringLiteral("20 Uhr"));
+    EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T19:00:00Z"), calendar, german), QStringLiteral("20:00"));
     EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T19:30:00Z"), calendar, german), QStringLiteral("20:30"));
 
     // Half an hour off UTC: the minutes are those of the calendar's clock, not of UTC.
@@ -100,7 +101,9 @@ TEST(SnoozeTimeText, GivesTheHourAndMinutesOnlyOffTheHourInTheCalendarsZone) {
     EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T14:30:00Z"), kolkata, english), QStringLiteral("8\u202FPM"));
     EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T14:00:00Z"), kolkata, english), QStringLiteral("7:30\u202FPM"));
 
-    EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T19:00:00Z"), calendar, QLocale::c()), QStringLiteral("8\u202FPM"));
+    // C writes times on a 24-hour clock, as the snooze pickers do.
+    EXPECT_EQ(snoozeTimeText(isoDate("2024-01-15T19:00:00Z"), calendar, QLocale::c()), QStringLiteral("20:00"));
+    EXPECT_EQ(snoozeTimeText(isoDate("2024-01-16T00:48:00Z"), calendar, QLocale::c()), QStringLiteral("01:48"));
 }
 
 // A traveller's "Tomorrow" ends at 09:00 where they are when they snooze.

@@ -128,7 +128,8 @@ TEST_F(TonightWatcherTest, InputAfterLeavingIsAReturnAndTheMomentComesOnMains) {
     EXPECT_EQ(moments, 1);
     EXPECT_EQ(watcher.snooze(), std::nullopt);
     EXPECT_EQ(scheduler.pendingCount(), 0U);
-    EXPECT_THAT(log.texts(category, QtInfoMsg), ElementsAre("Tonight: back at the Mac", "Tonight: the moment came"));
+    EXPECT_THAT(log.texts(category, QtInfoMsg),
+                ElementsAre("Tonight: back at the computer", "Tonight: the moment came"));
 }
 
 TEST_F(TonightWatcherTest, OnBatteryTheChecklistIsNotReadAndTheLoopWaitsForACharger) {
@@ -159,7 +160,7 @@ TEST_F(TonightWatcherTest, ADownloadOrABackupHoldsTheMomentUntilItEnds) {
     scheduler.advance(30);
     answerRead();
     EXPECT_EQ(moments, 1);
-    EXPECT_EQ(log.count(category, QStringLiteral("Tonight: back at the Mac")), 1);
+    EXPECT_EQ(log.count(category, QStringLiteral("Tonight: back at the computer")), 1);
 }
 
 TEST_F(TonightWatcherTest, NoMomentWhenTheMorningCameDuringTheRead) {
@@ -250,7 +251,7 @@ TEST_F(TonightWatcherTest, AWakeMarksTheUserAwayFromThenOn) {
     idle = 1;
     scheduler.advance(2);
     EXPECT_TRUE(watcher.cameBack());
-    EXPECT_EQ(log.count(category, QStringLiteral("Tonight: back at the Mac")), 1);
+    EXPECT_EQ(log.count(category, QStringLiteral("Tonight: back at the computer")), 1);
 }
 
 TEST_F(TonightWatcherTest, TheSameSnoozeAgainChangesNothingAnotherStopsTheWatch) {

@@ -113,8 +113,17 @@ SceneWidget rows(SceneKit& kit, const std::vector<std::function<QWidget*(Surface
     return {backdrop, {}};
 }
 
-NotchActionRow* actionRow(Surface& surface, ActionRowInputs inputs) {
-    return new NotchActionRow(surface, std::move(inputs), sceneActions(), sceneEnvironment());
+NotchActionRow* actionRow(Surface& surface, ActionRowInputs inputs, NotchActions actions = sceneActions()) {
+    return new NotchActionRow(surface, std::move(inputs), std::move(actions), sceneEnvironment());
+}
+
+// The confirmation as a desktop that makes `route` of the restart shows it.
+NotchActionRow* confirmationOn(Surface& surface, RestartRoute route, ActionRowInputs inputs = {}) {
+    NotchActions actions = sceneActions();
+    actions.restartRoute = [route] { return route; };
+    auto* row = actionRow(surface, std::move(inputs), std::move(actions));
+    row->startRestart();
+    return row;
 }
 
 RestartPayoff samplePayoff() {
@@ -216,7 +225,35 @@ TOLVENMARK_SCENE(row_without_updater) {
                                       .update = UpdateOffer::instead(QStringLiteral("Debian 12.9"))})});
 }
 
+// The 300-point row where the buttons do not fit at their own widths: the widest labels give way.
+TOLVENMARK_SCENE(row_narrow) {
+    Snooze tomorrow{sceneNow() - 600, sceneNow() + 13.5 * 3600, std::nullopt};
+    Snooze today{sceneNow() - 600, sceneNow() + 3 * 3600, std::nullopt};
+    return rows(kit, {[tomorrow](Surface& surface) {
+                          return actionRow(surface, {.stuckQuit = QuitTarget{QStringLiteral("Firefox"), 4242},
+                                                     .snooze = tomorrow,
+                                                     .restartIsProminent = true});
+                      },
+                      [tomorrow](Surface& surface) {
+                          return actionRow(surface, {.appToQuit = QuitTarget{QStringLiteral("Firefox"), 4242},
+                                                     .snooze = tomorrow,
+                                                     .restartIsProminent = true});
+                      },
+                      [today](Surface& surface) {
+                          return actionRow(surface, {.appToQuit = QuitTarget{QStringLiteral("Thunderbird"), 4242},
+                                                     .snooze = today,
+                                                     .update = UpdateOffer::suggested(QStringLiteral("Debian 12.9"))});
+                      },
+                      [](Surface& surface) {
+                          Snooze tonight{sceneNow() - 600, sceneNow() + 13.5 * 3600, sceneNow() + 3600};
+                          return actionRow(surface, {.appToQuit = QuitTarget{QStringLiteral("Firefox"), 4242},
+                                                     .snooze = tonight,
+                                                     .restartIsProminent = true});
+                      }});
+}
+
 TOLVENMARK_SCENE(confirmation_box) {
+    using Reopening = RestartRoute::Reopening;
     return rows(kit, {[](Surface& surface) {
                           auto* row = actionRow(surface, {.restartIsProminent = true});
                           row->startRestart();
@@ -226,19 +263,68 @@ TOLVENMARK_SCENE(confirmation_box) {
                           auto* row = actionRow(surface, {.restartIsProminent = true, .isAboutMemory = true});
                           row->startRestart();
                           return row;
+                      },
+                      // logind: nothing reopens windows, and no dialog of the desktop's follows.
+                      [](Surface& surface) {
+                          return confirmationOn(surface, {Reopening::never, false}, {.restartIsProminent = true});
+                      },
+                      // GNOME: its own settings decide, and its end-session dialog follows.
+                      [](Surface& surface) {
+                          return confirmationOn(surface, {Reopening::desktopDecides, true},
+                                                {.restartIsProminent = true, .isAboutMemory = true});
                       }});
 }
 
-TOLVENMARK_SCENE(restart_problems) {
+TOLVENMARK_SCENE(restart_waiting) {
     return rows(kit, {[](Surface& surface) {
-                          return actionRow(
-                              surface, {.restartIsProminent = true, .restartProblem = SystemRestart::NotPermitted{}});
+                          return actionRow(surface, {.restartWaiting = QStringList{QStringLiteral("Text Editor")}});
                       },
                       [](Surface& surface) {
-                          return actionRow(surface, {.restartIsProminent = true,
-                                                     .restartProblem = SystemRestart::Failed{-600},
-                                                     .update = UpdateOffer::instead(QStringLiteral("Debian 12.9"))});
-                      }});
+                          return actionRow(surface, {.restartWaiting = QStringList{
+                                                         QStringLiteral("Text Editor"), QStringLiteral("Terminal"),
+                                                         QStringLiteral("LibreOffice Writer")}});
+                      },
+                      [](Surface& surface) { return actionRow(surface, {.restartWaiting = QStringList{}}); }});
+}
+
+TOLVENMARK_SCENE(restart_problems) {
+    return rows(
+        kit, {[](Surface& surface) {
+                  return actionRow(surface,
+                                   {.restartIsProminent = true, .restartProblem = SystemRestart::NotPermitted{}});
+              },
+              [](Surface& surface) {
+                  return actionRow(surface, {.restartIsProminent = true,
+                                             .restartProblem = SystemRestart::Failed{RestartStatus::busError},
+                                             .update = UpdateOffer::instead(QStringLiteral("Debian 12.9"))});
+              },
+              [](Surface& surface) {
+                  return actionRow(surface, {.restartIsProminent = true,
+                                             .restartProblem = SystemRestart::Failed{RestartStatus::noRebootService}});
+              },
+              [](Surface& surface) {
+                  return actionRow(surface, {.restartIsProminent = true,
+                                             .restartProblem = SystemRestart::Failed{RestartStatus::windowsUnknown}});
+              }});
+}
+
+// The restart gave up: the apps that kept a window open, named.
+TOLVENMARK_SCENE(restart_gave_up) {
+    return rows(kit,
+                {[](Surface& surface) {
+                     return actionRow(
+                         surface, {.restartIsProminent = true,
+                                   .restartProblem = SystemRestart::AppsStillOpen{{QStringLiteral("Text Editor")}}});
+                 },
+                 [](Surface& surface) {
+                     return actionRow(surface, {.restartIsProminent = true,
+                                                .restartProblem = SystemRestart::AppsStillOpen{
+                                                    {QStringLiteral("Text Editor"), QStringLiteral("Terminal")}}});
+                 },
+                 [](Surface& surface) {
+                     return actionRow(surface,
+                                      {.restartIsProminent = true, .restartProblem = SystemRestart::AppsStillOpen{}});
+                 }});
 }
 
 TOLVENMARK_SCENE(banner_unsettled) {

@@ -1,10 +1,11 @@
 // Scenes of the welcome window: for each place where the app lives, before the first reading and with one,
-// in a light and a dark desktop.
+// in a light and a dark desktop; and a reading that changes while the window is open.
 #include "Scene.h"
 #include "fakes/FakeLoginItem.h"
 #include "health/HealthMonitor.h"
 #include "notch/NotchTuning.h"
 #include "panel/kit/Surface.h"
+#include "panel/kit/TransitionLayer.h"
 #include "settings/LaunchAtLogin.h"
 #include "welcome/WelcomeModel.h"
 #include "welcome/WelcomeView.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace tolvenmark::screens {
 
@@ -54,11 +56,14 @@ struct WelcomeWorld : QObject {
     Surface surface{PanelSurface::popover};
 };
 
-SceneWidget welcome(SceneKit& kit, WelcomePlace place, bool read, ColorScheme scheme) {
+// The window as it opens: its size fixed to its content's, as the welcome window's is. `later`: a reading that
+// arrives while it is open.
+SceneWidget welcome(SceneKit& kit, WelcomePlace place, std::optional<Level> reading, ColorScheme scheme,
+                    std::optional<Level> later = std::nullopt) {
     kit.make<SceneScheme>(scheme);
     auto& world = kit.make<WelcomeWorld>(place, scheme);
-    if (read) {
-        world.tuning.setReadingsOverride(sampleSnapshot(Level::yellow));
+    if (reading) {
+        world.tuning.setReadingsOverride(sampleSnapshot(*reading));
     }
     auto* window = new QWidget;
     window->setAutoFillBackground(true);
@@ -67,7 +72,20 @@ SceneWidget welcome(SceneKit& kit, WelcomePlace place, bool read, ColorScheme sc
     layout->addWidget(new WelcomeView(world.model, world.health, world.tuning, world.surface,
                                       {std::nullopt, QStringLiteral("Debian GNU/Linux")}, [] {}));
     window->setFixedSize(window->sizeHint());
-    return {window, {}};
+    if (!later) {
+        return {window, {}};
+    }
+    return {window, [&world, window, later] {
+                world.tuning.setReadingsOverride(sampleSnapshot(*later));
+                // The picture once the new reading has faded in.
+                for (TransitionLayer* fade : window->findChildren<TransitionLayer*>()) {
+                    fade->finish();
+                }
+            }};
+}
+
+SceneWidget welcome(SceneKit& kit, WelcomePlace place, bool read, ColorScheme scheme) {
+    return welcome(kit, place, read ? std::optional(Level::yellow) : std::nullopt, scheme);
 }
 
 } // namespace
@@ -118,6 +136,21 @@ TOLVENMARK_SCENE(welcome_menubar_waiting_dark) {
 
 TOLVENMARK_SCENE(welcome_menubar_read_dark) {
     return welcome(kit, WelcomePlace::menuBar, true, ColorScheme::dark);
+}
+
+// A reading that changes while the window is open: from all good to a pending update and a long time awake,
+// which bring two more rows and a longer verdict.
+TOLVENMARK_SCENE(welcome_pill_reading_changes_light) {
+    return welcome(kit, WelcomePlace::pill, Level::green, ColorScheme::light, Level::red);
+}
+
+TOLVENMARK_SCENE(welcome_notch_reading_changes_dark) {
+    return welcome(kit, WelcomePlace::notch, Level::green, ColorScheme::dark, Level::red);
+}
+
+// The first reading arrives while the window is open.
+TOLVENMARK_SCENE(welcome_menubar_first_reading_light) {
+    return welcome(kit, WelcomePlace::menuBar, std::nullopt, ColorScheme::light, Level::yellow);
 }
 
 } // namespace tolvenmark::screens

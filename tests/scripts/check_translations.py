@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Checks that lupdate extracts every localized("Context", "Text") call under src/ with its translator's comment.
+"""Checks the texts lupdate extracts from src/, as the lupdate target does.
 
 usage: check_translations.py <lupdate> <function alias> <src folder>
+           every localized("Context", "Text") call is extracted, with its translator's comment
+       check_translations.py --words <lupdate> <function alias> <src folder>
+           no text a user reads names another system's computer, places or tools
 """
 import pathlib
 import re
@@ -13,6 +16,10 @@ import xml.etree.ElementTree as ET
 CALL = re.compile(r'\blocalized\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+),\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)')
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 ANY_CALL = re.compile(r'\blocalized\(')
+# Words of another desktop that are untrue here: the computer is not a Mac, the pill is not in a notch, the
+# tray is not a menu bar, and its startup applications, settings and launcher have other names.
+FOREIGN_WORDS = re.compile(r"\b(?:Macs?|macOS|notch(?:es)?|menu[ -]bars?|Apple|Dock|Finder|Login Items|System Settings"
+                           r"|Time Machine)\b", re.IGNORECASE)
 
 
 def unquote(literals):
@@ -38,6 +45,7 @@ def calls_in_sources(src):
 
 
 def extracted(lupdate, alias, src):
+    """{(context, source): translator's comment} of every text lupdate extracts."""
     with tempfile.TemporaryDirectory() as folder:
         ts = pathlib.Path(folder) / "tolvenmark_en.ts"
         subprocess.run([lupdate, "-silent", "-tr-function-alias", alias, str(src), "-ts", str(ts)],
@@ -52,7 +60,26 @@ def extracted(lupdate, alias, src):
     return messages
 
 
+def foreign_words(messages):
+    problems = []
+    for (context, source), _ in sorted(messages.items()):
+        found = sorted({m.group(0) for m in FOREIGN_WORDS.finditer(source)})
+        if found:
+            problems.append(f"{context} / {source!r}: names {', '.join(found)}")
+    if not messages:
+        problems.append("no text extracted: is the source folder right?")
+    return problems
+
+
 def main():
+    if sys.argv[1] == "--words":
+        lupdate, alias, src = sys.argv[2], sys.argv[3], pathlib.Path(sys.argv[4])
+        messages = extracted(lupdate, alias, src)
+        problems = foreign_words(messages)
+        for problem in problems:
+            print(problem)
+        print(f"{len(messages)} texts checked, {len(problems)} problems")
+        return 1 if problems else 0
     lupdate, alias, src = sys.argv[1], sys.argv[2], pathlib.Path(sys.argv[3])
     calls, problems = calls_in_sources(src)
     messages = extracted(lupdate, alias, src)

@@ -41,8 +41,7 @@ inline const nlohmann::json defaultSettingsValues = nlohmann::json::parse(R"({
     "UptimeDays": 7, "PressureThreshold": "warning", "SwapGigabytes": 4, "Cooldown": 14400,
     "ReminderStyle": "banner", "SuggestsQuitting": true, "WaitsForDisplayAwake": true, "WaitsForMicrophone": true,
     "WaitsForCamera": true, "RemindsOnSchedule": false, "ScheduleDays": 10,
-    "IgnoredApps": ["caffeinate", "com.if.Amphetamine", "info.marcel-dierkes.KeepingYouAwake",
-                    "com.sindresorhus.Lungo", "com.obsproject.obs-studio", "systemd-inhibit", "com.obsproject.Studio"]
+    "IgnoredApps": ["caffeinate", "systemd-inhibit", "com.obsproject.Studio"]
 })");
 
 // Records which signals of a store fired, by property name, sorted so that the order of the derived values'

@@ -1,12 +1,17 @@
+#include "fakes/FakeTranslation.h"
 #include "fakes/TextPrinter.h"
+#include "fakes/WaitUntil.h"
 #include "records/RecordValues.h"
 #include "settingswindow/ChangeBar.h"
+#include "settingswindow/FormPieces.h"
 #include "settingswindow/HistorySettings.h"
 #include "settingswindow/HistoryTexts.h"
 #include "settingswindow/RestartMonths.h"
 #include "settingswindow/RestartRow.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -63,8 +68,11 @@ TEST(RestartMonths, AMonthOfThisYearLosesItsYearAsTheYearTurns) {
     const std::vector<RestartRecord> records{record("a", at(2026, 12, 30))};
     EXPECT_EQ(restartMonths(records, utc, at(2026, 12, 31), american).front().title, QStringLiteral("December"));
     EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), american).front().title, QStringLiteral("December 2026"));
-    EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), QLocale(QLocale::German, QLocale::Germany)).front().title,
-              QStringLiteral("Dezember 2026"));
+    // The month's name is in the language of the texts: English until a German translation is installed.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), german).front().title, QStringLiteral("December 2026"));
+    const testing::FakeTranslation translation(QStringLiteral("de"));
+    EXPECT_EQ(restartMonths(records, utc, at(2027, 1, 1), german).front().title, QStringLiteral("Dezember 2026"));
 }
 
 TEST(HistoryTexts, EachKindOfRestartInWords) {
@@ -182,11 +190,45 @@ TEST(HistorySettings, MonthsOfRowsAndTheFootnote) {
     EXPECT_EQ(tab.rows()[1]->afterNote(), nullptr);
     ASSERT_NE(tab.rows()[1]->reasonLabel(), nullptr);
     EXPECT_EQ(tab.rows()[1]->reasonLabel()->text(), QStringLiteral("Swap is heavy"));
-    EXPECT_EQ(tab.footnote().text(), QStringLiteral("Kept on this Mac. The last 50 restarts."));
+    EXPECT_EQ(tab.footnote().text(), QStringLiteral("Kept on this computer. The last 50 restarts."));
 
     tab.setHistory(RestartHistory{});
     EXPECT_TRUE(tab.isEmptyStateShown());
     EXPECT_TRUE(tab.rows().empty());
+}
+
+TEST(HistorySettings, AReadingLeavesTheListAsItIsAndANewAfterReadingKeepsItsScroll) {
+    // Two restarts a week for four months: more than the tab's height.
+    RestartHistory history;
+    for (int i = 0; i < 32; ++i) {
+        history.records.push_back(record(("boot-" + std::to_string(i)).c_str(), at(2026, 5, 9) - i * 3.5 * 86400));
+    }
+    HistorySettings tab(
+        history, [] { return at(2026, 5, 10); }, utc);
+    tab.show();
+    QScrollBar& scroll = *tab.findChild<SettingsForm*>()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return scroll.maximum() > 300; }));
+    scroll.setValue(300);
+    const std::vector<RestartRow*> rows = tab.rows();
+
+    // A reading that settles no record: only the latest reading is new.
+    RestartReading reading;
+    reading.uptime = 600;
+    history.latest = RestartHistory::Latest{history.records.front().boot, reading};
+    tab.setHistory(history);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab.rows(), rows);
+    EXPECT_EQ(scroll.value(), 300);
+
+    // The newest restart's after-reading: the list shows it, where the user was.
+    reading.uptime = 1000;
+    history.records.front().after = read(reading);
+    tab.setHistory(history);
+    ASSERT_EQ(tab.rows().size(), rows.size());
+    EXPECT_NE(tab.rows().front(), rows.front());
+    EXPECT_EQ(tab.rows().front()->afterNote(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(scroll.value(), 300);
 }
 
 } // namespace

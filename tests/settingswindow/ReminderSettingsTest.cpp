@@ -5,8 +5,10 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "settings/AppSettings.h"
+#include "settings/SettingsChoices.h"
 #include "settingswindow/FormPieces.h"
 #include "settingswindow/IgnoredAppRow.h"
+#include "settingswindow/IgnoredApps.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -90,6 +93,54 @@ TEST_F(ReminderSettingsTest, TheSteppersStopAtTheirEnds) {
     EXPECT_EQ(settings.swapGigabytes(), 32);
     uptime.stepBy(-100);
     EXPECT_EQ(settings.uptimeDays(), 1);
+}
+
+// A number is stored once the user is done with it, never while it is half typed: 16 GB of swap does not pass
+// through 1 GB, nor 14 days of uptime through 1 day.
+TEST_F(ReminderSettingsTest, AStepperStoresOnlyTheNumberTheUserFinished) {
+    struct Row {
+        const char* name;
+        QSpinBox& (ReminderSettings::*stepper)() const;
+        int (AppSettings::*value)() const;
+        void (AppSettings::*changed)();
+        const char* key;
+        QString typed;
+        std::function<void(QSpinBox&)> finish;
+        int stored;
+    };
+    const auto press = [](Qt::Key key) { return [key](QSpinBox& stepper) { QTest::keyClick(&stepper, key); }; };
+    const auto leave = [](QSpinBox& stepper) {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&stepper, &out);
+    };
+    const Row rows[] = {
+        {"swap, Return", &ReminderSettings::swapStepper, &AppSettings::swapGigabytes,
+         &AppSettings::swapGigabytesChanged, "SwapGigabytes", QStringLiteral("16"), press(Qt::Key_Return), 16},
+        {"swap, Enter", &ReminderSettings::swapStepper, &AppSettings::swapGigabytes, &AppSettings::swapGigabytesChanged,
+         "SwapGigabytes", QStringLiteral("12"), press(Qt::Key_Enter), 12},
+        {"uptime, leaving the field", &ReminderSettings::uptimeStepper, &AppSettings::uptimeDays,
+         &AppSettings::uptimeDaysChanged, "UptimeDays", QStringLiteral("14"), leave, 14},
+        {"uptime, the arrow key", &ReminderSettings::uptimeStepper, &AppSettings::uptimeDays,
+         &AppSettings::uptimeDaysChanged, "UptimeDays", QString(), press(Qt::Key_Up), 8},
+    };
+    for (const Row& row : rows) {
+        settings.resetReminders();
+        QSpinBox& stepper = (*tab.*row.stepper)();
+        const int before = (settings.*row.value)();
+        QSignalSpy changes(&settings, row.changed);
+        if (!row.typed.isEmpty()) {
+            stepper.selectAll();
+            QTest::keyClicks(&stepper, row.typed);
+            EXPECT_EQ(stepper.text(), row.typed) << row.name;
+        }
+        EXPECT_EQ((settings.*row.value)(), before) << row.name;
+        EXPECT_FALSE(defaults.contains(row.key)) << row.name;
+
+        row.finish(stepper);
+        EXPECT_EQ((settings.*row.value)(), row.stored) << row.name;
+        EXPECT_EQ(changes.count(), 1) << row.name;
+        EXPECT_EQ(defaults.integerValue(row.key), row.stored) << row.name;
+    }
 }
 
 TEST_F(ReminderSettingsTest, ThePickersOfferHoursAndDays) {
@@ -176,9 +227,8 @@ TEST_F(ReminderSettingsTest, EachEntryShowsTheBestNameItHas) {
         const char* removeName;
     };
     const Row rows[] = {
-        {"com.obsproject.Studio", "OBS", "Remove OBS Studio"},       // installed: its own name
-        {"com.if.Amphetamine", "Amphetamine", "Remove Amphetamine"}, // not installed: the known name
-        {"caffeinate", "caffeinate", "Remove caffeinate"},           // a process name
+        {"com.obsproject.Studio", "OBS", "Remove OBS Studio"}, // installed: its own name
+        {"caffeinate", "caffeinate", "Remove caffeinate"},     // a process name
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.app);
@@ -188,6 +238,19 @@ TEST_F(ReminderSettingsTest, EachEntryShowsTheBestNameItHas) {
     }
     EXPECT_EQ(ignoredAppLook("com.obsproject.Studio", installed.get()).icon, QStringLiteral("com.obsproject.Studio"));
     EXPECT_EQ(ignoredAppLook("caffeinate", installed.get()).icon, std::nullopt);
+    EXPECT_EQ(ignoredAppLook("com.obsproject.Studio", nullptr).name, QStringLiteral("OBS Studio")); // not installed
+}
+
+// The default list names apps that run on Linux, by their desktop IDs or commands, and no two rows read alike.
+TEST(IgnoredApps, TheDefaultsEachShowUnderANameOfTheirOwn) {
+    std::vector<QString> names;
+    for (const std::string_view app : defaultIgnoredApps) {
+        names.push_back(ignoredAppLook(std::string(app), nullptr).name);
+    }
+    EXPECT_EQ(names, (std::vector<QString>{QStringLiteral("caffeinate"), QStringLiteral("systemd-inhibit"),
+                                           QStringLiteral("OBS Studio")}));
+    // An entry of an earlier default list that a user kept reads as it is stored, not as a second OBS Studio.
+    EXPECT_EQ(ignoredAppLook("com.obsproject.obs-studio", nullptr).name, QStringLiteral("com.obsproject.obs-studio"));
 }
 
 TEST_F(ReminderSettingsTest, AnIconFallsBackToTheExecutablesThenTheStyles) {

@@ -1,5 +1,6 @@
 #include "SettingsHarness.h"
 #include "fakes/TextPrinter.h"
+#include "fakes/WaitUntil.h"
 #include "settings/SettingsValues.h"
 #include "settingswindow/ChoiceTexts.h"
 #include "settingswindow/FormPieces.h"
@@ -9,16 +10,23 @@
 #include "settingswindow/ReminderSettings.h"
 #include "settingswindow/SettingsOpener.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSpontaneKeyEvent>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -47,6 +55,74 @@ TEST_F(SettingsWindowTest, ReopensOnTheTabItWasLeftOn) {
     EXPECT_TRUE(opener.window()->isVisible());
     EXPECT_EQ(opener.window()->shownTab(), SettingsTab::history);
     EXPECT_EQ(opener.window()->windowTitle(), QStringLiteral("History"));
+}
+
+TEST_F(SettingsWindowTest, TheWindowExistsOnlyWhileOpenAndIsBuiltAnewEachTime) {
+    SettingsOpener opener(services());
+    opener.open();
+    const QPointer<SettingsView> first = opener.window();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->general().eveningPicker().itemText(0), QStringLiteral("17:00"));
+    first->close();
+    EXPECT_EQ(opener.window(), nullptr);
+    EXPECT_TRUE(testing::waitUntil([&] { return first.isNull(); }));
+
+    // Opened again, it shows what holds now, such as the time style of a locale changed meanwhile.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    opener.open();
+    QLocale::setDefault(before);
+    ASSERT_NE(opener.window(), nullptr);
+    EXPECT_TRUE(opener.window()->isVisible());
+    EXPECT_EQ(opener.window()->general().eveningPicker().itemText(0), QStringLiteral("5:00 PM"));
+}
+
+TEST_F(SettingsWindowTest, TheWindowOpensCentredOnTheScreenWithThePointer) {
+    const QScreen& screen = *QGuiApplication::primaryScreen();
+    QCursor::setPos(screen.geometry().topLeft() + QPoint(40, 30));
+    navigation.setTab(SettingsTab::history); // smaller than the screen
+    SettingsOpener opener(services());
+    opener.open();
+    ASSERT_NE(opener.window(), nullptr);
+    const QPoint offCentre = opener.window()->frameGeometry().center() - screen.availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 4) << offCentre.x() << ", " << offCentre.y(); // the frame's margins
+}
+
+// The keys the app menu shows work while the window has the focus; Escape and Ctrl+W close it.
+TEST_F(SettingsWindowTest, TheMenusKeysWorkInTheWindowAndEscapeOrCtrlWClosesIt) {
+    int quits = 0;
+    SettingsServices withQuit = services();
+    withQuit.quit = [&quits] { ++quits; };
+    SettingsOpener opener(withQuit);
+    struct Row {
+        const char* name;
+        QKeySequence keys;
+        bool closes;
+        int quits;
+        int settingsRequests;
+    };
+    const Row rows[] = {
+        {"Ctrl+Q", QKeySequence(QStringLiteral("Ctrl+Q")), false, 1, 0},
+        {"Ctrl+,", QKeySequence(QStringLiteral("Ctrl+,")), false, 0, 1},
+        {"Escape", QKeySequence(Qt::Key_Escape), true, 0, 0},
+        {"Ctrl+W", QKeySequence(QStringLiteral("Ctrl+W")), true, 0, 0},
+    };
+    for (const Row& row : rows) {
+        quits = 0;
+        opener.open(SettingsTab::reminders);
+        SettingsView* window = opener.window();
+        ASSERT_NE(window, nullptr) << row.name;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << row.name;
+        window->reminders().swapStepper().setFocus(); // somewhere in the form
+        QSignalSpy requests(window, &SettingsView::settingsRequested);
+        QTest::keySequence(QApplication::focusWidget(), row.keys);
+        EXPECT_EQ(opener.window() == nullptr, row.closes) << row.name;
+        EXPECT_EQ(quits, row.quits) << row.name;
+        EXPECT_EQ(requests.count(), row.settingsRequests) << row.name;
+        if (opener.window()) {
+            opener.window()->close();
+        }
+    }
 }
 
 TEST_F(SettingsWindowTest, OpeningOnATabSwitchesTheOpenWindow) {
@@ -120,7 +196,7 @@ TEST_F(SettingsWindowTest, EachResetLeavesTheOtherTabAlone) {
     }
     EXPECT_EQ(settingsValues(settings), expected);
     EXPECT_TRUE(defaults.contains("UptimeDays"));
-    EXPECT_TRUE(view.general().appearanceTiles().tile(0).isChecked()); // "In the notch"
+    EXPECT_TRUE(view.general().appearanceTiles().tile(0).isChecked()); // "Automatic"
     EXPECT_EQ(view.general().appearanceNote().text(), appearanceDescription(AppearanceMode::automatic));
     EXPECT_EQ(view.general().checkIntervalPicker().currentData().toDouble(), 300);
 
@@ -136,6 +212,60 @@ TEST_F(SettingsWindowTest, EachResetLeavesTheOtherTabAlone) {
     EXPECT_TRUE(defaults.contains("Appearance"));
     EXPECT_TRUE(view.reminders().styleTiles().tile(0).isChecked()); // "Banner"
     EXPECT_EQ(view.reminders().uptimeStepper().value(), 7);
+}
+
+// One notch of the wheel down over `control`, as the pointer resting on it turns it: an event from the window
+// system, which goes on to the parents of a widget that ignores it.
+void turnWheel(QWidget& control) {
+    const QPointF inside(control.rect().center());
+    QWheelEvent notch(inside, control.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&notch);
+    qApp->notify(&control, &notch); // as the toolkit delivers it: sendEvent would make it synthetic
+}
+
+TEST_F(SettingsWindowTest, AWheelOverAControlNotChosenScrollsTheFormAndChangesNothing) {
+    using testing::settingsValues;
+    SettingsView view(services());
+    view.show();
+    struct Row {
+        const char* name;
+        SettingsTab tab;
+        QWidget& control;
+    };
+    const Row rows[] = {
+        {"wait between reminders", SettingsTab::reminders, view.reminders().cooldownPicker()},
+        {"swap stepper", SettingsTab::reminders, view.reminders().swapStepper()},
+        {"uptime stepper", SettingsTab::reminders, view.reminders().uptimeStepper()},
+        {"check every", SettingsTab::general, view.general().checkIntervalPicker()},
+        {"tonight starts at", SettingsTab::general, view.general().eveningPicker()},
+    };
+    const nlohmann::json before = settingsValues(settings);
+    for (const Row& row : rows) {
+        navigation.setTab(row.tab);
+        auto* form = view.tabs().currentWidget()->findChild<SettingsForm*>();
+        ASSERT_NE(form, nullptr) << row.name;
+        QScrollBar& scroll = *form->verticalScrollBar();
+        ASSERT_TRUE(testing::waitUntil([&] { return row.tab != SettingsTab::reminders || scroll.maximum() > 0; }))
+            << row.name << ": the Reminders tab is taller than its frame";
+        scroll.setValue(0);
+        turnWheel(row.control);
+        EXPECT_EQ(settingsValues(settings), before) << row.name;
+        EXPECT_FALSE(defaults.contains("Cooldown")) << row.name;
+        if (scroll.maximum() > 0) {
+            EXPECT_GT(scroll.value(), 0) << row.name << ": the form did not scroll";
+        }
+    }
+
+    // Once the user chose the control, the wheel turns it.
+    navigation.setTab(SettingsTab::reminders);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QComboBox& cooldown = view.reminders().cooldownPicker();
+    cooldown.setFocus();
+    ASSERT_TRUE(cooldown.hasFocus());
+    turnWheel(cooldown);
+    EXPECT_EQ(settings.cooldown(), 28800);
 }
 
 TEST_F(SettingsWindowTest, ALoginItemAwaitingApprovalIsOffUntilAllowed) {
@@ -242,7 +372,7 @@ TEST_F(SettingsWindowTest, ChoosingAnAppearanceTileChangesItsNoteAtOnce) {
     QTest::mouseClick(&general.appearanceTiles().tile(2), Qt::LeftButton);
     EXPECT_EQ(settings.appearance(), AppearanceMode::menuBar);
     EXPECT_EQ(general.appearanceNote().text(),
-              QStringLiteral("An icon in the menu bar, for when another app already lives in your notch."));
+              QStringLiteral("An icon in the tray, for when the pill would be in the way."));
     EXPECT_EQ(defaults.stringValue("Appearance"), "menuBar");
 }
 

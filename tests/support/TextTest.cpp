@@ -1,5 +1,7 @@
 #include "support/Text.h"
 
+#include "fakes/FakeTranslation.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
@@ -27,7 +29,7 @@ void PrintTo(const DurationCase& c, std::ostream* out) {
 
 class FormatDuration : public ::testing::TestWithParam<DurationCase> {};
 
-TEST_P(FormatDuration, UsesTheLocalesWordsAndPlurals) {
+TEST_P(FormatDuration, WordsOfTheTextsLanguageNumbersOfTheLocale) {
     const DurationCase& c = GetParam();
     EXPECT_EQ(formatDuration(c.amount, c.unit, QLocale(QString::fromLatin1(c.locale)), c.width).toStdString(),
               c.expected);
@@ -35,25 +37,54 @@ TEST_P(FormatDuration, UsesTheLocalesWordsAndPlurals) {
 
 INSTANTIATE_TEST_SUITE_P(
     Text, FormatDuration,
-    ::testing::Values(DurationCase{"EnglishOneHour", "en_US", 1, DurationUnit::hour, UnitWidth::wide, "1 hour"},
-                      DurationCase{"EnglishTwoDays", "en_US", 2, DurationUnit::day, UnitWidth::wide, "2 days"},
-                      DurationCase{"EnglishOneDay", "en_US", 1, DurationUnit::day, UnitWidth::wide, "1 day"},
-                      DurationCase{"EnglishMinutes", "en_US", 3, DurationUnit::minute, UnitWidth::wide, "3 minutes"},
-                      DurationCase{"EnglishShortMinutes", "en_US", 15, DurationUnit::minute, UnitWidth::shortForm,
-                                   "15 min"},
-                      DurationCase{"EnglishGrouping", "en_US", 1200, DurationUnit::day, UnitWidth::wide, "1,200 days"},
-                      DurationCase{"GermanOneHour", "de_DE", 1, DurationUnit::hour, UnitWidth::wide, "1 Stunde"},
-                      DurationCase{"GermanTwoHours", "de_DE", 2, DurationUnit::hour, UnitWidth::wide, "2 Stunden"},
-                      DurationCase{"GermanOneDay", "de_DE", 1, DurationUnit::day, UnitWidth::wide, "1 Tag"},
-                      DurationCase{"GermanTwoDays", "de_DE", 2, DurationUnit::day, UnitWidth::wide, "2 Tage"},
-                      DurationCase{"GermanGrouping", "de_DE", 1200, DurationUnit::day, UnitWidth::wide, "1.200 Tage"},
-                      // LANG=C.UTF-8: English words with their plurals.
-                      DurationCase{"PosixOneHour", "C", 1, DurationUnit::hour, UnitWidth::wide, "1 hour"},
-                      DurationCase{"PosixTwoDays", "C", 2, DurationUnit::day, UnitWidth::wide, "2 days"},
-                      DurationCase{"PosixShortMinutes", "C", 15, DurationUnit::minute, UnitWidth::shortForm, "15 min"},
-                      DurationCase{"SerbianLatin", "sr_Latn_RS", 2, DurationUnit::day, UnitWidth::wide, "2 dana"},
-                      DurationCase{"SerbianCyrillic", "sr_Cyrl_RS", 2, DurationUnit::day, UnitWidth::wide, "2 дана"}),
+    ::testing::Values(
+        DurationCase{"EnglishOneHour", "en_US", 1, DurationUnit::hour, UnitWidth::wide, "1 hour"},
+        DurationCase{"EnglishTwoDays", "en_US", 2, DurationUnit::day, UnitWidth::wide, "2 days"},
+        DurationCase{"EnglishOneDay", "en_US", 1, DurationUnit::day, UnitWidth::wide, "1 day"},
+        DurationCase{"EnglishMinutes", "en_US", 3, DurationUnit::minute, UnitWidth::wide, "3 minutes"},
+        DurationCase{"EnglishShortMinutes", "en_US", 15, DurationUnit::minute, UnitWidth::shortForm, "15 min"},
+        DurationCase{"EnglishGrouping", "en_US", 1200, DurationUnit::day, UnitWidth::wide, "1,200 days"},
+        // No German or French translation is installed: English words, the region's numbers.
+        DurationCase{"GermanOneHour", "de_DE", 1, DurationUnit::hour, UnitWidth::wide, "1 hour"},
+        DurationCase{"GermanTwoDays", "de_DE", 47, DurationUnit::day, UnitWidth::wide, "47 days"},
+        DurationCase{"GermanGrouping", "de_DE", 1200, DurationUnit::day, UnitWidth::wide, "1.200 days"},
+        DurationCase{"GermanShortHours", "de_DE", 24, DurationUnit::hour, UnitWidth::shortForm, "24 hr"},
+        DurationCase{"FrenchTwoDays", "fr_FR", 47, DurationUnit::day, UnitWidth::wide, "47 days"},
+        DurationCase{"FrenchGrouping", "fr_FR", 1200, DurationUnit::day, UnitWidth::wide, "1\u202F200 days"},
+        DurationCase{"FrenchShortHours", "fr_FR", 24, DurationUnit::hour, UnitWidth::shortForm, "24 hr"},
+        // LANG=C.UTF-8: English words with their plurals.
+        DurationCase{"PosixOneHour", "C", 1, DurationUnit::hour, UnitWidth::wide, "1 hour"},
+        DurationCase{"PosixTwoDays", "C", 2, DurationUnit::day, UnitWidth::wide, "2 days"},
+        DurationCase{"PosixShortMinutes", "C", 15, DurationUnit::minute, UnitWidth::shortForm, "15 min"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The words switch with the translation the texts are shown in; the numbers stay the user's.
+TEST(FormatDuration, TheWordsFollowAnInstalledTranslation) {
+    const QLocale german(QStringLiteral("de_DE"));
+    const QLocale french(QStringLiteral("fr_FR"));
+    {
+        const testing::FakeTranslation translation(QStringLiteral("de"));
+        EXPECT_EQ(formatDuration(2, DurationUnit::day, german), QStringLiteral("2 Tage"));
+        EXPECT_EQ(formatDuration(1200, DurationUnit::day, german), QStringLiteral("1.200 Tage"));
+        EXPECT_EQ(formatDurationUnits(5400, {DurationUnit::hour, DurationUnit::minute}, UnitWidth::shortForm, german),
+                  QStringLiteral("1 Std., 30 Min."));
+        // German texts for a user in France: German words, French digits and grouping.
+        EXPECT_EQ(formatDuration(1200, DurationUnit::day, french), QStringLiteral("1\u202F200 Tage"));
+    }
+    {
+        const testing::FakeTranslation translation(QStringLiteral("fr"));
+        EXPECT_EQ(formatDuration(47, DurationUnit::day, french), QStringLiteral("47\u00A0jours"));
+    }
+    {
+        // A locale's script stays: Serbian in Latin letters is not written in Cyrillic.
+        const testing::FakeTranslation translation(QStringLiteral("sr"));
+        EXPECT_EQ(formatDuration(2, DurationUnit::day, QLocale(QStringLiteral("sr_Latn_RS"))),
+                  QStringLiteral("2 dana"));
+        EXPECT_EQ(formatDuration(2, DurationUnit::day, QLocale(QStringLiteral("sr_Cyrl_RS"))),
+                  QStringLiteral("2 дана"));
+    }
+    EXPECT_EQ(formatDuration(2, DurationUnit::day, german), QStringLiteral("2 days")); // removed again
+}
 
 struct NumberCase {
     const char* name;
@@ -125,7 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnitsCase{"OneUnitOfDays", "en_US", 86400 * 2 + 3600 * 23, daysHoursMinutes, UnitWidth::shortForm, 1, "2 days"},
         UnitsCase{
             "HugeStaysFinite", "en_US", 1e300, {DurationUnit::day}, UnitWidth::wide, 1, "9,000,000,000,000,000 days"},
-        UnitsCase{"GermanShort", "de_DE", 5400, hoursMinutes, UnitWidth::shortForm, 0, "1 Std., 30 Min."}),
+        UnitsCase{"GermanShort", "de_DE", 5400, hoursMinutes, UnitWidth::shortForm, 0, "1 hr, 30 min"},
+        UnitsCase{"FrenchShort", "fr_FR", 5400, hoursMinutes, UnitWidth::shortForm, 0, "1 hr, 30 min"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -99,11 +99,11 @@ TEST(WelcomeVerdict, AKnownDefectWithoutAMacOSVersionNamesTheSystem) {
 
 TEST(WelcomeVerdict, AtMostTwoReasonsJoinedAsAList) {
     EXPECT_EQ(welcomeVerdict(std::nullopt, thresholds, macOS26, english),
-              (WelcomeDiagnosis{QStringLiteral("Reading this Mac…"), QString()}));
+              (WelcomeDiagnosis{QStringLiteral("Reading this computer…"), QString()}));
     EXPECT_EQ(
         welcomeVerdict(healthy(), thresholds, macOS26, english),
         (WelcomeDiagnosis{QStringLiteral("All good"),
-                          QStringLiteral("Right now, your Mac is fine. Tolvenmark will say when that changes.")}));
+                          QStringLiteral("Right now, your computer is fine. Tolvenmark will say when that changes.")}));
 
     HealthSnapshot heavy = healthy();
     heavy.swapUsed = static_cast<std::uint64_t>(4.1 * gib);

@@ -7,6 +7,7 @@
 #include "notch/NotchTuning.h"
 #include "panel/header/PanelGlow.h"
 #include "panel/header/ScrubHeader.h"
+#include "panel/header/ScrubLine.h"
 #include "panel/stats/StatRow.h"
 #include "platform/defaults/UserDefaults.h"
 #include "welcome/WelcomeModel.h"
@@ -15,6 +16,7 @@
 #include "welcome/WelcomeWindowController.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -186,7 +188,7 @@ TEST_F(WelcomeWindowTest, AwaitingApprovalTheBoxIsOffGreyedAndExplained) {
     EXPECT_FALSE(view.loginBox().isChecked());
     EXPECT_FALSE(view.loginBox().isEnabled());
     EXPECT_TRUE(view.turnedOffNote().isVisible());
-    EXPECT_EQ(view.headline().text(), QStringLiteral("Tolvenmark lives in your menu bar"));
+    EXPECT_EQ(view.headline().text(), QStringLiteral("Tolvenmark lives in your tray"));
 }
 
 TEST_F(WelcomeWindowTest, TheBoxChangesOnlyTheModelWhileOpen) {
@@ -204,27 +206,42 @@ TEST_F(WelcomeWindowTest, TheBoxChangesOnlyTheModelWhileOpen) {
 TEST_F(WelcomeWindowTest, ThePreviewFollowsTheReadings) {
     controller.show(WelcomePlace::notch);
     WelcomePanelPreview& preview = controller.view()->preview();
-    EXPECT_EQ(preview.diagnosis().headline, QStringLiteral("Reading this Mac…"));
+    EXPECT_EQ(preview.diagnosis().headline, QStringLiteral("Reading this computer…"));
     EXPECT_EQ(preview.markColor(), QColor(Qt::gray));
     EXPECT_EQ(preview.glow().tint(), std::nullopt);
     EXPECT_TRUE(preview.awakeRow().isHidden());
     EXPECT_TRUE(preview.updateRow().isHidden());
     const int height = preview.height();
+    QLabel& headline = controller.view()->headline();
+    const QPoint headlineAt = headline.mapTo(controller.window(), QPoint());
+    // The verdict is drawn whole, every line of it.
+    const auto* verdict = preview.header().findChild<ScrubLine*>();
+    ASSERT_NE(verdict, nullptr);
+    const auto drawnWhole = [verdict] { return verdict->height() >= verdict->heightForWidth(verdict->width()); };
 
     monitor->start(); // the first reading
     EXPECT_EQ(preview.diagnosis().headline, QStringLiteral("All good"));
     EXPECT_NE(preview.glow().tint(), std::nullopt);
     EXPECT_EQ(preview.height(), height); // the verdict had its room already
+    EXPECT_GT(verdict->heightForWidth(verdict->width()), QFontMetrics(verdict->font()).height());
+    EXPECT_TRUE(drawnWhole());
 
+    // Two more rows and a longer verdict while the window is open: the preview keeps its height, and the
+    // headline its place below it.
     HealthSnapshot stand = *monitor->snapshot();
     stand.pendingUpdate = QStringLiteral("Debian 12.9");
     stand.knownBug = KnownBug{KnownBug::ID::tcpClockWrap, {}, 49.7 * 86400, {30 * 86400}, {}};
     stand.awake = 31 * 86400;
+    stand.memoryPressure = MemoryPressure::critical;
     tuning.setReadingsOverride(stand);
     EXPECT_FALSE(preview.awakeRow().isHidden());
     EXPECT_FALSE(preview.updateRow().isHidden());
     EXPECT_EQ(preview.updateRow().label(), QStringLiteral("Update"));
     EXPECT_TRUE(preview.diagnosis().verdict.contains(QStringLiteral("near a known Debian GNU/Linux bug")));
+    EXPECT_EQ(preview.height(), height);
+    EXPECT_LE(std::ceil(preview.panelRect().bottom()) + 14, height);
+    EXPECT_TRUE(drawnWhole());
+    EXPECT_EQ(headline.mapTo(controller.window(), QPoint()), headlineAt);
 }
 
 TEST_F(WelcomeWindowTest, EachLookSitsWhereItsSurfaceWould) {
@@ -242,7 +259,8 @@ TEST_F(WelcomeWindowTest, EachLookSitsWhereItsSurfaceWould) {
         const QRectF panel = preview.panelRect();
         EXPECT_EQ(QRectF(panel.left(), panel.top(), panel.width(), 0), row.panelStart);
         EXPECT_EQ(preview.width(), 352);
-        EXPECT_EQ(preview.height(), static_cast<int>(std::ceil(panel.bottom())) + 14);
+        // Below the panel, 14 of wallpaper at least: more where the panel may grow with a reading.
+        EXPECT_GE(preview.height(), static_cast<int>(std::ceil(panel.bottom())) + 14);
     }
 }
 

@@ -39,10 +39,15 @@ std::vector<RowButton> snoozeOptionButtons() {
     return buttons;
 }
 
-std::vector<RowButton> confirmationButtons(bool reopenWindows) {
+std::vector<RowButton> confirmationButtons(const RestartRoute& route) {
     //: VoiceOver label for the notch button that cancels a restart
     return {iconButton(RowButton::Kind::cancel, localized("RestartConfirmation", "Cancel")),
-            textButton(RowButton::Kind::confirmRestart, confirmRestartLabel(reopenWindows), true)};
+            textButton(RowButton::Kind::confirmRestart, confirmRestartLabel(route), true)};
+}
+
+std::vector<RowButton> waitingButtons() {
+    //: Notch button that stops a restart while it waits for apps to close
+    return {textButton(RowButton::Kind::cancelWaiting, localized("RestartConfirmation", "Cancel Restart"))};
 }
 
 std::vector<RowButton> problemButtons() {
@@ -74,6 +79,9 @@ bool ActionRowModel::suggestsUpdate() const {
 }
 
 std::optional<MessageLine> ActionRowModel::messageLine() const {
+    if (isWaiting()) {
+        return MessageLine::restartWaiting;
+    }
     if (inputs.restartProblem) {
         return MessageLine::restartProblem;
     }
@@ -92,10 +100,14 @@ std::vector<RowButton> ActionRowModel::buttons(bool shortened, bool withRestart)
         //: Notch button, e.g. Force Quit Safari
         const QString label = localized("NotchActionRow", "Force Quit %1").arg(inputs.stuckQuit->name);
         buttons.push_back(textButton(RowButton::Kind::forceQuit, label, true));
+        //: Notch button where the app's name does not fit (the line above names the app)
+        buttons.back().shorterLabels = {localized("NotchActionRow", "Force Quit")};
     } else if (inputs.appToQuit) {
         //: Notch button, e.g. Quit Safari
         const QString label = localized("NotchActionRow", "Quit %1").arg(inputs.appToQuit->name);
         buttons.push_back(textButton(RowButton::Kind::quit, label, true));
+        //: Notch button where the app's name does not fit (the reminder above names the app)
+        buttons.back().shorterLabels = {localized("NotchActionRow", "Quit")};
     }
     const bool hasQuit = !buttons.empty();
     const bool suggestsUpdate = this->suggestsUpdate();
@@ -131,6 +143,9 @@ std::vector<RowButton> ActionRowModel::buttons(bool shortened, bool withRestart)
 }
 
 std::vector<std::vector<RowButton>> ActionRowModel::candidateSets() const {
+    if (isWaiting()) {
+        return {waitingButtons()};
+    }
     if (isNotPermitted()) {
         return {problemButtons()};
     }
@@ -138,7 +153,7 @@ std::vector<std::vector<RowButton>> ActionRowModel::candidateSets() const {
     case ActionRowMode::snoozeOptions:
         return {snoozeOptionButtons()};
     case ActionRowMode::confirmRestart:
-        return {confirmationButtons(reopenWindows)};
+        return {confirmationButtons(route)};
     case ActionRowMode::actions:
         break;
     }
@@ -155,7 +170,7 @@ std::vector<std::vector<RowButton>> ActionRowModel::candidateSets() const {
 }
 
 double ActionRowModel::spacing() const {
-    return !isNotPermitted() && mode == ActionRowMode::snoozeOptions ? optionSpacing : buttonSpacing;
+    return !isWaiting() && !isNotPermitted() && mode == ActionRowMode::snoozeOptions ? optionSpacing : buttonSpacing;
 }
 
 std::optional<QString> ActionRowModel::installInstead() const {
@@ -177,22 +192,96 @@ std::size_t firstFittingSet(const std::vector<std::vector<double>>& idealWidths,
     return idealWidths.empty() ? 0 : idealWidths.size() - 1;
 }
 
+std::optional<std::vector<std::size_t>> fittingForms(const std::vector<std::vector<double>>& widths, double spacing,
+                                                     double available) {
+    std::vector<std::size_t> chosen(widths.size(), 0);
+    const auto total = [&] {
+        double sum = widths.empty() ? 0 : spacing * static_cast<double>(widths.size() - 1);
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            sum += widths[i].empty() ? 0 : widths[i][chosen[i]];
+        }
+        return sum;
+    };
+    while (total() > available + 0.5) {
+        std::optional<std::size_t> widest;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            if (chosen[i] + 1 < widths[i].size() &&
+                (!widest || widths[i][chosen[i]] > widths[*widest][chosen[*widest]])) {
+                widest = i;
+            }
+        }
+        if (!widest) {
+            return std::nullopt;
+        }
+        ++chosen[*widest];
+    }
+    return chosen;
+}
+
+SetFit fitSets(const std::vector<std::vector<std::vector<double>>>& forms, double spacing, double available) {
+    if (forms.empty()) {
+        return {};
+    }
+    std::vector<std::vector<double>> full;
+    for (const auto& set : forms) {
+        std::vector<double> widths;
+        for (const auto& button : set) {
+            widths.push_back(button.empty() ? 0 : button.front());
+        }
+        full.push_back(std::move(widths));
+    }
+    const std::size_t first = firstFittingSet(full, spacing, available);
+    const auto fits = [&](std::size_t set) {
+        const double gaps = full[set].empty() ? 0 : spacing * static_cast<double>(full[set].size() - 1);
+        return std::accumulate(full[set].begin(), full[set].end(), 0.0) + gaps <= available + 0.5;
+    };
+    if (fits(first)) {
+        return {first, std::vector<std::size_t>(forms[first].size(), 0)};
+    }
+    // The last set is the row's most compact: only its labels give way.
+    if (auto chosen = fittingForms(forms.back(), spacing, available)) {
+        return {forms.size() - 1, std::move(*chosen)};
+    }
+    SetFit last{forms.size() - 1, {}};
+    for (const auto& button : forms.back()) {
+        last.forms.push_back(button.empty() ? 0 : button.size() - 1);
+    }
+    return last;
+}
+
 std::vector<double> sharedWidths(const std::vector<double>& idealWidths, const std::vector<bool>& keepsIdeal,
                                  double spacing, double available) {
-    double kept = 0;
-    int sharing = 0;
-    for (std::size_t i = 0; i < idealWidths.size(); ++i) {
-        if (keepsIdeal[i]) {
-            kept += idealWidths[i];
-        } else {
-            ++sharing;
-        }
-    }
     const double gaps = idealWidths.empty() ? 0 : spacing * static_cast<double>(idealWidths.size() - 1);
-    const double share = sharing == 0 ? 0 : std::max(0.0, (available - kept - gaps) / sharing);
+    std::vector<bool> takesIdeal = keepsIdeal;
+    const auto equalShare = [&] {
+        double taken = 0;
+        int sharing = 0;
+        for (std::size_t i = 0; i < idealWidths.size(); ++i) {
+            if (takesIdeal[i]) {
+                taken += idealWidths[i];
+            } else {
+                ++sharing;
+            }
+        }
+        return sharing == 0 ? 0 : std::max(0.0, (available - taken - gaps) / sharing);
+    };
+    double share = equalShare();
+    // Where every button fits at its own width, one whose equal share would cut its label takes its own width
+    // and the others share the rest; where they do not fit, all share equally.
+    const bool allFit = std::accumulate(idealWidths.begin(), idealWidths.end(), 0.0) + gaps <= available + 0.5;
+    for (bool grew = allFit; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < idealWidths.size(); ++i) {
+            if (!takesIdeal[i] && idealWidths[i] > share) {
+                takesIdeal[i] = true;
+                grew = true;
+            }
+        }
+        share = equalShare();
+    }
     std::vector<double> widths;
     for (std::size_t i = 0; i < idealWidths.size(); ++i) {
-        widths.push_back(keepsIdeal[i] ? idealWidths[i] : share);
+        widths.push_back(takesIdeal[i] ? idealWidths[i] : share);
     }
     return widths;
 }

@@ -28,6 +28,8 @@ struct ActionRowInputs {
     bool restartIsProminent = false;                    // whether Restart… may take the prominent fill
     bool isAboutMemory = false;                         // decides the reopen-windows default
     std::optional<SystemRestart::Problem> restartProblem = std::nullopt;
+    // While a restart waits for apps to close: those still open (SystemRestart::waitingFor).
+    std::optional<QStringList> restartWaiting = std::nullopt;
     // suggested: Software Update…; instead: the install-instead link.
     std::optional<UpdateOffer> update = std::nullopt;
     bool restartsBesideUpdate = false; // whether Restart… may stand beside Software Update…
@@ -49,10 +51,14 @@ struct RowButton {
         cancel,         // leaves the confirmation
         confirmRestart, // Restart now / Restart…
         dismissProblem, // Back under a refused restart
+        cancelWaiting,  // stops a restart that waits for apps to close
     };
 
     Kind kind = Kind::snooze;
     QString label; // empty for the icon buttons
+    // What the label gives way to, shortest last, when the row has no room for it (the snoozed button's
+    // forms come with its text).
+    QStringList shorterLabels;
     QString accessibleName;
     QString accessibleHint;
     bool isProminent = false;
@@ -64,9 +70,9 @@ struct RowButton {
     bool operator==(const RowButton&) const = default;
 };
 
-// What the row's message line holds, by precedence: the restart problem, else the confirmation block, else
-// (only among the normal buttons) the stuck-quit warning.
-enum class MessageLine { restartProblem, confirmation, stuckQuit };
+// What the row's message line holds, by precedence: the apps a restart waits for, the restart problem, else
+// the confirmation block, else (only among the normal buttons) the stuck-quit warning.
+enum class MessageLine { restartWaiting, restartProblem, confirmation, stuckQuit };
 
 // The pure part of the action row: its choices for one set of inputs and mode.
 struct ActionRowModel {
@@ -77,6 +83,8 @@ struct ActionRowModel {
     ActionRowInputs inputs;
     ActionRowMode mode = ActionRowMode::actions;
     bool reopenWindows = false;
+    // What the desktop makes of the restart the confirmation offers.
+    RestartRoute route = {};
     // Whether the snooze is still running now (an ended one shows Snooze again).
     bool isSnoozing = false;
     // Whether the system's updater can be opened: without one no update is offered, neither Software Update…
@@ -86,6 +94,8 @@ struct ActionRowModel {
     bool isNotPermitted() const;
     // A suggested update that Software Update… may open.
     bool suggestsUpdate() const;
+    // The buttons give way to Cancel while a restart waits for apps.
+    bool isWaiting() const { return inputs.restartWaiting.has_value(); }
     std::optional<MessageLine> messageLine() const;
 
     // The normal set: Force Quit or Quit, Software Update… ("Update…" when `shortened`), Restart… (with
@@ -104,8 +114,26 @@ struct ActionRowModel {
 // them; the last candidate when none fits.
 std::size_t firstFittingSet(const std::vector<std::vector<double>>& idealWidths, double spacing, double available);
 
+// The forms of a set's buttons that fit `available`: each button at its first form (widths[i] lists button i's
+// widths, one per form, longest first), else, widest first, buttons give way to their next form until the set
+// fits. None when even the shortest forms do not fit.
+std::optional<std::vector<std::size_t>> fittingForms(const std::vector<std::vector<double>>& widths, double spacing,
+                                                     double available);
+
+// Which of the candidate sets a row shows, and in which forms: the first set that fits at full width (as
+// firstFittingSet), else the last (the most compact) with its labels given way as far as needed
+// (fittingForms), else in its shortest forms. `forms[set][button]` lists that button's widths, one per form.
+struct SetFit {
+    std::size_t set = 0;
+    std::vector<std::size_t> forms;
+
+    bool operator==(const SetFit&) const = default;
+};
+SetFit fitSets(const std::vector<std::vector<std::vector<double>>>& forms, double spacing, double available);
+
 // The widths of one set laid out in `available`: buttons that keep their own width get it; the others share
-// what is left equally (never below 0).
+// what is left equally (never below 0), except that where the whole set fits at its own widths none of them
+// gets less than its own.
 std::vector<double> sharedWidths(const std::vector<double>& idealWidths, const std::vector<bool>& keepsIdeal,
                                  double spacing, double available);
 

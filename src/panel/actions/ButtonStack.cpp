@@ -21,7 +21,7 @@ ButtonStack::ButtonStack(Surface& surface, QWidget* parent) : QWidget(parent), m
 }
 
 void ButtonStack::setSets(std::vector<std::vector<RowButton>> sets, double spacing,
-                          std::function<std::pair<QString, QString>()> snoozedText) {
+                          std::function<SnoozedTexts()> snoozedText) {
     m_sets = std::move(sets);
     m_spacing = spacing;
     m_snoozedText = std::move(snoozedText);
@@ -34,22 +34,25 @@ void ButtonStack::refit() {
     updateGeometry();
 }
 
-std::vector<double> ButtonStack::idealWidths(const std::vector<RowButton>& set) const {
-    std::vector<double> widths;
+std::vector<std::vector<double>> ButtonStack::formWidths(const std::vector<RowButton>& set) const {
+    std::vector<std::vector<double>> widths;
     for (const RowButton& button : set) {
-        const QString label =
-            button.kind == RowButton::Kind::snoozed && m_snoozedText ? m_snoozedText().first : button.label;
-        widths.push_back(NotchButton::idealWidth(button, label));
+        std::vector<double> forms;
+        for (const QString& label : NotchButton::labelForms(button, m_snoozedText)) {
+            forms.push_back(NotchButton::idealWidth(button, label));
+        }
+        widths.push_back(std::move(forms));
     }
     return widths;
 }
 
 void ButtonStack::choose() {
-    std::vector<std::vector<double>> widths;
+    std::vector<std::vector<std::vector<double>>> widths;
     for (const auto& set : m_sets) {
-        widths.push_back(idealWidths(set));
+        widths.push_back(formWidths(set));
     }
-    m_chosen = firstFittingSet(widths, m_spacing, std::max(0, width() - 2 * ringReach));
+    const SetFit fit = fitSets(widths, m_spacing, std::max(0, width() - 2 * ringReach));
+    m_chosen = fit.set;
     const std::vector<RowButton> chosen = m_sets.empty() ? std::vector<RowButton>{} : m_sets[m_chosen];
 
     std::vector<NotchButton*> buttons;
@@ -66,6 +69,7 @@ void ButtonStack::choose() {
             }
             Q_EMIT buttonMade(reused);
         }
+        reused->setForm(i < fit.forms.size() ? fit.forms[i] : 0);
         buttons.push_back(reused);
     }
     for (NotchButton* unused : m_buttons) {
@@ -103,9 +107,11 @@ void ButtonStack::place() {
 QSize ButtonStack::sizeHint() const {
     double width = 0;
     if (!m_sets.empty()) {
-        const std::vector<double> widths = idealWidths(m_sets.front());
-        width = std::accumulate(widths.begin(), widths.end(), 0.0) +
-                (widths.empty() ? 0 : m_spacing * static_cast<double>(widths.size() - 1));
+        const auto forms = formWidths(m_sets.front());
+        for (const auto& button : forms) {
+            width += button.empty() ? 0 : button.front();
+        }
+        width += forms.empty() ? 0 : m_spacing * static_cast<double>(forms.size() - 1);
     }
     return {static_cast<int>(std::ceil(width)) + 2 * ringReach, static_cast<int>(NotchButton::height) + 2 * ringReach};
 }

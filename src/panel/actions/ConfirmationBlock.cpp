@@ -170,6 +170,10 @@ ConfirmationBlock::ConfirmationBlock(Surface& surface, QWidget* parent)
 
 void ConfirmationBlock::setChecklist(const std::optional<RestartChecklist>& checklist, const QLocale& locale,
                                      std::optional<Motion> motion) {
+    if (m_keepsHeight && isVisible()) {
+        // Layouts keep a widget at least this tall: rows that go leave their room behind.
+        setMinimumHeight(std::max(minimumHeight(), height()));
+    }
     const bool animated = motion && isVisible();
     if (animated) {
         // The old rows leave as a picture while the new ones fade in.
@@ -182,7 +186,9 @@ void ConfirmationBlock::setChecklist(const std::optional<RestartChecklist>& chec
     }
     if (checklist) {
         for (const RestartChecklist::Row& row : checklist->rows(locale)) {
-            m_rowStack->addWidget(new ChecklistLine(m_surface, row));
+            auto* line = new ChecklistLine(m_surface, row, m_rows);
+            m_rowStack->addWidget(line);
+            line->show(); // laid out now, not at the next turn of the loop
         }
     }
     m_rows->setVisible(checklist.has_value());
@@ -208,12 +214,13 @@ void ConfirmationBlock::setChecklist(const std::optional<RestartChecklist>& chec
     updateGeometry();
 }
 
-void ConfirmationBlock::setReopenWindows(bool reopen, bool isAboutMemory, bool animated) {
+void ConfirmationBlock::setReopenWindows(bool reopen, bool isAboutMemory, RestartRoute::Reopening reopening,
+                                         bool animated) {
     {
         const QSignalBlocker quiet(m_box);
         m_box->setChecked(reopen);
     }
-    const std::optional<QString> note = reopenNote(reopen, isAboutMemory);
+    const std::optional<QString> note = reopenNote(reopen, isAboutMemory, reopening);
     if (note) {
         m_note->setText(*note);
     }
@@ -262,8 +269,19 @@ QSize ConfirmationBlock::sizeHint() const {
     return m_stack->sizeHint();
 }
 
+void ConfirmationBlock::setKeepsHeight(bool keeps) {
+    if (keeps == m_keepsHeight) {
+        return;
+    }
+    m_keepsHeight = keeps;
+    if (!keeps) {
+        setMinimumHeight(0);
+        updateGeometry();
+    }
+}
+
 int ConfirmationBlock::heightForWidth(int width) const {
-    return m_stack->heightForWidth(width);
+    return std::max(m_stack->heightForWidth(width), minimumHeight());
 }
 
 } // namespace tolvenmark

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/RestartChecklist.h"
+#include "actions/RestartRequest.h"
 #include "panel/kit/Motion.h"
 #include "panel/kit/MotionValue.h"
 #include "panel/kit/PanelButton.h"
@@ -74,7 +75,10 @@ public:
     void setChecklist(const std::optional<RestartChecklist>& checklist, const QLocale& locale,
                       std::optional<Motion> motion = std::nullopt);
     // The box and its note; the note fades when `animated`.
-    void setReopenWindows(bool reopen, bool isAboutMemory, bool animated);
+    void setReopenWindows(bool reopen, bool isAboutMemory, RestartRoute::Reopening reopening, bool animated);
+    // While on, the block never gets shorter (rows that go leave their room behind), so that what is laid out
+    // below it stays where it is; off, it takes its own height again.
+    void setKeepsHeight(bool keeps);
 
     PanelCheckBox& reopenBox() const { return *m_box; }
     // What is shown, for tests: the rows' texts (or the fallback line) and the note (empty when hidden).
@@ -101,6 +105,7 @@ private:
     PanelCheckBox* m_box;
     WrappedText* m_note;
     MotionValue m_noteFade;
+    bool m_keepsHeight = false;
 };
 
 } // namespace tolvenmark

@@ -10,8 +10,10 @@
 #include "panel/kit/TextLink.h"
 #include "panel/kit/WrappedText.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPointer>
+#include <utility>
 
 namespace tolvenmark {
 
@@ -58,8 +60,8 @@ struct NotchActionRow::Before {
 NotchActionRow::NotchActionRow(Surface& surface, ActionRowInputs inputs, NotchActions actions,
                                PanelEnvironment environment, QWidget* parent)
     : QWidget(parent), m_surface(surface), m_actions(std::move(actions)), m_environment(std::move(environment)),
-      m_content(new QWidget(this)), m_problem(new WrappedText(surface, messageSize, messageOpacity)),
-      m_confirmation(new ConfirmationBlock(surface)),
+      m_content(new QWidget(this)), m_waiting(new WrappedText(surface, messageSize, messageOpacity)),
+      m_problem(new WrappedText(surface, messageSize, messageOpacity)), m_confirmation(new ConfirmationBlock(surface)),
       m_stuckQuit(new WrappedText(surface, messageSize, messageOpacity)), m_buttons(new ButtonStack(surface)),
       m_link(new TextLink(surface, {}, installInsteadStyle)), m_heightProgress(new MotionValue(1.0, this)) {
     if (!m_environment.scheduling.after || !m_environment.scheduling.afterThroughSuspend) {
@@ -71,13 +73,14 @@ NotchActionRow::NotchActionRow(Surface& surface, ActionRowInputs inputs, NotchAc
 
     auto* stack = new PanelStack(Qt::Vertical, m_content);
     stack->setCrossAlignment(PanelStack::Alignment::fill);
-    for (QWidget* line : {static_cast<QWidget*>(m_problem), static_cast<QWidget*>(m_confirmation),
-                          static_cast<QWidget*>(m_stuckQuit)}) {
+    for (QWidget* line : {static_cast<QWidget*>(m_waiting), static_cast<QWidget*>(m_problem),
+                          static_cast<QWidget*>(m_confirmation), static_cast<QWidget*>(m_stuckQuit)}) {
         line->hide();
         stack->addWidget(line);
         stack->addSpacing(messageGap, line);
     }
     stack->addWidget(m_buttons);
+    m_buttons->installEventFilter(this);
     stack->addSpacing(linkGap, m_link);
     stack->addWidget(m_link);
     m_link->hide();
@@ -183,6 +186,15 @@ void NotchActionRow::setReopenWindows(bool reopen) {
     apply(previous);
 }
 
+void NotchActionRow::setRoute(const RestartRoute& route) {
+    if (route == m_model.route) {
+        return;
+    }
+    const Before previous = before();
+    m_model.route = route;
+    apply(previous);
+}
+
 NotchActionRow::Before NotchActionRow::before() const {
     Before previous{m_model.mode, shownMessage(), messageText(), m_model.candidateSets(), {}, {}, {}, {}};
     if (!isVisible()) {
@@ -191,37 +203,53 @@ NotchActionRow::Before NotchActionRow::before() const {
     previous.buttons = m_buttons->grab();
     previous.buttonsPlace = m_buttons->geometry();
     if (previous.message) {
-        QWidget* line = previous.message == MessageLine::restartProblem ? static_cast<QWidget*>(m_problem)
-                        : previous.message == MessageLine::confirmation ? static_cast<QWidget*>(m_confirmation)
-                                                                        : static_cast<QWidget*>(m_stuckQuit);
+        QWidget* line = messageWidget(*previous.message);
         previous.line = line->grab();
         previous.linePlace = line->geometry();
     }
     return previous;
 }
 
+QWidget* NotchActionRow::messageWidget(MessageLine line) const {
+    switch (line) {
+    case MessageLine::restartWaiting:
+        return m_waiting;
+    case MessageLine::restartProblem:
+        return m_problem;
+    case MessageLine::confirmation:
+        return m_confirmation;
+    case MessageLine::stuckQuit:
+        break;
+    }
+    return m_stuckQuit;
+}
+
 void NotchActionRow::apply(const std::optional<Before>& previous) {
     const std::optional<MessageLine> message = m_model.messageLine();
+    m_waiting->setVisible(message == MessageLine::restartWaiting);
     m_problem->setVisible(message == MessageLine::restartProblem);
     m_confirmation->setVisible(message == MessageLine::confirmation);
     m_stuckQuit->setVisible(message == MessageLine::stuckQuit);
+    if (m_model.inputs.restartWaiting) {
+        m_waiting->setText(restartWaitingText(*m_model.inputs.restartWaiting, QLocale()));
+    }
     if (m_model.inputs.restartProblem) {
-        m_problem->setText(restartProblemText(*m_model.inputs.restartProblem, m_environment.systemName));
+        m_problem->setText(restartProblemText(*m_model.inputs.restartProblem, m_environment.systemName, QLocale()));
     }
     if (m_model.inputs.stuckQuit) {
         m_stuckQuit->setText(stuckQuitText(m_model.inputs.stuckQuit->name));
     }
     const bool noteAnimates = previous && previous->mode == m_model.mode && isVisible();
-    m_confirmation->setReopenWindows(m_model.reopenWindows, m_model.inputs.isAboutMemory, noteAnimates);
+    m_confirmation->setReopenWindows(m_model.reopenWindows, m_model.inputs.isAboutMemory, m_model.route.reopening,
+                                     noteAnimates);
 
     QPointer<NotchActionRow> self(this);
-    m_buttons->setSets(m_model.candidateSets(), m_model.spacing(), [self]() -> std::pair<QString, QString> {
+    m_buttons->setSets(m_model.candidateSets(), m_model.spacing(), [self]() -> SnoozedTexts {
         if (!self || !self->m_model.inputs.snooze) {
             return {};
         }
-        const SnoozedTexts texts = snoozedTexts(*self->m_model.inputs.snooze, self->m_environment.now(),
-                                                self->m_environment.calendar, QLocale());
-        return {texts.visible, texts.spoken};
+        return snoozedTexts(*self->m_model.inputs.snooze, self->m_environment.now(), self->m_environment.calendar,
+                            QLocale());
     });
 
     const std::optional<QString> update = m_model.installInstead();
@@ -265,9 +293,7 @@ void NotchActionRow::transition(const Before& previous) {
         away->run({}, line.removedTo, line.removal);
     }
     if (message) {
-        QWidget* shown = *message == MessageLine::restartProblem ? static_cast<QWidget*>(m_problem)
-                         : *message == MessageLine::confirmation ? static_cast<QWidget*>(m_confirmation)
-                                                                 : static_cast<QWidget*>(m_stuckQuit);
+        QWidget* shown = messageWidget(*message);
         auto* in = new TransitionLayer(m_content, shown->grab(), shown->geometry());
         coverWhileComing(shown, in);
         in->run(line.insertedFrom, {}, line.insertion);
@@ -325,13 +351,19 @@ void NotchActionRow::press(const RowButton& button) {
         return;
     }
     case RowButton::Kind::confirmRestart:
-        if (m_actions.restart) {
+        // A second click while the surface takes the row away would ask again.
+        if (m_actions.restart && !std::exchange(m_restartPressed, true)) {
             m_actions.restart(m_model.reopenWindows);
         }
         return;
     case RowButton::Kind::dismissProblem:
         if (m_actions.dismissRestartProblem) {
             m_actions.dismissRestartProblem();
+        }
+        return;
+    case RowButton::Kind::cancelWaiting:
+        if (m_actions.cancelRestart) {
+            m_actions.cancelRestart();
         }
         return;
     }
@@ -356,6 +388,8 @@ std::optional<MessageLine> NotchActionRow::shownMessage() const {
 
 QString NotchActionRow::messageText() const {
     switch (m_model.messageLine().value_or(MessageLine::confirmation)) {
+    case MessageLine::restartWaiting:
+        return m_waiting->text();
     case MessageLine::restartProblem:
         return m_problem->text();
     case MessageLine::stuckQuit:
@@ -407,14 +441,13 @@ void NotchActionRow::showEvent(QShowEvent* event) {
 
 void NotchActionRow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Off screen the row goes back to its buttons, and the next showing starts there. Its widgets follow when
-    // it shows again: a hide may come from a window being torn down, when no widget may be made.
+    // Off screen the row goes back to its buttons, and the next showing starts there; a checklist read under
+    // way is dropped, so that it cannot open the confirmation unseen. Its widgets follow when it shows again: a
+    // hide may come from a window being torn down, when no widget may be made.
+    leaveConfirmation();
+    m_pointerOnButtons = false;
     if (m_model.mode != Mode::actions) {
-        const Mode old = m_model.mode;
         m_model.mode = Mode::actions;
-        if (old == Mode::confirmRestart) {
-            leaveConfirmation();
-        }
         m_isStale = true;
         Q_EMIT modeChanged();
     }

@@ -31,8 +31,10 @@ class TextLink;
 //
 // The row keeps only view state (mode, the reopen-windows box, the last checklist); everything it shows
 // comes in through its inputs and everything it does goes out through `actions`. Leaving the screen takes it
-// back to its buttons. An action may ask the host to take the row away: hosts delete it later (deleteLater),
-// never from inside the action.
+// back to its buttons and drops a checklist read under way: a hidden row never opens the confirmation. While
+// the confirmation shows, its buttons stay where they are: the checklist never shrinks it, and a checklist
+// that needs more room waits while the pointer is on the buttons. Restart now takes one press. An action may ask the
+// host to take the row away: hosts delete it later (deleteLater), never from inside the action.
 class NotchActionRow : public QWidget {
     Q_OBJECT
 
@@ -100,6 +102,9 @@ private:
     bool snoozeRunningNow() const;
     bool updaterInstalled() const;
     void leaveConfirmation();
+    void setRoute(const RestartRoute& route);
+    QWidget* messageWidget(MessageLine line) const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The restart confirmation's reads: the first one raced by its deadline, then the refresh loop. Every
     // continuation checks `m_session`, which leaving the confirmation or a new Restart… moves on.
@@ -109,6 +114,7 @@ private:
     void scheduleRefresh();
     void refreshChecklist(std::uint64_t session);
     void storeChecklist(const RestartChecklist& checklist);
+    void showChecklist();
 
     Surface& m_surface;
     NotchActions m_actions;
@@ -117,6 +123,7 @@ private:
     std::optional<RestartChecklist> m_checklist;
 
     QWidget* m_content; // laid out at its final height, at the row's foot while the row's height moves
+    WrappedText* m_waiting;
     WrappedText* m_problem;
     ConfirmationBlock* m_confirmation;
     WrappedText* m_stuckQuit;
@@ -125,7 +132,10 @@ private:
 
     std::uint64_t m_session = 0;
     bool m_firstReadPending = false;
-    bool m_isStale = false; // the widgets lag the model while hidden
+    bool m_isStale = false;        // the widgets lag the model while hidden
+    bool m_restartPressed = false; // this confirmation's Restart was pressed: it takes no second press
+    bool m_pointerOnButtons = false;
+    bool m_checklistHeld = false; // a stored checklist waits for the pointer to leave the buttons
     TaskHandle m_deadline;
     TaskHandle m_refresh;
     TaskHandle m_snoozeEnd;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/RestartChecklist.h"
+#include "actions/RestartRequest.h"
 #include "reminders/QuitTarget.h"
 #include "reminders/SnoozeOption.h"
 
@@ -20,11 +21,16 @@ struct NotchActions {
     std::function<void(bool reopenWindows)> restart;
     // The last reopen-windows choice, true when it was never made.
     std::function<bool()> reopensWindows;
+    // What the desktop makes of a restart asked for now: whether it takes the reopen-windows choice and
+    // shows a dialog of its own. Empty: the choice is taken and no dialog comes.
+    std::function<RestartRoute()> restartRoute;
     // A newly read checklist, read off the main thread; never fails, may take long.
     std::function<QFuture<RestartChecklist>()> restartChecklist;
     // Clears the restart problem (there is no permission pane to open).
     std::function<void()> openAutomationSettings;
     std::function<void()> dismissRestartProblem;
+    // Stops a restart that waits for apps to close.
+    std::function<void()> cancelRestart;
     // Snoozes; the surface takes the reminder away and announces the snooze (announceSnooze).
     std::function<void(SnoozeOption)> snooze;
     std::function<void()> unsnooze;

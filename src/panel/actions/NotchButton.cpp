@@ -22,6 +22,7 @@ constexpr double moonSize = 11;
 constexpr double crossSize = 9;
 constexpr double snoozedSpacing = 5;
 constexpr double symbolOpacity = 0.55;
+constexpr double stretchPadding = 6;
 
 QFont labelFont() {
     return panelFont(NotchButton::fontSize, QFont::Medium);
@@ -36,24 +37,44 @@ NotchButton::NotchButton(Surface& surface, RowButton spec, QWidget* parent)
     updateAccessibleText();
 }
 
-void NotchButton::setSnoozedText(std::function<std::pair<QString, QString>()> text) {
+void NotchButton::setSnoozedText(std::function<SnoozedTexts()> text) {
     m_snoozedText = std::move(text);
     updateAccessibleText();
     updateGeometry();
     update();
 }
 
-QString NotchButton::shownLabel() const {
-    if (m_spec.kind == RowButton::Kind::snoozed && m_snoozedText) {
-        return m_snoozedText().first;
+QStringList NotchButton::labelForms(const RowButton& spec, const std::function<SnoozedTexts()>& snoozedText) {
+    if (spec.kind == RowButton::Kind::snoozed && snoozedText) {
+        const SnoozedTexts texts = snoozedText();
+        QStringList forms{texts.visible};
+        if (!texts.brief.isEmpty() && texts.brief != texts.visible) {
+            forms.append(texts.brief);
+        }
+        forms.append(QString());
+        return forms;
     }
-    return m_spec.label;
+    return QStringList{spec.label} + spec.shorterLabels;
+}
+
+void NotchButton::setForm(std::size_t form) {
+    if (form == m_form) {
+        return;
+    }
+    m_form = form;
+    updateGeometry();
+    update();
+}
+
+QString NotchButton::shownLabel() const {
+    const QStringList forms = labelForms(m_spec, m_snoozedText);
+    return forms.at(static_cast<qsizetype>(std::min<std::size_t>(m_form, forms.size() - 1)));
 }
 
 void NotchButton::updateAccessibleText() {
     QString name = m_spec.accessibleName.isEmpty() ? m_spec.label : m_spec.accessibleName;
     if (m_spec.kind == RowButton::Kind::snoozed && m_snoozedText) {
-        name = m_snoozedText().second;
+        name = m_snoozedText().spoken;
     }
     setAccessibleName(name);
     setAccessibleDescription(m_spec.accessibleHint);
@@ -78,7 +99,7 @@ double NotchButton::idealWidth(const RowButton& spec, const QString& label) {
     if (spec.kind == RowButton::Kind::snoozed) {
         content += moonSize + crossSize + 2 * snoozedSpacing;
     }
-    return content + 2 * spec.horizontalPadding;
+    return content + 2 * std::max(spec.horizontalPadding, stretchPadding);
 }
 
 double NotchButton::idealWidth() const {

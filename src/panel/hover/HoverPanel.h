@@ -27,7 +27,7 @@ class Surface;
 
 // What a surface hands the hover panel, in the order hosts write them: the effective reading, level and
 // reason, the monitor's thresholds, the 48 pressure slots (pressureDaySlots), the scheduler's quit candidate,
-// the quitter's overdue target, the active snooze and the restart problem.
+// the quitter's overdue target, the active snooze, the restart problem and the apps a restart waits for.
 struct HoverPanelInputs {
     std::optional<HealthSnapshot> snapshot = std::nullopt; // none before the first reading
     HealthLevel level = HealthLevel::green;
@@ -38,6 +38,8 @@ struct HoverPanelInputs {
     std::optional<QuitTarget> stuckQuit = std::nullopt;
     std::optional<Snooze> snooze = std::nullopt;
     std::optional<SystemRestart::Problem> restartProblem = std::nullopt;
+    // While a restart waits for apps to close: those still open.
+    std::optional<QStringList> restartWaiting = std::nullopt;
 
     bool operator==(const HoverPanelInputs&) const = default;
 };

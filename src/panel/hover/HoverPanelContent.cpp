@@ -63,8 +63,8 @@ QString reasonEvidence(const HealthReason& reason, double uptime, const HealthTh
             .arg(formatUptime(thresholds.uptime, locale));
     }
     if (reason.is<HealthReason::CriticalPressure>()) {
-        //: Hover panel, under Memory pressure red, e.g. Debian GNU/Linux is out of memory to compress.
-        return localized("HoverPanel", "%1 is out of memory to compress.").arg(systemName);
+        //: Hover panel, under Memory pressure red: programs lose time waiting for memory
+        return localized("HoverPanel", "Programs stall waiting for memory.");
     }
     if (reason.is<HealthReason::HighPressure>()) {
         if (uptime > thresholds.uptime) {
@@ -73,8 +73,8 @@ QString reasonEvidence(const HealthReason& reason, double uptime, const HealthTh
             return localized("HoverPanel", "Yellow after %1 running. A restart usually helps.")
                 .arg(formatUptime(uptime, locale));
         }
-        //: Hover panel, under Memory pressure yellow, e.g. Debian GNU/Linux is compressing memory to keep up.
-        return localized("HoverPanel", "%1 is compressing memory to keep up.").arg(systemName);
+        //: Hover panel, under Memory pressure yellow, e.g. Debian GNU/Linux is freeing memory to keep up.
+        return localized("HoverPanel", "%1 is freeing memory to keep up.").arg(systemName);
     }
     return {}; // the known defect: its link stands in the line
 }
@@ -107,6 +107,7 @@ ActionRowInputs hoverRowInputs(const HoverPanelInputs& inputs) {
     row.restartIsProminent = inputs.level != HealthLevel::green;
     row.isAboutMemory = isAboutMemory(inputs.reason);
     row.restartProblem = inputs.restartProblem;
+    row.restartWaiting = inputs.restartWaiting;
     row.update = hoverUpdateOffer(inputs);
     row.restartsBesideUpdate = true;
     return row;

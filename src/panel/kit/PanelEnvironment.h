@@ -18,7 +18,7 @@ struct PanelEnvironment {
     Calendar calendar; // the user's, following the system's zone
     // Empty: each view sets its own main-thread timers.
     TaskScheduling scheduling;
-    // The operating system's name ("Debian GNU/Linux"), for "… is out of memory to compress." and the like.
+    // The operating system's name ("Debian GNU/Linux"), for "… is freeing memory to keep up." and the like.
     QString systemName = QStringLiteral("Linux");
     // The running macOS version, which a known defect is told against; none on Linux.
     std::optional<MacOSVersion> macOS;

@@ -38,14 +38,14 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 
 public:
-    ApplicationAdaptor(QObject* object, std::function<void()> activate);
+    ApplicationAdaptor(QObject* object, std::function<void(const LaunchActivation&)> activate);
 
 public Q_SLOTS:
     // Answers at once; the activation follows on the next turn of the main loop.
     void Activate(const QVariantMap& platformData);
 
 private:
-    std::function<void()> m_activate;
+    std::function<void(const LaunchActivation&)> m_activate;
 };
 
 } // namespace tolvenmark

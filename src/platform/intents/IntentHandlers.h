@@ -4,6 +4,7 @@
 #include <QVariantMap>
 #include <expected>
 #include <functional>
+#include <optional>
 
 namespace tolvenmark {
 
@@ -30,6 +31,20 @@ using HealthResult = std::expected<HealthAnswer, IntentError>;
 // Called once, now or from a later main-thread task.
 using HealthReply = std::function<void(HealthResult)>;
 
+// What the launcher that opened the running application again handed on with it: the platform data of
+// org.freedesktop.Application.Activate.
+struct LaunchActivation {
+    // "desktop-startup-id": the launch's freedesktop startup-notification id (X11), which lets the window that
+    // answers the launch take the focus.
+    std::optional<QString> startupId;
+
+    bool operator==(const LaunchActivation&) const = default;
+};
+
+// The platform data of an Activate call, and what a call's platform data says; what it does not know is left out.
+QVariantMap platformData(const LaunchActivation& activation);
+LaunchActivation launchActivation(const QVariantMap& platformData);
+
 // The three actions as the bus service calls them, on the main thread.
 struct IntentHandlers {
     std::function<void(HealthReply)> getMacHealth;
@@ -38,7 +53,7 @@ struct IntentHandlers {
     std::function<std::expected<QString, IntentError>(const QString& duration)> snoozeReminders;
     // The application was opened again while it runs (org.freedesktop.Application.Activate); runs on a later
     // turn of the main loop, after the caller was answered. Empty: the interface is not offered.
-    std::function<void()> activate;
+    std::function<void(const LaunchActivation&)> activate;
 };
 
 } // namespace tolvenmark

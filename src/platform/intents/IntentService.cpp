@@ -67,7 +67,26 @@ private:
     bool m_sent = false;
 };
 
+const QString startupIdKey = QStringLiteral("desktop-startup-id");
+
 } // namespace
+
+QVariantMap platformData(const LaunchActivation& activation) {
+    QVariantMap data;
+    if (activation.startupId) {
+        data.insert(startupIdKey, *activation.startupId);
+    }
+    return data;
+}
+
+LaunchActivation launchActivation(const QVariantMap& platformData) {
+    LaunchActivation activation;
+    const QVariant startupId = platformData.value(startupIdKey);
+    if (startupId.typeId() == QMetaType::QString && !startupId.toString().isEmpty()) {
+        activation.startupId = startupId.toString();
+    }
+    return activation;
+}
 
 IntentAdaptor::IntentAdaptor(IntentHandlers handlers) : m_handlers(std::move(handlers)) {
     if (m_handlers.activate) {
@@ -75,12 +94,13 @@ IntentAdaptor::IntentAdaptor(IntentHandlers handlers) : m_handlers(std::move(han
     }
 }
 
-ApplicationAdaptor::ApplicationAdaptor(QObject* object, std::function<void()> activate)
+ApplicationAdaptor::ApplicationAdaptor(QObject* object, std::function<void(const LaunchActivation&)> activate)
     : QDBusAbstractAdaptor(object), m_activate(std::move(activate)) {}
 
-void ApplicationAdaptor::Activate(const QVariantMap& /*platformData*/) {
-    qCInfo(logApp, "Opened again while running");
-    runSoon(this, m_activate);
+void ApplicationAdaptor::Activate(const QVariantMap& platformData) {
+    LaunchActivation activation = launchActivation(platformData);
+    qCInfo(logApp, "Opened again while running%s", activation.startupId ? " (with the launch's startup id)" : "");
+    runSoon(this, [this, activation = std::move(activation)] { m_activate(activation); });
 }
 
 QVariantMap IntentAdaptor::GetMacHealth(QString& /*dialog*/) {

@@ -25,14 +25,15 @@ bool nobodyOwnsTheName(const QDBusMessage& reply) {
 } // namespace
 
 std::expected<void, ActivationFailure> activateRunningCopy(const QDBusConnection& bus,
-                                                           std::chrono::milliseconds patience) {
+                                                           std::chrono::milliseconds patience,
+                                                           const LaunchActivation& activation) {
     if (!bus.isConnected()) {
         return std::unexpected(ActivationFailure::noBus);
     }
     auto call =
         QDBusMessage::createMethodCall(IntentService::busName(), IntentService::objectPath(),
                                        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
-    call << QVariantMap();
+    call << platformData(activation);
     const auto giveUpAt = std::chrono::steady_clock::now() + patience;
     for (;;) {
         const QDBusMessage reply = bus.call(call, QDBus::Block, callTimeoutMs);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/intents/IntentHandlers.h"
+
 #include <chrono>
 #include <expected>
 
@@ -13,10 +15,11 @@ enum class ActivationFailure {
 };
 
 // Asks the copy of the application that already runs for this user to come forward, as a launcher opening the
-// application again does: org.freedesktop.Application.Activate at the application's bus name and object path.
-// A copy that is still starting may not own its name yet: it is asked again until `patience` ran out. Blocking,
-// each call bounded; for a process that does nothing else.
+// application again does: org.freedesktop.Application.Activate at the application's bus name and object path,
+// with what this start's launcher handed on. A copy that is still starting may not own its name yet: it is asked
+// again until `patience` ran out. Blocking, each call bounded; for a process that does nothing else.
 std::expected<void, ActivationFailure> activateRunningCopy(const QDBusConnection& bus,
-                                                           std::chrono::milliseconds patience);
+                                                           std::chrono::milliseconds patience,
+                                                           const LaunchActivation& activation = {});
 
 } // namespace tolvenmark

@@ -3,9 +3,11 @@
 #include "platform/session/SourceState.h"
 
 #include <QDBusError>
-#include <QDBusMessage>
-#include <QDBusReply>
-#include <array>
+#include <QDBusPendingCallWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
 
 namespace tolvenmark {
 
@@ -43,18 +45,6 @@ RebootRefusal refusalFor(const QDBusError& error) {
     return refusal;
 }
 
-std::expected<QDBusMessage, RebootRefusal> callBlocking(const QDBusConnection& bus, QDBusMessage call, int timeoutMs) {
-    if (!bus.isConnected()) {
-        return std::unexpected(RebootRefusal{RebootRefusal::Kind::unavailable, QString(), bus.lastError().message()});
-    }
-    call.setAutoStartService(false);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        return std::unexpected(refusalFor(QDBusError(reply)));
-    }
-    return reply;
-}
-
 const ManagerCall& callOf(SessionManager manager) {
     for (const auto& call : managerCalls) {
         if (call.manager == manager) {
@@ -62,6 +52,18 @@ const ManagerCall& callOf(SessionManager manager) {
         }
     }
     return managerCalls.front();
+}
+
+// Passes on an answer that carries nothing but whether the call went through.
+std::function<void(std::expected<QDBusMessage, RebootRefusal>)>
+withoutReply(std::function<void(std::expected<void, RebootRefusal>)> done) {
+    return [done = std::move(done)](std::expected<QDBusMessage, RebootRefusal> reply) {
+        if (!reply) {
+            done(std::unexpected(reply.error()));
+        } else {
+            done({});
+        }
+    };
 }
 
 } // namespace
@@ -78,22 +80,67 @@ std::string_view name(SessionManager manager) {
     return "gnome";
 }
 
-std::optional<SessionManager> findSessionManager(const QDBusConnection& sessionBus, int timeoutMs) {
-    for (const auto& candidate : managerCalls) {
-        auto ask = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
-        ask << QString::fromLatin1(candidate.service);
-        const auto reply = callBlocking(sessionBus, ask, timeoutMs);
-        if (reply && !reply->arguments().isEmpty() && reply->arguments().constFirst().toBool()) {
-            return candidate.manager;
+const std::array<QString, 3>& sessionManagerNames() {
+    static const std::array<QString, 3> names{QString::fromLatin1(managerCalls[0].service),
+                                              QString::fromLatin1(managerCalls[1].service),
+                                              QString::fromLatin1(managerCalls[2].service)};
+    return names;
+}
+
+std::optional<SessionManager> sessionManagerNamed(const QString& busName) {
+    for (const auto& call : managerCalls) {
+        if (busName == QLatin1String(call.service)) {
+            return call.manager;
         }
     }
     return std::nullopt;
 }
 
-std::expected<void, RebootRefusal> rebootThroughSessionManager(const QDBusConnection& sessionBus,
-                                                               SessionManager manager, bool allowSave, int timeoutMs) {
+void callForReboot(const QDBusConnection& bus, QDBusMessage call, int timeoutMs, QObject* context,
+                   std::function<void(std::expected<QDBusMessage, RebootRefusal>)> done) {
+    if (!bus.isConnected()) {
+        // Answered at the next turn of the loop all the same: callers never see their answer inside the call.
+        QTimer::singleShot(0, context, [done = std::move(done), message = bus.lastError().message()] {
+            done(std::unexpected(RebootRefusal{RebootRefusal::Kind::unavailable, QString(), message}));
+        });
+        return;
+    }
+    call.setAutoStartService(false);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        const QDBusMessage reply = watcher->reply();
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            done(std::unexpected(refusalFor(QDBusError(reply))));
+        } else {
+            done(reply);
+        }
+    });
+}
+
+void findSessionManager(const QDBusConnection& sessionBus, int timeoutMs, QObject* context,
+                        std::function<void(std::optional<SessionManager>)> done) {
+    const auto list =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
+    callForReboot(sessionBus, list, timeoutMs, context,
+                  [done = std::move(done)](std::expected<QDBusMessage, RebootRefusal> reply) {
+                      const QStringList names = reply && !reply->arguments().isEmpty()
+                                                    ? reply->arguments().constFirst().toStringList()
+                                                    : QStringList();
+                      for (const QString& candidate : sessionManagerNames()) {
+                          if (names.contains(candidate)) {
+                              done(sessionManagerNamed(candidate));
+                              return;
+                          }
+                      }
+                      done(std::nullopt);
+                  });
+}
+
+void rebootThroughSessionManager(const QDBusConnection& sessionBus, SessionManager manager, bool allowSave,
+                                 int timeoutMs, QObject* context,
+                                 std::function<void(std::expected<void, RebootRefusal>)> done) {
     const ManagerCall& target = callOf(manager);
     auto call =
         QDBusMessage::createMethodCall(QString::fromLatin1(target.service), QString::fromLatin1(target.path),
@@ -101,43 +148,39 @@ std::expected<void, RebootRefusal> rebootThroughSessionManager(const QDBusConnec
     if (manager == SessionManager::xfce) {
         call << allowSave;
     }
-    const auto reply = callBlocking(sessionBus, call, timeoutMs);
-    if (!reply) {
-        return std::unexpected(reply.error());
-    }
-    return {};
+    callForReboot(sessionBus, call, timeoutMs, context, withoutReply(std::move(done)));
 }
 
-std::expected<RebootAbility, RebootRefusal> logindCanReboot(const QDBusConnection& systemBus, int timeoutMs) {
-    const auto reply = callBlocking(
-        systemBus, QDBusMessage::createMethodCall(logind, logindPath, logindManager, QStringLiteral("CanReboot")),
-        timeoutMs);
-    if (!reply) {
-        return std::unexpected(reply.error());
-    }
-    const QString answer = reply->arguments().isEmpty() ? QString() : reply->arguments().constFirst().toString();
-    if (answer == QLatin1String("yes")) {
-        return RebootAbility::yes;
-    }
-    if (answer == QLatin1String("challenge")) {
-        return RebootAbility::challenge;
-    }
-    if (answer == QLatin1String("no")) {
-        return RebootAbility::no;
-    }
-    return RebootAbility::na;
+void logindCanReboot(const QDBusConnection& systemBus, int timeoutMs, QObject* context,
+                     std::function<void(std::expected<RebootAbility, RebootRefusal>)> done) {
+    callForReboot(systemBus,
+                  QDBusMessage::createMethodCall(logind, logindPath, logindManager, QStringLiteral("CanReboot")),
+                  timeoutMs, context, [done = std::move(done)](std::expected<QDBusMessage, RebootRefusal> reply) {
+                      if (!reply) {
+                          done(std::unexpected(reply.error()));
+                          return;
+                      }
+                      const QString answer =
+                          reply->arguments().isEmpty() ? QString() : reply->arguments().constFirst().toString();
+                      if (answer == QLatin1String("yes")) {
+                          done(RebootAbility::yes);
+                      } else if (answer == QLatin1String("challenge")) {
+                          done(RebootAbility::challenge);
+                      } else if (answer == QLatin1String("no")) {
+                          done(RebootAbility::no);
+                      } else {
+                          done(RebootAbility::na);
+                      }
+                  });
 }
 
-std::expected<void, RebootRefusal> logindReboot(const QDBusConnection& systemBus, int timeoutMs) {
+void logindReboot(const QDBusConnection& systemBus, int timeoutMs, QObject* context,
+                  std::function<void(std::expected<void, RebootRefusal>)> done) {
     auto call = QDBusMessage::createMethodCall(logind, logindPath, logindManager, QStringLiteral("Reboot"));
     call << true;
     // Lets polkit ask for a password (the method's own flag says the same for older logind).
     call.setInteractiveAuthorizationAllowed(true);
-    const auto reply = callBlocking(systemBus, call, timeoutMs);
-    if (!reply) {
-        return std::unexpected(reply.error());
-    }
-    return {};
+    callForReboot(systemBus, call, timeoutMs, context, withoutReply(std::move(done)));
 }
 
 } // namespace tolvenmark

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
+#include <array>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string_view>
+
+class QObject;
 
 namespace tolvenmark {
 
@@ -31,22 +36,37 @@ enum class SessionManager {
 
 std::string_view name(SessionManager manager);
 
-// The first session manager that has its name on the bus. Blocking, each call bounded by `timeoutMs`: for a
-// worker thread.
-std::optional<SessionManager> findSessionManager(const QDBusConnection& sessionBus, int timeoutMs);
+// The well-known bus names of the managers, in the order they are looked for.
+const std::array<QString, 3>& sessionManagerNames();
+std::optional<SessionManager> sessionManagerNamed(const QString& busName);
 
-// Asks it to restart; `allowSave` is Xfce's (the others save the session as their settings say). Blocking:
-// the manager may wait for the user before it answers.
-std::expected<void, RebootRefusal> rebootThroughSessionManager(const QDBusConnection& sessionBus,
-                                                               SessionManager manager, bool allowSave, int timeoutMs);
+// Every call below is asynchronous, for the main thread: it answers once through `done`, on the thread of
+// `context`, unless `context` is gone by then, and waits no longer than `timeoutMs`. Nothing blocks, so
+// quitting never waits for an answer.
+
+// A call of the restart's own: the reply, or the refusal that its error means (AccessDenied and a needed
+// password prompt: not permitted; no such service: unavailable).
+void callForReboot(const QDBusConnection& bus, QDBusMessage call, int timeoutMs, QObject* context,
+                   std::function<void(std::expected<QDBusMessage, RebootRefusal>)> done);
+
+// The first session manager that has its name on the bus; none when none has, or the bus cannot tell.
+void findSessionManager(const QDBusConnection& sessionBus, int timeoutMs, QObject* context,
+                        std::function<void(std::optional<SessionManager>)> done);
+
+// Asks it to restart; `allowSave` is Xfce's (the others save the session as their settings say). The
+// manager may wait for the user before it answers.
+void rebootThroughSessionManager(const QDBusConnection& sessionBus, SessionManager manager, bool allowSave,
+                                 int timeoutMs, QObject* context,
+                                 std::function<void(std::expected<void, RebootRefusal>)> done);
 
 // logind's CanReboot: "yes", "challenge" (allowed after a password prompt), "no", "na" (not supported here).
 enum class RebootAbility { yes, challenge, no, na };
 
-std::expected<RebootAbility, RebootRefusal> logindCanReboot(const QDBusConnection& systemBus, int timeoutMs);
+void logindCanReboot(const QDBusConnection& systemBus, int timeoutMs, QObject* context,
+                     std::function<void(std::expected<RebootAbility, RebootRefusal>)> done);
 
-// logind's Reboot(interactive = true): polkit may prompt for a password, so the timeout is minutes. logind
-// ends the session at once, without asking apps to save.
-std::expected<void, RebootRefusal> logindReboot(const QDBusConnection& systemBus, int timeoutMs);
+// logind's Reboot(interactive = true). logind ends the session at once, without asking apps to save.
+void logindReboot(const QDBusConnection& systemBus, int timeoutMs, QObject* context,
+                  std::function<void(std::expected<void, RebootRefusal>)> done);
 
 } // namespace tolvenmark

@@ -1,7 +1,9 @@
 // A client of an X display for tests, in a process of its own: makes one window as an app does, writes its
 // id on standard output and keeps it until standard input closes.
-//   tolvenmark_fake_x11_client <display> [--pid <n>] [--class <class>]
-// Without --pid the window names no process (no _NET_WM_PID), as some clients leave it.
+//   tolvenmark_fake_x11_client <display> [--pid <n>|self] [--class <class>] [--keep-open yes]
+// Without --pid the window names no process (no _NET_WM_PID), as some clients leave it. With --keep-open the
+// window takes part in WM_DELETE_WINDOW and ignores it, as an app with unsaved work that waits for its user
+// does; without, a window manager asked to close the window ends the client.
 
 #include <cstdint>
 #include <cstdio>
@@ -31,12 +33,17 @@ int main(int argc, char** argv) {
     }
     std::optional<std::uint32_t> pid;
     std::string windowClass;
+    bool keepOpen = false;
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
+        const std::string value = argv[i + 1];
         if (option == "--pid") {
-            pid = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
+            pid = value == "self" ? static_cast<std::uint32_t>(::getpid())
+                                  : static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
         } else if (option == "--class") {
-            windowClass = argv[i + 1];
+            windowClass = value;
+        } else if (option == "--keep-open") {
+            keepOpen = value == "yes";
         }
     }
     int screen = 0;
@@ -58,6 +65,11 @@ int main(int argc, char** argv) {
         const std::string value = "instance" + std::string(1, '\0') + windowClass + std::string(1, '\0');
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(value.size()), value.data());
+    }
+    if (keepOpen) {
+        const std::uint32_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1,
+                            &deleteWindow);
     }
     xcb_map_window(c, window);
     // Done on the server before the id is told.

@@ -47,7 +47,7 @@ class ButtonSet : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(ButtonSet, HasItsButtonsInOrderWithTheirProminence) {
     const SetCase& c = GetParam();
-    const ActionRowModel model{c.inputs, ActionRowMode::actions, false, c.isSnoozing};
+    const ActionRowModel model{c.inputs, ActionRowMode::actions, false, {}, c.isSnoozing};
     EXPECT_EQ(shown(model.buttons(false, true)), c.expected);
 }
 
@@ -138,12 +138,17 @@ TEST(ActionRowModel, TheModesOwnSetsAndARefusedRestartOffersOnlyBack) {
 
     model.mode = ActionRowMode::confirmRestart;
     model.reopenWindows = true;
-    EXPECT_EQ(model.candidateSets().at(0).at(1).label, QStringLiteral("Restart now"));
-    model.reopenWindows = false;
+    model.route.showsDialog = true;
     const auto confirmation = model.candidateSets().at(0);
     EXPECT_EQ(shown(confirmation), (std::vector<Shown>{{Kind::cancel, false}, {Kind::confirmRestart, true}}));
     EXPECT_EQ(confirmation[1].label, QStringLiteral("Restart…"));
     EXPECT_EQ(confirmation[0].accessibleName, QStringLiteral("Cancel"));
+    // Where no dialog of the desktop's comes, the confirmation is the dialog, whatever the box says.
+    model.route.showsDialog = false;
+    for (const bool reopen : {true, false}) {
+        model.reopenWindows = reopen;
+        EXPECT_EQ(model.candidateSets().at(0).at(1).label, QStringLiteral("Restart now"));
+    }
 
     for (const ActionRowMode mode : {ActionRowMode::actions, ActionRowMode::snoozeOptions}) {
         model.mode = mode;
@@ -151,6 +156,24 @@ TEST(ActionRowModel, TheModesOwnSetsAndARefusedRestartOffersOnlyBack) {
         EXPECT_EQ(shown(model.candidateSets().at(0)), (std::vector<Shown>{{Kind::dismissProblem, false}}));
         model.inputs.restartProblem = SystemRestart::Failed{-600};
         EXPECT_NE(model.candidateSets().at(0).front().kind, Kind::dismissProblem);
+        model.inputs.restartProblem = SystemRestart::AppsStillOpen{{QStringLiteral("Mail")}};
+        EXPECT_NE(model.candidateSets().at(0).front().kind, Kind::dismissProblem);
+    }
+}
+
+TEST(ActionRowModel, WhileARestartWaitsForAppsOnlyItsCancelShowsInEveryMode) {
+    for (const ActionRowMode mode :
+         {ActionRowMode::actions, ActionRowMode::snoozeOptions, ActionRowMode::confirmRestart}) {
+        const ActionRowModel model{{.stuckQuit = safari,
+                                    .restartProblem = SystemRestart::NotPermitted{},
+                                    .restartWaiting = QStringList{QStringLiteral("Mail")},
+                                    .update = instead},
+                                   mode};
+        EXPECT_EQ(model.messageLine(), MessageLine::restartWaiting);
+        ASSERT_EQ(model.candidateSets().size(), 1U);
+        EXPECT_EQ(shown(model.candidateSets().front()), (std::vector<Shown>{{Kind::cancelWaiting, false}}));
+        EXPECT_EQ(model.candidateSets().front().front().label, QStringLiteral("Cancel Restart"));
+        EXPECT_EQ(model.spacing(), 8);
     }
 }
 
@@ -212,10 +235,43 @@ TEST(ActionRowModel, KeepsTheFirstSetThatFitsOrElseTheLast) {
     EXPECT_EQ(firstFittingSet({}, 8, 20), 0U);
 }
 
+struct FitCase {
+    const char* name;
+    std::vector<std::vector<std::vector<double>>> forms; // per set, per button: its widths, longest first
+    double available;
+    SetFit expected;
+    friend void PrintTo(const FitCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class SetFitting : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(SetFitting, GivesWayWidestLabelFirstOnlyWhenNoSetFits) {
+    EXPECT_EQ(fitSets(GetParam().forms, 8, GetParam().available), GetParam().expected);
+}
+
+// The 300-point row less its focus rings: Force Quit (138, or 86 without the name), Restart… (72) and a
+// snoozed button (180, 120 brief, 54 bare).
+const std::vector<std::vector<double>> stuckAndSnoozed{{138, 86}, {72}, {180, 120, 54}};
+
+INSTANTIATE_TEST_SUITE_P(
+    ActionRow, SetFitting,
+    ::testing::Values(
+        FitCase{"AllAtFullWidth", {stuckAndSnoozed}, 500, {0, {0, 0, 0}}},
+        FitCase{"TheSnoozedButtonGivesWayFirst", {stuckAndSnoozed}, 350, {0, {0, 0, 1}}},
+        FitCase{"ThenTheWidestOfTheRest", {stuckAndSnoozed}, 294, {0, {1, 0, 1}}},
+        FitCase{"ThenTheNextWidest", {stuckAndSnoozed}, 250, {0, {1, 0, 2}}},
+        FitCase{"NothingLeftToGive", {stuckAndSnoozed}, 150, {0, {1, 0, 2}}},
+        FitCase{"ALaterSetAtFullWidthBeatsShortening", {{{130, 90}, {60}}, {{70}, {60}}}, 140, {1, {0, 0}}},
+        FitCase{"OnlyTheMostCompactSetGivesWay", {{{130, 60}, {60}}, {{120, 60}, {60}}}, 130, {1, {1, 0}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ActionRowModel, StretchingButtonsShareWhatTheOthersLeave) {
     EXPECT_EQ(sharedWidths({28, 50, 80}, {true, false, false}, 8, 300), (std::vector<double>{28, 128, 128}));
     EXPECT_EQ(sharedWidths({120, 60}, {true, true}, 8, 300), (std::vector<double>{120, 60}));
     EXPECT_EQ(sharedWidths({200, 60}, {true, false}, 8, 100), (std::vector<double>{200, 0}));
+    // A share that would cut a label is not taken while the set fits.
+    EXPECT_EQ(sharedWidths({146, 44, 54}, {false, false, true}, 8, 294), (std::vector<double>{146, 78, 54}));
+    EXPECT_EQ(sharedWidths({83, 76, 118}, {false, false, true}, 8, 294), (std::vector<double>{83, 77, 118}));
 }
 
 TEST(ActionRowModel, ModeChangesSpringOnlyAroundTheConfirmation) {
@@ -268,24 +324,85 @@ TEST(SnoozedTexts, TomorrowOnlyForALaterCalendarDay) {
     const Snooze tonight{at(10, 18, 0), at(11, 9, 0), at(10, 22, 0)};
     EXPECT_EQ(snoozedTexts(tonight, at(10, 23, 50), utc, english),
               (SnoozedTexts{QStringLiteral("Tonight, when you’re away"),
-                            QStringLiteral("Snoozed for tonight, when you’re away")}));
+                            QStringLiteral("Snoozed for tonight, when you’re away"), QStringLiteral("Tonight")}));
+    // The brief forms of a narrow row.
+    EXPECT_EQ(before.brief, QStringLiteral("Tomorrow"));
+    EXPECT_EQ(after.brief, QStringLiteral("12:30 AM"));
 }
 
-TEST(RestartProblemText, NamesTheSystemAndTheStatusAsAPlainNumber) {
-    EXPECT_EQ(restartProblemText(SystemRestart::Failed{-600}, QStringLiteral("Debian GNU/Linux")),
-              QStringLiteral("Debian GNU/Linux didn’t start the restart (error -600)."));
-    EXPECT_EQ(restartProblemText(SystemRestart::Failed{123456}, QStringLiteral("%2")),
-              QStringLiteral("%2 didn’t start the restart (error 123456)."));
-    EXPECT_EQ(restartProblemText(SystemRestart::NotPermitted{}, QStringLiteral("Fedora")),
-              QStringLiteral("Tolvenmark isn’t allowed to restart your Mac."));
+struct ProblemCase {
+    const char* name;
+    SystemRestart::Problem problem;
+    const char* expected;
+    friend void PrintTo(const ProblemCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class RestartProblemText : public ::testing::TestWithParam<ProblemCase> {};
+
+// Every end says what to do, and none shows a status number.
+TEST_P(RestartProblemText, SaysWhatToDo) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(restartProblemText(GetParam().problem, QStringLiteral("Debian GNU/Linux"), english),
+              QString::fromUtf8(GetParam().expected));
 }
 
-TEST(ConfirmationTexts, TheNoteShowsOnlyUnderTheUntickedBoxForMemory) {
+INSTANTIATE_TEST_SUITE_P(
+    ActionRow, RestartProblemText,
+    ::testing::Values(
+        ProblemCase{"NotPermitted", SystemRestart::NotPermitted{},
+                    "The restart wasn’t allowed. Choose Restart… again and enter your password when asked, or choose "
+                    "Restart from your desktop’s system menu."},
+        ProblemCase{"NoRebootService", SystemRestart::Failed{RestartStatus::noRebootService},
+                    "Nothing on this computer took the request to restart. Choose Restart from your desktop’s "
+                    "system menu instead."},
+        ProblemCase{"BusError", SystemRestart::Failed{RestartStatus::busError},
+                    "Debian GNU/Linux didn’t start the restart. Choose Restart from your desktop’s system menu "
+                    "instead."},
+        ProblemCase{"AnyOtherStatus", SystemRestart::Failed{-600},
+                    "Debian GNU/Linux didn’t start the restart. Choose Restart from your desktop’s system menu "
+                    "instead."},
+        ProblemCase{"WindowsUnknown", SystemRestart::Failed{RestartStatus::windowsUnknown},
+                    "Tolvenmark can’t ask apps to close on this desktop, so it didn’t restart. Choose Restart from "
+                    "your desktop’s system menu instead."},
+        ProblemCase{"OneAppStillOpen", SystemRestart::AppsStillOpen{{QStringLiteral("Text Editor")}},
+                    "Text Editor kept a window open, so the computer didn’t restart. Save your work there and close "
+                    "it, then choose Restart… again."},
+        ProblemCase{"AppsStillOpen",
+                    SystemRestart::AppsStillOpen{{QStringLiteral("Text Editor"), QStringLiteral("%1")}},
+                    "Text Editor and %1 kept windows open, so the computer didn’t restart. Save your work there and "
+                    "close them, then choose Restart… again."},
+        ProblemCase{"AnAppWithoutAName", SystemRestart::AppsStillOpen{},
+                    "An app kept a window open, so the computer didn’t restart. Save your work there and close it, "
+                    "then choose Restart… again."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RestartWaitingText, NamesTheAppsStillOpen) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    EXPECT_EQ(restartWaitingText({QStringLiteral("Text Editor")}, english),
+              QStringLiteral("Waiting for Text Editor to close before restarting. If it asks about unsaved work, "
+                             "answer it there."));
+    EXPECT_EQ(restartWaitingText({QStringLiteral("Text Editor"), QStringLiteral("Mail"), QStringLiteral("Terminal")},
+                                 english),
+              QStringLiteral("Waiting for Text Editor, Mail, and Terminal to close before restarting. Answer any "
+                             "that asks about unsaved work."));
+    EXPECT_EQ(restartWaitingText({}, english),
+              QStringLiteral("Waiting for the open apps to close before restarting. Answer any that asks about "
+                             "unsaved work."));
+}
+
+TEST(ConfirmationTexts, TheNoteSaysWhereTheDesktopDoesNotTakeTheChoice) {
+    using Reopening = RestartRoute::Reopening;
     EXPECT_EQ(reopenNote(false, true), QStringLiteral("Off because memory is the problem, so apps start fresh."));
     EXPECT_EQ(reopenNote(false, false), std::nullopt);
     EXPECT_EQ(reopenNote(true, true), std::nullopt);
-    EXPECT_EQ(confirmRestartLabel(true), QStringLiteral("Restart now"));
-    EXPECT_EQ(confirmRestartLabel(false), QStringLiteral("Restart…"));
+    for (const bool reopen : {true, false}) {
+        EXPECT_EQ(reopenNote(reopen, true, Reopening::desktopDecides),
+                  QStringLiteral("Your desktop decides what reopens."));
+        EXPECT_EQ(reopenNote(reopen, false, Reopening::never),
+                  QStringLiteral("Windows don’t reopen after this restart."));
+    }
+    EXPECT_EQ(confirmRestartLabel(RestartRoute{Reopening::honoured, false}), QStringLiteral("Restart now"));
+    EXPECT_EQ(confirmRestartLabel(RestartRoute{Reopening::desktopDecides, true}), QStringLiteral("Restart…"));
 }
 
 TEST(InstallInsteadText, MarksTheLinkAndKeepsItsWordsTogether) {

@@ -4,13 +4,18 @@
 #include "fakes/FakeScheduler.h"
 #include "fakes/TextPrinter.h"
 #include "panel/PanelTesting.h"
+#include "panel/actions/ButtonStack.h"
 #include "panel/actions/ConfirmationBlock.h"
 #include "panel/actions/NotchButton.h"
 #include "panel/actions/SnoozeAnnouncement.h"
 #include "panel/kit/Announcer.h"
+#include "panel/kit/PanelFont.h"
 #include "panel/kit/Surface.h"
 #include "panel/kit/TextLink.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QPromise>
 #include <deque>
 #include <gtest/gtest.h>
@@ -23,6 +28,9 @@ using Kind = RowButton::Kind;
 using Mode = ActionRowMode;
 using testing::FakeClock;
 using testing::FakeScheduler;
+
+// The row of the hover panel and of the cards.
+constexpr int narrowRow = 300;
 
 RestartChecklist checklistWith(QStringList downloads) {
     RestartChecklist checklist;
@@ -42,11 +50,14 @@ protected:
     QStringList calls;
     bool lastReopenChoice = true;
     bool updaterInstalled = true;
+    RestartRoute route;
 
     NotchActions actions() {
         NotchActions actions;
         actions.restart = [this](bool reopen) { calls.append(reopen ? "restart(reopen)" : "restart"); };
         actions.reopensWindows = [this] { return lastReopenChoice; };
+        actions.restartRoute = [this] { return route; };
+        actions.cancelRestart = [this] { calls.append("cancelRestart"); };
         actions.restartChecklist = [this] {
             reads.emplace_back();
             reads.back().start();
@@ -108,7 +119,7 @@ TEST_F(RowTest, ChoosingASnoozeOptionSnoozesAndReturnsToTheButtons) {
 TEST_F(RowTest, ASnoozeThatEndsWhileShownTurnsBackIntoSnooze) {
     auto row = makeRow({.snooze = Snooze{clock.now(), clock.now() + 3600, std::nullopt}});
     ASSERT_NE(row->button(Kind::snoozed), nullptr);
-    EXPECT_EQ(row->button(Kind::snoozed)->accessibleName(), QStringLiteral("Snoozed until 1\u202FPM"));
+    EXPECT_EQ(row->button(Kind::snoozed)->accessibleName(), QStringLiteral("Snoozed until 13:00"));
     press(*row, Kind::snoozed);
     EXPECT_EQ(calls, QStringList{"unsnooze"});
     scheduler.advance(3599);
@@ -134,6 +145,7 @@ TEST_F(RowTest, ANarrowRowShortensSoftwareUpdateAndRestartOnlyStandsBesideItWhen
 
 TEST_F(RowTest, RestartOpensTheConfirmationWithTheFirstChecklistAndTheBoxSetByWhy) {
     lastReopenChoice = false;
+    route = {RestartRoute::Reopening::honoured, true}; // a desktop with a restart dialog of its own
     auto row = makeRow({.restartIsProminent = true});
     press(*row, Kind::restart);
     EXPECT_EQ(row->mode(), Mode::actions); // the buttons stay while the read runs
@@ -153,15 +165,31 @@ TEST_F(RowTest, RestartOpensTheConfirmationWithTheFirstChecklistAndTheBoxSetByWh
 
     // About memory the box starts unticked whatever the last choice was, with its note.
     lastReopenChoice = true;
+    route = {};
     auto memory = makeRow({.isAboutMemory = true});
     press(*memory, Kind::restart);
     finishRead(1, checklistWith({}));
     EXPECT_FALSE(memory->reopenWindows());
     EXPECT_EQ(memory->confirmation()->shownNote(),
               QStringLiteral("Off because memory is the problem, so apps start fresh."));
+    // Without a dialog of the desktop's, the confirmation is the dialog: the button says what it does.
+    EXPECT_EQ(memory->button(Kind::confirmRestart)->spec().label, QStringLiteral("Restart now"));
     memory->confirmation()->reopenBox().click();
     EXPECT_EQ(memory->button(Kind::confirmRestart)->spec().label, QStringLiteral("Restart now"));
     EXPECT_EQ(memory->confirmation()->shownNote(), QString());
+}
+
+// Where the desktop cannot take the reopen-windows choice, the line under the box says so, ticked or not.
+TEST_F(RowTest, TheBoxSaysWhereTheDesktopIgnoresIt) {
+    route = {RestartRoute::Reopening::never, false};
+    auto row = makeRow({});
+    press(*row, Kind::restart);
+    finishRead(0, checklistWith({}));
+    EXPECT_TRUE(row->reopenWindows());
+    EXPECT_EQ(row->confirmation()->shownNote(), QStringLiteral("Windows don’t reopen after this restart."));
+    row->confirmation()->reopenBox().click();
+    EXPECT_EQ(row->confirmation()->shownNote(), QStringLiteral("Windows don’t reopen after this restart."));
+    EXPECT_EQ(row->button(Kind::confirmRestart)->spec().label, QStringLiteral("Restart now"));
 }
 
 TEST_F(RowTest, SnoozeOptionsOpenedBeforeTheFirstReadStayOpen) {
@@ -242,7 +270,8 @@ TEST_F(RowTest, AReadPastItsDeadlineOpensTheConfirmationWithoutRows) {
 TEST_F(RowTest, AFailedRestartKeepsRestartAndARefusedOneOffersOnlyBack) {
     auto row = makeRow({.restartProblem = SystemRestart::Failed{-600}, .update = UpdateOffer::instead("Debian 12.9")});
     EXPECT_EQ(row->shownMessage(), MessageLine::restartProblem);
-    EXPECT_TRUE(row->messageText().contains(QStringLiteral("(error -600)")));
+    EXPECT_TRUE(row->messageText().endsWith(QStringLiteral("Choose Restart from your desktop’s system menu instead.")));
+    EXPECT_FALSE(row->messageText().contains(QStringLiteral("600")));
     EXPECT_NE(row->button(Kind::restart), nullptr);
     EXPECT_FALSE(row->installInsteadLink()->isHidden());
 
@@ -295,6 +324,126 @@ TEST_F(RowTest, OnScreenTheConfirmationTakesKeyboardFocusAndLeavingTheScreenEnds
     EXPECT_EQ(reads.size(), 1U); // no refresh once off screen
     row->show();
     EXPECT_NE(row->button(Kind::restart), nullptr);
+}
+
+// The panel leaves the screen while the first read runs: neither the read nor its deadline opens the
+// confirmation unseen, nothing is read while hidden, and the next showing starts at the buttons.
+TEST_F(RowTest, AHiddenRowNeverOpensTheConfirmationNorReads) {
+    for (const bool readComesBack : {true, false}) {
+        SCOPED_TRACE(readComesBack ? "the read comes back" : "the deadline passes");
+        reads.clear();
+        auto row = makeRow({});
+        press(*row, Kind::restart);
+        row->hide();
+        if (readComesBack) {
+            finishRead(0, checklistWith({"Firefox"}));
+        }
+        scheduler.advance(NotchActionRow::checklistDeadline);
+        EXPECT_EQ(row->mode(), Mode::actions);
+        scheduler.advance(3600);
+        EXPECT_EQ(reads.size(), 1U);
+        row->show();
+        EXPECT_EQ(row->mode(), Mode::actions);
+        EXPECT_NE(row->button(Kind::restart), nullptr);
+        EXPECT_EQ(row->shownMessage(), std::nullopt);
+    }
+}
+
+// A second click while the surface takes the row away asks for nothing more.
+TEST_F(RowTest, RestartNowTakesOnePress) {
+    auto row = makeRow({});
+    press(*row, Kind::restart);
+    finishRead(0, checklistWith({}));
+    press(*row, Kind::confirmRestart);
+    press(*row, Kind::confirmRestart);
+    EXPECT_EQ(calls, QStringList{"restart(reopen)"});
+    // A new confirmation takes a press of its own.
+    press(*row, Kind::cancel);
+    press(*row, Kind::restart);
+    finishRead(1, checklistWith({}));
+    press(*row, Kind::confirmRestart);
+    EXPECT_EQ(calls, (QStringList{"restart(reopen)", "restart(reopen)"}));
+}
+
+TEST_F(RowTest, WhileARestartWaitsForAppsTheRowNamesThemAndOffersCancel) {
+    auto row = makeRow({});
+    row->setInputs({.restartWaiting = QStringList{QStringLiteral("Text Editor")}});
+    EXPECT_EQ(row->shownMessage(), MessageLine::restartWaiting);
+    EXPECT_EQ(row->messageText(), QStringLiteral("Waiting for Text Editor to close before restarting. If it asks "
+                                                 "about unsaved work, answer it there."));
+    ASSERT_EQ(row->buttons().size(), 1U);
+    EXPECT_EQ(row->buttons().front()->shownLabel(), QStringLiteral("Cancel Restart"));
+    press(*row, Kind::cancelWaiting);
+    EXPECT_EQ(calls, QStringList{"cancelRestart"});
+}
+
+// The rows may change under an open confirmation; its buttons stay where they are.
+TEST_F(RowTest, TheConfirmationsButtonsStayWhereTheyAre) {
+    auto row = makeRow({});
+    press(*row, Kind::restart);
+    RestartChecklist busy = checklistWith({"Firefox"});
+    busy.backup = RestartChecklist::Backup{std::nullopt};
+    finishRead(0, busy);
+    const auto restartTop = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // as the event loop would
+        row->resize(300, row->heightForWidth(300));
+        // Measured from the top of the row's content, where it stands once the row's height settled.
+        NotchButton* restart = row->button(Kind::confirmRestart);
+        return restart->mapTo(row->confirmation()->parentWidget(), QPoint(0, 0)).y();
+    };
+    const int top = restartTop();
+
+    // A download that ends takes its row away: its room stays.
+    scheduler.advance(NotchActionRow::refreshInterval);
+    finishRead(1, checklistWith({}));
+    EXPECT_EQ(row->confirmation()->shownLines().size(), checklistWith({}).rows(QLocale()).size());
+    EXPECT_EQ(restartTop(), top);
+
+    // One that starts while the pointer is on the buttons waits until the pointer leaves them.
+    auto* stack = row->findChild<ButtonStack*>();
+    ASSERT_NE(stack, nullptr);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(stack, &enter);
+    RestartChecklist busier = busy;
+    busier.downloads = {QStringLiteral("A Download Manager With A Long Name"),
+                        QStringLiteral("Another Download Manager With A Long Name"),
+                        QStringLiteral("A Third Download Manager With A Long Name")};
+    busier.openApps = {QStringLiteral("A long-named text editor"), QStringLiteral("A terminal with a long name"),
+                       QStringLiteral("Mail"), QStringLiteral("Music")};
+    scheduler.advance(NotchActionRow::refreshInterval);
+    finishRead(2, busier);
+    EXPECT_EQ(row->checklist(), busier);
+    EXPECT_EQ(restartTop(), top);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(stack, &leave);
+    EXPECT_EQ(row->confirmation()->shownLines().size(), busier.rows(QLocale()).size());
+    EXPECT_GT(restartTop(), top);
+}
+
+// In the 300-point row no label is cut: the widest gives way first, the snoozed button's text before the
+// app's name.
+TEST_F(RowTest, NoButtonLabelIsCutInTheNarrowRow) {
+    const Snooze tomorrow{clock.now(), clock.now() + 20 * 3600.0, std::nullopt};
+    for (const ActionRowInputs& inputs :
+         {ActionRowInputs{.stuckQuit = QuitTarget{QStringLiteral("Firefox"), 7}, .snooze = tomorrow},
+          ActionRowInputs{.appToQuit = QuitTarget{QStringLiteral("Firefox"), 7}, .snooze = tomorrow},
+          ActionRowInputs{.appToQuit = QuitTarget{QStringLiteral("Firefox"), 7},
+          .snooze = tomorrow,
+          .update = UpdateOffer::suggested("Debian 12.9")}}) {
+        auto row = makeRow(inputs, narrowRow);
+        QStringList shown;
+        for (NotchButton* button : row->buttons()) {
+            const double label =
+                QFontMetricsF(panelFont(NotchButton::fontSize, QFont::Medium)).horizontalAdvance(button->shownLabel());
+            EXPECT_LE(label, button->capsuleRect().width() - 2 * 6) << qPrintable(button->shownLabel());
+            shown << button->shownLabel();
+        }
+        // The snoozed button gave way first, and still says what it is.
+        NotchButton* snoozed = row->button(Kind::snoozed);
+        ASSERT_NE(snoozed, nullptr);
+        EXPECT_NE(snoozed->form(), 0U) << qPrintable(shown.join(u'|'));
+        EXPECT_TRUE(snoozed->accessibleName().startsWith(QStringLiteral("Snoozed until")));
+    }
 }
 
 TEST_F(RowTest, UnderReduceMotionButtonsDoNotShrinkWhenPressed) {

@@ -7,6 +7,9 @@ namespace tolvenmark {
 namespace {
 
 const QLocale english(QStringLiteral("en_US"));
+// No German or French translation is installed: English sentences with the region's numbers.
+const QLocale german(QStringLiteral("de_DE"));
+const QLocale french(QStringLiteral("fr_FR"));
 constexpr std::uint64_t gib = 1024ULL * 1024 * 1024;
 constexpr double day = 86400;
 
@@ -42,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"TimeAgoOfADay", pressureStripTimeAgo(48, english), QStringLiteral("24 hr ago")},
         TextCase{"TimeAgoHoursAndMinutes", pressureStripTimeAgo(3, english), QStringLiteral("1 hr, 30 min ago")},
         TextCase{"TimeAgoOfNoSlots", pressureStripTimeAgo(0, english), QStringLiteral("0 min ago")},
+        TextCase{"TimeAgoOfADayInGermany", pressureStripTimeAgo(48, german), QStringLiteral("24 hr ago")},
+        TextCase{"TimeAgoOfADayInFrance", pressureStripTimeAgo(48, french), QStringLiteral("24 hr ago")},
         TextCase{"StripNoWarningsBeforeAReading", pressureStripSummary(slotsWith(0, 0), std::nullopt, english),
                  QStringLiteral("Memory pressure, last 24 hours: no warnings")},
         TextCase{"StripWarningNowNormal", pressureStripSummary(slotsWith(4, 0), MemoryPressure::normal, english),
@@ -54,6 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("Memory pressure, last 24 hours: critical for 1 hour, now warning")},
         TextCase{"Swap", swapBarSummary(5 * gib + gib / 3, 4 * gib, english),
                  QStringLiteral("Swap used 5.33 GB. A restart helps above 4 GB.")},
+        TextCase{"SwapInGermany", swapBarSummary(5 * gib + gib / 3, 4 * gib, german),
+                 QStringLiteral("Swap used 5,33 GB. A restart helps above 4 GB.")},
+        TextCase{"UptimeInFrance", uptimeDashesSummary(47.5 * day, 7 * day, french),
+                 QStringLiteral("Running 47 days. A restart is suggested after 7 days.")},
         TextCase{"Uptime", uptimeDashesSummary(6.5 * day, 7 * day, english),
                  QStringLiteral("Running 6 days. A restart is suggested after 7 days.")},
         TextCase{"Awake", awakeBarSummary(45 * day, 50 * day, english),

@@ -98,10 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EvidenceCase{"KnownBugIsALink", inputs(knownBug), "<link>"},
                       EvidenceCase{"UpdateWaiting", inputs(update), "It installs when you restart."},
                       EvidenceCase{"LongUptime", inputs(uptime), "A restart usually helps after 7 days."},
-                      EvidenceCase{"CriticalPressureNamesTheSystem", inputs(critical),
-                                   "Debian GNU/Linux is out of memory to compress."},
+                      EvidenceCase{"CriticalPressureSaysProgramsStall", inputs(critical),
+                                   "Programs stall waiting for memory."},
                       EvidenceCase{"HighPressureWithUptimeAtTheThreshold", inputs(high, false, 7 * day),
-                                   "Debian GNU/Linux is compressing memory to keep up."},
+                                   "Debian GNU/Linux is freeing memory to keep up."},
                       EvidenceCase{"HighPressureOneSecondPastTheThreshold", inputs(high, false, 7 * day + 1),
                                    "Yellow after 7 days running. A restart usually helps."}),
     [](const auto& info) { return std::string(info.param.name); });

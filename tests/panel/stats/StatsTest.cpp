@@ -141,6 +141,16 @@ INSTANTIATE_TEST_SUITE_P(Stats, LastCheckedText,
                                            CheckedCase{"TwoDaysAndMore", 2 * day + 7000, "Checked 2 days ago"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// No German or French translation is installed, so the unit is as English as the sentence around it.
+TEST(LastCheckedText, TheUnitIsInTheSentencesLanguage) {
+    const Date reading{800000000};
+    for (const char* locale : {"de_DE", "fr_FR"}) {
+        EXPECT_EQ(LastChecked::text(reading, reading + 150, QLocale(QString::fromLatin1(locale))),
+                  QStringLiteral("Checked 2 min ago"))
+            << locale;
+    }
+}
+
 TEST(LastCheckedWidget, RedrawsOnTheWholeMinutesAfterTheReadingThroughSuspend) {
     Surface surface;
     FakeClock clock;

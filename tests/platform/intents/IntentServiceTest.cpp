@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tolvenmark {
 namespace {
@@ -75,6 +76,36 @@ TEST_F(IntentServiceTest, TheNamesComeFromTheApplicationIdAndTheObjectIsIntrospe
     EXPECT_THAT(out, HasSubstr("GetMacHealth(out a{sv} "));
     EXPECT_THAT(out, HasSubstr("CheckNow(out a{sv} "));
     EXPECT_THAT(out, HasSubstr("SnoozeReminders(in  s duration,\n                      out s "));
+}
+
+TEST_F(IntentServiceTest, OpeningTheAppAgainHandsOnTheLaunchersStartupId) {
+    std::vector<LaunchActivation> activations;
+    handlers.activate = [&activations](const LaunchActivation& activation) { activations.push_back(activation); };
+    startService();
+    struct Row {
+        const char* platformData;
+        std::optional<QString> startupId;
+    };
+    const Row rows[] = {
+        {"{'desktop-startup-id': <'launcher-7-1_TIME4242'>}", QStringLiteral("launcher-7-1_TIME4242")},
+        {"{}", std::nullopt},
+        {"{'desktop-startup-id': <''>}", std::nullopt},
+        {"{'desktop-startup-id': <42>}", std::nullopt},
+        {"{'activation-token': <'token'>}", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        activations.clear();
+        Gdbus caller(bus.address(), QStringLiteral("call"),
+                     {QStringLiteral("--dest"), IntentService::busName(), QStringLiteral("--object-path"),
+                      IntentService::objectPath(), QStringLiteral("--method"),
+                      QStringLiteral("org.freedesktop.Application.Activate"), QString::fromLatin1(row.platformData)});
+        ASSERT_TRUE(caller.wait());
+        ASSERT_TRUE(caller.succeeded()) << text(caller.errorOutput());
+        ASSERT_TRUE(waitUntil([&] { return !activations.empty(); })) << row.platformData;
+        EXPECT_EQ(activations.front().startupId, row.startupId) << row.platformData;
+        // What a second start sends reads back as it was.
+        EXPECT_EQ(launchActivation(platformData(activations.front())), activations.front()) << row.platformData;
+    }
 }
 
 TEST_F(IntentServiceTest, AHealthAnswerMayComeAfterTheCall) {

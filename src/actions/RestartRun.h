@@ -1,0 +1,59 @@
+#pragma once
+
+#include "actions/RestartEvent.h"
+
+#include <QObject>
+#include <QTimer>
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace tolvenmark {
+
+// One restart request of RestartEvent, stepped on the main thread from answer to answer: find the session
+// manager, or ask logind whether a reboot is allowed (and polkit, when it needs a password), ask the apps to
+// close and wait for them, then send. Deletes itself once it has told its end; its owner's end drops it
+// silently.
+class RestartRun : public QObject {
+    Q_OBJECT
+
+public:
+    RestartRun(RestartEvent event, bool reopenWindows, RestartReports reports);
+
+    void start();
+    // Ends the request as cancelled, unless it was sent already.
+    void cancel();
+
+private:
+    enum class Step { looking, authorizing, closing, sending, ended };
+
+    // One look at the windows, taken off the main thread.
+    struct WindowsSeen {
+        std::optional<std::string> error; // the windows could not be known
+        std::size_t windows = 0;
+        QStringList names;
+        bool operator==(const WindowsSeen&) const = default;
+    };
+
+    void managerFound(const std::optional<SessionManager>& manager);
+    void sendThroughManager(SessionManager manager);
+    void abilityKnown(const std::expected<RebootAbility, RebootRefusal>& ability);
+    void closeApps();
+    void readWindows(bool askToClose);
+    void windowsRead(bool askedToClose, const WindowsSeen& seen);
+    void giveUp();
+    void sendThroughLogind();
+    void sentOrRefused(const std::expected<void, RebootRefusal>& sent, bool opensDialog);
+    void end(RestartOutcome outcome);
+
+    RestartEvent m_event;
+    bool m_reopenWindows;
+    RestartReports m_reports;
+    Step m_step = Step::looking;
+    QTimer m_deadline;
+    QTimer m_nextLook;
+    bool m_reading = false;
+    QStringList m_stillOpen;
+};
+
+} // namespace tolvenmark

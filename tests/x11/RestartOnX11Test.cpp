@@ -1,0 +1,169 @@
+// A restart end to end on Xvfb with openbox: the real notch controller, the real restart through a mock logind on
+// a private system bus, the real window list, and an app that keeps its window open when asked to close it.
+#include "../notch/SurfaceHarness.h"
+#include "X11TestDesktop.h"
+#include "actions/RestartEvent.h"
+#include "fakes/FakeX11Client.h"
+#include "fakes/LiveApps.h"
+#include "fakes/PrivateBus.h"
+#include "fakes/WaitUntil.h"
+#include "fakes/XvfbDisplay.h"
+#include "notch/NotchPanel.h"
+#include "notch/NotchWindowController.h"
+#include "panel/actions/ConfirmationBlock.h"
+#include "panel/actions/NotchActionRow.h"
+#include "panel/actions/NotchButton.h"
+#include "panel/hover/HoverPanel.h"
+#include "platform/proc/RegularApps.h"
+#include "platform/x11/X11Session.h"
+#include "platform/x11/X11Windows.h"
+
+#include <QCursor>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::waitUntil;
+
+constexpr double grace = 3;
+
+class RestartOnX11 : public ::testing::Test, protected testing::SurfaceHarness {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
+        logind = bus.startLogind();
+        ASSERT_NE(logind, nullptr) << qPrintable(bus.error());
+        ASSERT_TRUE(editor.isRunning());
+
+        const auto session = std::make_shared<X11Session>(testing::testDesktop().name());
+        const AppControl apps(
+            {desktopApps, X11Windows({session, desktopApps, 5000ms}), X11WindowRequests(session, 5000ms)});
+        RestartEvent event{bus.connection(), bus.connection(), apps, [](bool) {}};
+        event.owner = &owner;
+        event.closeGraceSeconds = grace;
+        event.pollSeconds = 0.2;
+        restart = std::make_unique<SystemRestart>(
+            [event](bool reopen, RestartReports reports) { return event.start(reopen, std::move(reports)); },
+            [] { return true; }, [] { return restartRoute(std::nullopt); });
+
+        NotchWindowController::Dependencies d;
+        d.system = system();
+        d.system.now = {};
+        d.system.schedule = {};
+        d.system.cursor = {};
+        d.system.gateScheduling.reset();
+        d.system.environment.reset();
+        // The checklist's open apps as the app reads them: the owners of the desktop's client windows.
+        d.system.readChecklist = [apps = desktopApps, session] {
+            return QtConcurrent::run([apps, session] {
+                return RestartChecklist::read(
+                    [] { return AssertionsByProcess{}; }, [] { return std::optional<QVariantMap>(); },
+                    [&] { return openApps(apps, session); }, [](const QStringList&) { return QStringList(); },
+                    [](std::int32_t) { return std::optional<RestartChecklist::App>(); });
+            });
+        };
+        SurfaceServices s{*monitor,  tuning,    settings, *reminders, *restart,  quitter,
+                          spotlight, announcer, nullptr,  nullptr,    &switches, [this] { return frontWindows; },
+                          nullptr,   nullptr};
+        controller = std::make_unique<NotchWindowController>(s, commands(), std::move(d));
+    }
+
+    static std::vector<RestartChecklist::App> openApps(const RunningApps& apps, std::shared_ptr<X11Session> session) {
+        const auto windows = X11Windows({std::move(session), apps, 5000ms}).clients();
+        std::vector<WindowedProcess> processes;
+        for (const auto& window : windows.value_or(std::vector<X11Window>{})) {
+            if (window.pid && window.owner) {
+                processes.push_back({*window.pid, *window.owner, window.windowClass.value_or(std::string())});
+            }
+        }
+        std::vector<RestartChecklist::App> named;
+        for (const auto& app : appsWithWindows(apps, processes)) {
+            named.push_back({QString::fromStdString(app.name), std::nullopt});
+        }
+        return named;
+    }
+
+    QRect shapeOnScreen() const {
+        return controller->model().shapeFrame.toAlignedRect().translated(controller->panel().geometry().topLeft());
+    }
+
+    NotchButton* button(const QString& label) const {
+        for (NotchButton* found : controller->panel().findChildren<NotchButton*>()) {
+            if (found->isVisible() && found->shownLabel() == label) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // The action row of the hover panel that shows now.
+    NotchActionRow* row() const {
+        for (HoverPanel* panel : controller->panel().findChildren<HoverPanel*>()) {
+            if (panel->isVisible()) {
+                return &panel->actionRow();
+            }
+        }
+        return nullptr;
+    }
+
+    void clickOn(QWidget& widget) {
+        outside.movePointer(widget.mapToGlobal(widget.rect().center()));
+        outside.click();
+    }
+
+    testing::PrivateBus bus;
+    testing::DBusMock* logind = nullptr;
+    testing::TempDir apps;
+    RunningApps desktopApps = testing::liveApps(
+        apps, {{"org.example.StubbornEditor", "Stubborn Editor", testing::FakeX11Client::programPath()}});
+    testing::FakeX11Client editor{testing::testDesktop().name(), "StubbornEditor", true};
+    QObject owner;
+    std::unique_ptr<SystemRestart> restart;
+    testing::Outside outside;
+    std::unique_ptr<NotchWindowController> controller;
+};
+
+TEST_F(RestartOnX11, AnAppThatKeepsItsWindowIsListedWaitedForAndNamedAndNothingIsSent) {
+    outside.createBackdrop();
+    controller->start();
+    ASSERT_TRUE(waitUntil([&] { return controller->panel().isVisible() && !shapeOnScreen().isEmpty(); }));
+    QCursor::setPos(shapeOnScreen().center());
+    ASSERT_TRUE(waitUntil([&] { return button(QStringLiteral("Restart…")) != nullptr; }));
+    clickOn(*button(QStringLiteral("Restart…")));
+
+    // The checklist lists it.
+    ASSERT_TRUE(waitUntil([&] { return row() != nullptr && row()->mode() == ActionRowMode::confirmRestart; }));
+    EXPECT_TRUE(row()->confirmation()->shownLines().contains(
+        QStringLiteral("Stubborn Editor is open. If it has unsaved work, it will ask first.")))
+        << qPrintable(row()->confirmation()->shownLines().join(u'|'));
+
+    // The panel says it waits for it.
+    ASSERT_NE(button(QStringLiteral("Restart now")), nullptr);
+    clickOn(*button(QStringLiteral("Restart now")));
+    ASSERT_TRUE(waitUntil([&] { return restart->waitingFor() == QStringList{QStringLiteral("Stubborn Editor")}; }));
+    ASSERT_TRUE(waitUntil([&] { return row() != nullptr && row()->shownMessage() == MessageLine::restartWaiting; }));
+    EXPECT_EQ(row()->messageText(), QStringLiteral("Waiting for Stubborn Editor to close before restarting. If it "
+                                                   "asks about unsaved work, answer it there."));
+    EXPECT_NE(button(QStringLiteral("Cancel Restart")), nullptr);
+
+    // After the bound it names it, and logind was never asked.
+    ASSERT_TRUE(waitUntil([&] { return restart->problem().has_value(); },
+                          std::chrono::milliseconds(static_cast<int>(grace * 1000) + 10000)));
+    EXPECT_EQ(restart->problem(),
+              SystemRestart::Problem{SystemRestart::AppsStillOpen{{QStringLiteral("Stubborn Editor")}}});
+    ASSERT_TRUE(waitUntil([&] { return row() != nullptr && row()->shownMessage() == MessageLine::restartProblem; }));
+    EXPECT_TRUE(row()->messageText().startsWith(QStringLiteral("Stubborn Editor kept a window open")));
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+    const auto session = std::make_shared<X11Session>(testing::testDesktop().name());
+    const auto left = X11Windows({session, desktopApps, 5000ms}).clients();
+    ASSERT_TRUE(left.has_value());
+    EXPECT_TRUE(std::ranges::any_of(*left, [&](const X11Window& window) { return window.id == editor.window(); }));
+    controller->stop();
+}
+
+} // namespace
+} // namespace tolvenmark
