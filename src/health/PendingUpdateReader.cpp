@@ -94,11 +94,15 @@ std::optional<std::string> PendingUpdateReader::currentBuild() {
     return kernelRelease();
 }
 
-void PendingUpdateReader::openSoftwareUpdateSettings() {
-    openSoftwareUpdateSettings(UpdaterLauncher());
+bool PendingUpdateReader::openSoftwareUpdateSettings() {
+    return openSoftwareUpdateSettings(UpdaterLauncher());
 }
 
-void PendingUpdateReader::openSoftwareUpdateSettings(const UpdaterLauncher& launcher) {
+bool PendingUpdateReader::canOpenSoftwareUpdateSettings() {
+    return UpdaterLauncher().installed().has_value();
+}
+
+bool PendingUpdateReader::openSoftwareUpdateSettings(const UpdaterLauncher& launcher) {
     const UpdaterLaunch launch = launcher.openUpdates();
     switch (launch.outcome) {
     case UpdaterLaunch::Outcome::started:
@@ -112,6 +116,7 @@ void PendingUpdateReader::openSoftwareUpdateSettings(const UpdaterLauncher& laun
         qCWarning(logHealth, "Couldn't start %s", qUtf8Printable(launch.command.program));
         break;
     }
+    return launch.outcome == UpdaterLaunch::Outcome::started;
 }
 
 } // namespace tolvenmark

@@ -33,9 +33,11 @@ public:
     // The running kernel release ("6.1.0-30-amd64"); none when it cannot be read.
     static std::optional<std::string> currentBuild();
 
-    // Opens the desktop's updater on its updates page, detached from us; logs when there is none.
-    static void openSoftwareUpdateSettings();
-    static void openSoftwareUpdateSettings(const UpdaterLauncher& launcher);
+    // Opens the desktop's updater on its updates page, detached from us; false, logged, when none opened.
+    static bool openSoftwareUpdateSettings();
+    static bool openSoftwareUpdateSettings(const UpdaterLauncher& launcher);
+    // Whether a desktop updater is installed to open.
+    static bool canOpenSoftwareUpdateSettings();
 
     // The running system's name from os-release ("Debian GNU/Linux"), "Linux" without one.
     std::string systemName() const;

@@ -97,11 +97,14 @@ NotchActions surfaceActions(const SurfaceServices& services, const SurfaceComman
     };
     actions.forceQuit = [quitter](const QuitTarget& target) { quitter->forceQuit(target); };
     actions.openSoftwareUpdate = [hooks, reminders, open = system.openSoftwareUpdate] {
+        // Opening the updater counts as choosing the restart; an updater that did not open is no choice.
+        if (!open || !open()) {
+            return;
+        }
         run(hooks->putAway);
-        run(open);
-        // Opening the updater counts as choosing the restart.
         reminders->restartChosen();
     };
+    actions.canOpenSoftwareUpdate = system.hasSoftwareUpdater;
     actions.openWriteUp = [hooks, open = system.openUrl](const QUrl& url) {
         run(hooks->putAway);
         if (open) {
@@ -137,6 +140,7 @@ AppMenu::Actions surfaceMenuActions(const SurfaceServices& services, const Surfa
                 updater->controller().checkForUpdates();
             }
         });
+        actions.canCheckForUpdates = [updater] { return updater && updater->canCheckForUpdates(); };
         actions.waitingUpdate = [updater] { return updater ? updater->waitingVersion() : std::nullopt; };
     }
     return actions;

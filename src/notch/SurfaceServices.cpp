@@ -31,7 +31,10 @@ SurfaceSystem SurfaceSystem::completed(const AppSettings& settings) const {
         system.openUrl = openWithDesktop;
     }
     if (!system.openSoftwareUpdate) {
-        system.openSoftwareUpdate = [] { PendingUpdateReader::openSoftwareUpdateSettings(); };
+        system.openSoftwareUpdate = [] { return PendingUpdateReader::openSoftwareUpdateSettings(); };
+    }
+    if (!system.hasSoftwareUpdater) {
+        system.hasSoftwareUpdater = [] { return PendingUpdateReader::canOpenSoftwareUpdateSettings(); };
     }
     if (!system.readChecklist) {
         system.readChecklist = [] { return QtConcurrent::run([] { return RestartChecklist::read(); }); };

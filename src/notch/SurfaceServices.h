@@ -66,7 +66,8 @@ struct SurfaceSystem {
     std::function<Qt::KeyboardModifiers()> modifiers; // held now
     std::function<void(QMenu&, QPoint)> popUpMenu;    // a menu at a global point
     UrlOpener openUrl;
-    std::function<void()> openSoftwareUpdate;
+    std::function<bool()> openSoftwareUpdate;                 // false: no updater opened
+    std::function<bool()> hasSoftwareUpdater;                 // false: Software Update… is not offered
     std::function<QFuture<RestartChecklist>()> readChecklist; // off the main thread
     std::optional<PanelEnvironment> environment;              // the cards' clock, calendar and names
 

@@ -42,6 +42,7 @@ AppMenu::AppMenu(Actions actions) : m_actions(std::move(actions)) {
     m_items.push_back({AppMenuEntry::quitSeparator, {}, {}});
     //: App menu
     m_items.push_back({AppMenuEntry::quit, localized("AppMenu", "Quit Tolvenmark"), quitShortcut});
+    refresh();
 }
 
 const AppMenuItem* AppMenu::item(AppMenuEntry entry) const {
@@ -55,10 +56,14 @@ AppMenuItem* AppMenu::find(AppMenuEntry entry) {
 }
 
 void AppMenu::refresh() {
+    const bool canCheck = !m_actions.canCheckForUpdates || m_actions.canCheckForUpdates();
+    if (AppMenuItem* check = find(AppMenuEntry::checkForUpdates)) {
+        check->visible = canCheck;
+    }
     const std::optional<QString> waiting = m_actions.waitingUpdate ? m_actions.waitingUpdate() : std::nullopt;
     AppMenuItem* update = find(AppMenuEntry::update);
     if (update) {
-        update->visible = waiting.has_value();
+        update->visible = canCheck && waiting.has_value();
         //: App menu, shows the update found on its own; the argument is its version, like 1.0.1
         update->title = localized("AppMenu", "Update to %1…").arg(waiting.value_or(QString()));
     }

@@ -55,6 +55,8 @@ public:
         std::function<void()> sendFeedback = [] { openFeedbackMail(); };
         // Empty: the menu has no update items at all.
         std::function<void()> checkForUpdates;
+        // Whether a check can be carried out now (an updater to open); while it cannot, both update items hide.
+        std::function<bool()> canCheckForUpdates = [] { return true; };
         // The version of an update that waits to be installed.
         std::function<std::optional<QString>()> waitingUpdate = [] { return std::optional<QString>(); };
         std::function<void()> quit = [] { QCoreApplication::quit(); };
@@ -67,7 +69,7 @@ public:
     const AppMenuItem* item(AppMenuEntry entry) const;
 
     // Before each display: shows the update item with the waiting version, or hides it and its separator so
-    // that the menu never begins with a separator.
+    // that the menu never begins with a separator; hides both update items while no check can be carried out.
     void refresh();
 
     // Runs the item's action. Both update items ask for a check; without checkForUpdates nothing happens.

@@ -36,6 +36,8 @@ public:
 
     // Whether updates can be looked for on a schedule at all, so the views can hide the daily toggle.
     bool isAvailable() const { return m_engine->hasFeed(); }
+    // Whether the app menus offer a check: the engine can carry one out now.
+    bool canCheckForUpdates() const { return m_engine->canCheckNow(); }
     // Whom a check asks, named in the settings window.
     QString feedHost() const { return m_engine->feedHost(); }
 

@@ -1,10 +1,9 @@
 #include "services/AppVersion.h"
 
+#include "BuildNumber.h"
+
 #ifndef TOLVENMARK_VERSION
 #define TOLVENMARK_VERSION ""
-#endif
-#ifndef TOLVENMARK_BUILD
-#define TOLVENMARK_BUILD ""
 #endif
 
 namespace tolvenmark {

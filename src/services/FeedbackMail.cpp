@@ -3,10 +3,14 @@
 #include "health/PendingUpdateReader.h"
 #include "platform/desktop/HardwareModel.h"
 #include "platform/kernel/OsRelease.h"
+#include "services/FeedbackAddressBox.h"
+#include "support/Log.h"
 #include "support/Text.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tolvenmark {
 
@@ -41,13 +45,26 @@ QByteArray feedbackMailLink(const FeedbackFacts& facts, const QString& subject) 
            "&body=" + QUrl::toPercentEncoding(feedbackBody(facts));
 }
 
-void openFeedbackMail(const UrlOpener& open) {
-    //: Feedback mail subject
-    const QString subject = localized("FeedbackMail", "Tolvenmark feedback");
-    const QUrl url = QUrl::fromEncoded(feedbackMailLink(FeedbackFacts::current(), subject), QUrl::StrictMode);
-    if (url.isValid()) {
-        open(url);
+void openFeedbackMail(FeedbackDesk desk) {
+    if (!desk.showAddress) {
+        desk.showAddress = showFeedbackAddress;
     }
+    // The mail's link when a mail program can take it; the files behind both are read off the main thread.
+    const auto mail = [hasMailProgram = desk.hasMailProgram]() -> std::optional<QUrl> {
+        if (!hasMailProgram()) {
+            return std::nullopt;
+        }
+        //: Feedback mail subject
+        const QString subject = localized("FeedbackMail", "Tolvenmark feedback");
+        const QUrl url = QUrl::fromEncoded(feedbackMailLink(FeedbackFacts::current(), subject), QUrl::StrictMode);
+        return url.isValid() ? std::optional(url) : std::nullopt;
+    };
+    QtConcurrent::run(mail).then(QCoreApplication::instance(), [desk](const std::optional<QUrl>& url) {
+        if (!url || !desk.open(*url)) {
+            qCInfo(logApp, "No mail program takes the feedback mail; showing its address");
+            desk.showAddress();
+        }
+    });
 }
 
 } // namespace tolvenmark

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tolvenmark {
@@ -31,7 +32,19 @@ QString feedbackBody(const FeedbackFacts& facts);
 // full (anything but letters, digits and -._~), so that &, #, + and % stay inside their value.
 QByteArray feedbackMailLink(const FeedbackFacts& facts, const QString& subject);
 
-// Opens a new mail to support in the user's mail application. Nothing happens when none takes it.
-void openFeedbackMail(const UrlOpener& open = openWithDesktop);
+// What sending feedback asks of the desktop; tests pass their own.
+struct FeedbackDesk {
+    UrlOpener open = openWithDesktop;
+    // Whether an installed application takes mailto links; run off the main thread.
+    std::function<bool()> hasMailProgram = [] { return installedAppTakesLinksOf("mailto"); };
+    // Tells the user where to write instead.
+    std::function<void()> showAddress;
+};
+
+// Opens a new mail to support in the user's mail application. Without a mail program, or when the desktop
+// takes no mail, it shows the address to write to instead (the desk's showAddress, else
+// showFeedbackAddress). Returns at once: whether there is a mail program is found out off the main thread.
+// Main thread only.
+void openFeedbackMail(FeedbackDesk desk = {});
 
 } // namespace tolvenmark

@@ -2,14 +2,14 @@
 
 #include "support/AppId.h"
 #include "support/Log.h"
-#include "support/Observable.h"
+#include "support/Text.h"
 
 #include <memory>
 
 namespace tolvenmark {
 
 LaunchAtLogin::Service LaunchAtLogin::Service::xdgAutostart() {
-    return xdgAutostart(XdgAutostart(appId, "Tolvenmark"));
+    return xdgAutostart(XdgAutostart(appId, "Tolvenmark", appComment));
 }
 
 LaunchAtLogin::Service LaunchAtLogin::Service::xdgAutostart(XdgAutostart entry) {
@@ -25,11 +25,24 @@ LaunchAtLogin::Service LaunchAtLogin::Service::xdgAutostart(XdgAutostart entry) 
         [autostart, described] { return described(autostart->registerEntry()); },
         [autostart, described] { return described(autostart->unregisterEntry()); },
         [autostart] { autostart->openFolder(); },
+        [autostart]() -> std::optional<QString> {
+            const auto refused = autostart->refusal();
+            if (!refused || refused->kind != AutostartError::Kind::executableNotLaunchable) {
+                return std::nullopt;
+            }
+            //: Settings, under Open at login when Tolvenmark runs from a folder whose path holds a %
+            return localized("LaunchAtLogin", "The desktop can’t start a program whose path holds “%”: move "
+                                              "Tolvenmark to another folder to open it at login.");
+        },
     };
 }
 
 LaunchAtLogin::LaunchAtLogin(Service service, QObject* parent)
-    : QObject(parent), m_service(std::move(service)), m_status(m_service.status()) {}
+    : QObject(parent), m_service(std::move(service)), m_status(m_service.status()), m_refusal(readRefusal()) {}
+
+std::optional<QString> LaunchAtLogin::readRefusal() const {
+    return m_service.refusal ? m_service.refusal() : std::nullopt;
+}
 
 void LaunchAtLogin::setEnabled(bool on) {
     const auto result = on ? m_service.registerItem() : m_service.unregisterItem();
@@ -42,7 +55,14 @@ void LaunchAtLogin::setEnabled(bool on) {
 }
 
 void LaunchAtLogin::refresh() {
-    assignIfChanged(m_status, m_service.status(), this, &LaunchAtLogin::statusChanged);
+    LoginItemStatus status = m_service.status();
+    std::optional<QString> refusal = readRefusal();
+    if (status == m_status && refusal == m_refusal) {
+        return;
+    }
+    m_status = status;
+    m_refusal = std::move(refusal);
+    Q_EMIT statusChanged();
 }
 
 void LaunchAtLogin::openLoginItems() {

@@ -61,7 +61,13 @@ void GeneralSettings::buildLogin() {
     m_openAutostart = new QPushButton(localized("GeneralSettings", "Open Autostart Folder…"));
     layout->addWidget(m_openAutostart);
     connect(m_openAutostart, &QPushButton::clicked, this, [this] { m_launchAtLogin.openLoginItems(); });
-    section->setFooter(m_approvalFooter);
+    m_loginRefusal = makeNote({});
+    m_loginFooter = new QWidget;
+    auto* footer = new QVBoxLayout(m_loginFooter);
+    footer->setContentsMargins(0, 0, 0, 0);
+    footer->addWidget(m_approvalFooter);
+    footer->addWidget(m_loginRefusal);
+    section->setFooter(m_loginFooter);
 
     showLoginStatus();
     connect(&m_launchAtLogin, &LaunchAtLogin::statusChanged, this, &GeneralSettings::showLoginStatus);
@@ -69,9 +75,14 @@ void GeneralSettings::buildLogin() {
 
 void GeneralSettings::showLoginStatus() {
     const bool waitsForApproval = m_launchAtLogin.status() == LoginItemStatus::requiresApproval;
+    const std::optional<QString>& refusal = m_launchAtLogin.refusal();
     m_loginToggle->setChecked(m_launchAtLogin.isEnabled());
-    m_loginToggle->setEnabled(!waitsForApproval);
+    // A refused copy can still be switched off: an entry it wrote before may be in force.
+    m_loginToggle->setEnabled(!waitsForApproval && (!refusal || m_launchAtLogin.isEnabled()));
     m_approvalFooter->setVisible(waitsForApproval);
+    m_loginRefusal->setText(refusal.value_or(QString()));
+    m_loginRefusal->setVisible(refusal.has_value());
+    m_loginFooter->setVisible(waitsForApproval || refusal);
 }
 
 void GeneralSettings::buildUpdates() {

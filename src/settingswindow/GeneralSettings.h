@@ -39,6 +39,8 @@ public:
     // The approval note with its button, shown only while the login item waits for approval.
     QWidget& approvalFooter() const { return *m_approvalFooter; }
     QPushButton& openAutostartButton() const { return *m_openAutostart; }
+    // Why this copy cannot open at login, shown only then.
+    QLabel& loginRefusal() const { return *m_loginRefusal; }
     FormSection& updateSection() const { return *m_updateSection; }
     QCheckBox& updateToggle() const { return *m_updateToggle; }
     PictureTiles& appearanceTiles() const { return *m_appearanceTiles; }
@@ -68,6 +70,8 @@ private:
     QCheckBox* m_loginToggle = nullptr;
     QWidget* m_approvalFooter = nullptr;
     QPushButton* m_openAutostart = nullptr;
+    QLabel* m_loginRefusal = nullptr;
+    QWidget* m_loginFooter = nullptr;
     FormSection* m_updateSection = nullptr;
     QCheckBox* m_updateToggle = nullptr;
     PictureTiles* m_appearanceTiles = nullptr;

@@ -6,4 +6,7 @@ namespace tolvenmark {
 // the restart checklist recognises it among running apps.
 inline constexpr char appId[] = "org.tolvenmark.Tolvenmark";
 
+// What the application does, in a line: the Comment of its desktop entries (the installed one says the same).
+inline constexpr char appComment[] = "Tells you when a restart or quitting one app would help";
+
 } // namespace tolvenmark

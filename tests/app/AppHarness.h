@@ -112,7 +112,8 @@ protected:
         s.modifiers = [] { return Qt::KeyboardModifiers(); };
         s.popUpMenu = [](QMenu&, QPoint) {};
         s.openUrl = [](const QUrl&) { return true; };
-        s.openSoftwareUpdate = [] {};
+        s.openSoftwareUpdate = [] { return true; };
+        s.hasSoftwareUpdater = [] { return true; };
         s.readChecklist = [] { return QtFuture::makeReadyFuture(RestartChecklist{}); };
         s.environment = fixedEnvironment(clock, scheduler);
         return s;

@@ -12,6 +12,7 @@ struct FakeLoginItem {
     LoginItemStatus status = LoginItemStatus::notRegistered;
     LoginItemStatus statusAfterChange = LoginItemStatus::notRegistered;
     std::optional<QString> failure;
+    std::optional<QString> refusal;
     int registers = 0;
     int unregisters = 0;
     int opens = 0;
@@ -26,7 +27,7 @@ struct FakeLoginItem {
             return {};
         };
         return {[this] { return status; }, [this, change] { return change(registers); },
-                [this, change] { return change(unregisters); }, [this] { ++opens; }};
+                [this, change] { return change(unregisters); }, [this] { ++opens; }, [this] { return refusal; }};
     }
 };
 

@@ -4,8 +4,8 @@
 
 namespace tolvenmark::testing {
 
-// An update engine whose stored flag and feed the test sets, counting the writes, starts and checks; the
-// test plays its callbacks through `delegate`.
+// An update engine whose stored flag, feed and ability to check the test sets, counting the writes, starts and checks;
+// the test plays its callbacks through `delegate`.
 class FakeUpdateEngine : public UpdateEngine {
 public:
     explicit FakeUpdateEngine(bool flag, bool feed = true, QString host = {})
@@ -21,10 +21,12 @@ public:
     QString feedHost() const override { return host; }
     void start() override { ++starts; }
     void checkForUpdates() override { ++checks; }
+    bool canCheckNow() const override { return canCheck; }
 
     bool flag;
     bool feed;
     QString host;
+    bool canCheck = true;
     int writes = 0;
     int starts = 0;
     int checks = 0;

@@ -239,6 +239,7 @@ struct LaunchCase {
     bool starts;
     UpdaterCommand expectedStart; // empty program: nothing started
     const char* expectedLog;
+    bool opens;
 };
 
 class PendingUpdateReaderOpensUpdates : public ::testing::TestWithParam<LaunchCase> {};
@@ -258,8 +259,9 @@ TEST_P(PendingUpdateReaderOpensUpdates, StartsTheFirstInstalledUpdater) {
             return c.starts;
         });
     const LogCapture log;
-    PendingUpdateReader::openSoftwareUpdateSettings(launcher);
+    const bool opened = PendingUpdateReader::openSoftwareUpdateSettings(launcher);
     EXPECT_EQ(started, c.expectedStart);
+    EXPECT_EQ(opened, c.opens);
     ASSERT_EQ(log.messages().size(), 1u);
     EXPECT_EQ(log.messages().front().text.toStdString(), c.expectedLog);
 }
@@ -271,28 +273,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {QStringLiteral("update-manager"), QStringLiteral("gnome-software")},
                    true,
                    {QStringLiteral("/usr/bin/gnome-software"), {QStringLiteral("--mode=updates")}},
-                   "Opened gnome-software for updates"},
+                   "Opened gnome-software for updates",
+                   true},
         LaunchCase{"DiscoverWithoutGnomeSoftware",
                    {QStringLiteral("plasma-discover"), QStringLiteral("update-manager")},
                    true,
                    {QStringLiteral("/usr/bin/plasma-discover"), {QStringLiteral("--mode"), QStringLiteral("update")}},
-                   "Opened plasma-discover for updates"},
+                   "Opened plasma-discover for updates",
+                   true},
         LaunchCase{"UpdateManagerLast",
                    {QStringLiteral("update-manager")},
                    true,
                    {QStringLiteral("/usr/bin/update-manager"), {}},
-                   "Opened update-manager for updates"},
+                   "Opened update-manager for updates",
+                   true},
         LaunchCase{"NoneInstalled",
                    {},
                    true,
                    {},
                    "No software updater to open: none of gnome-software, plasma-discover or update-manager is "
-                   "installed"},
+                   "installed",
+                   false},
         LaunchCase{"StartFails",
                    {QStringLiteral("update-manager")},
                    false,
                    {QStringLiteral("/usr/bin/update-manager"), {}},
-                   "Couldn't start update-manager"}),
+                   "Couldn't start update-manager",
+                   false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,14 +1,18 @@
 #include "notch/NotchWindowController.h"
 
 #include "SurfaceHarness.h"
+#include "fakes/FakeUpdateEngine.h"
 #include "fakes/LogCapture.h"
 #include "fakes/WaitUntil.h"
 #include "notch/NotchPanel.h"
 #include "notch/NotchView.h"
 #include "notch/ReminderCard.h"
+#include "notch/SurfaceActions.h"
 #include "panel/actions/NotchActionRow.h"
 #include "panel/hover/HoverPanel.h"
+#include "panel/kit/TextLink.h"
 #include "services/AppMenuAdapter.h"
+#include "services/AppUpdater.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -450,6 +454,43 @@ TEST_F(NotchControllerTest, TheUpdaterCountsAsChoosingTheRestart) {
 
     controller->actions().openWriteUp(QUrl(QStringLiteral("https://example.org/defect")));
     EXPECT_THAT(openedUrls, ElementsAre(QUrl(QStringLiteral("https://example.org/defect"))));
+}
+
+// Without a software updater there is nothing to open: no Software Update… in a reminder, and nothing counts as a
+// restart the user chose.
+TEST_F(NotchControllerTest, WithoutAnUpdaterNoUpdateIsOfferedAndNothingIsRecorded) {
+    updaterInstalled = false;
+    controller->start();
+    Reminder reminder = testing::sampleSwapReminder();
+    reminder.update = UpdateOffer::suggested(QStringLiteral("Debian 12.9"));
+    controller->showReminder(reminder);
+    const auto rows = panel().findChildren<NotchActionRow*>();
+    ASSERT_FALSE(rows.empty());
+    for (const NotchActionRow* row : rows) {
+        EXPECT_EQ(row->button(RowButton::Kind::softwareUpdate), nullptr);
+        EXPECT_TRUE(row->installInsteadLink()->isHidden());
+    }
+
+    controller->actions().openSoftwareUpdate();
+    EXPECT_EQ(updatesOpened, 0);
+    EXPECT_EQ(restartsChosen, 0);
+    EXPECT_TRUE(controller->reminder().current());
+}
+
+TEST(SurfaceMenu, OffersTheUpdateCheckOnlyWhenTheUpdaterCanCarryItOut) {
+    testing::SurfaceHarness harness;
+    auto made = std::make_unique<testing::FakeUpdateEngine>(true);
+    testing::FakeUpdateEngine& engine = *made;
+    AppUpdater updater(std::move(made));
+    SurfaceServices services = harness.services();
+    services.updater = &updater;
+    AppMenu menu(surfaceMenuActions(services, harness.commands()));
+    ASSERT_NE(menu.item(AppMenuEntry::checkForUpdates), nullptr);
+    EXPECT_TRUE(menu.item(AppMenuEntry::checkForUpdates)->visible);
+
+    engine.canCheck = false;
+    menu.refresh();
+    EXPECT_FALSE(menu.item(AppMenuEntry::checkForUpdates)->visible);
 }
 
 TEST_F(NotchControllerTest, TheHelloComesOnlyWhenTheNotchMayInterrupt) {

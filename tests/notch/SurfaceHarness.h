@@ -96,7 +96,11 @@ public:
             openedUrls.push_back(url);
             return true;
         };
-        s.openSoftwareUpdate = [this] { ++updatesOpened; };
+        s.openSoftwareUpdate = [this] {
+            updatesOpened += updaterInstalled ? 1 : 0;
+            return updaterInstalled;
+        };
+        s.hasSoftwareUpdater = [this] { return updaterInstalled; };
         s.readChecklist = [] { return QtFuture::makeReadyFuture(RestartChecklist{}); };
         PanelEnvironment environment;
         environment.now = clock.clock();
@@ -161,6 +165,7 @@ public:
     QMenu* menuOpen = nullptr;
     std::function<void()> whileMenuOpen;
     std::vector<QUrl> openedUrls;
+    bool updaterInstalled = true;
     int updatesOpened = 0;
     int settingsOpened = 0;
     int historyOpened = 0;

@@ -208,6 +208,23 @@ TOLVENMARK_SCENE(row_modes) {
                       }});
 }
 
+// No software updater installed: a suggested update and an install-instead offer show neither Software Update…
+// nor the link.
+TOLVENMARK_SCENE(row_without_updater) {
+    const auto withoutUpdater = [](ActionRowInputs inputs) {
+        return [inputs](Surface& surface) {
+            NotchActions actions = sceneActions();
+            actions.canOpenSoftwareUpdate = [] { return false; };
+            return new NotchActionRow(surface, inputs, std::move(actions), sceneEnvironment());
+        };
+    };
+    return rows(kit, {withoutUpdater({.stuckQuit = QuitTarget{QStringLiteral("Firefox"), 4242},
+                                      .update = UpdateOffer::suggested(QStringLiteral("Debian 12.9")),
+                                      .restartsBesideUpdate = true}),
+                      withoutUpdater({.appToQuit = QuitTarget{QStringLiteral("Firefox"), 4242},
+                                      .update = UpdateOffer::instead(QStringLiteral("Debian 12.9"))})});
+}
+
 // The 300-point row where the buttons do not fit at their own widths: the widest labels give way.
 TOLVENMARK_SCENE(row_narrow) {
     Snooze tomorrow{sceneNow() - 600, sceneNow() + 13.5 * 3600, std::nullopt};

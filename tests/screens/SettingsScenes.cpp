@@ -1,4 +1,4 @@
-// Scenes of the settings window: the General tab as usual and with the login item awaiting approval, the
+// Scenes of the settings window: the General tab as usual, with the login item awaiting approval and refused, the
 // Reminders tab with the schedule on and with the ignored apps greyed out, the History tab empty and full.
 #include "Scene.h"
 #include "fakes/FakeLoginItem.h"
@@ -116,6 +116,15 @@ TOLVENMARK_SCENE(settings_general_no_tray) {
     auto& world = kit.make<SettingsWorld>(LoginItemStatus::enabled);
     world.settings.setAppearance(AppearanceMode::menuBar);
     world.pillStandsIn.setOn(true);
+    return {world.view(SettingsTab::general), {}};
+}
+
+// A copy in a folder whose path holds "%": the toggle stays off with the reason under it.
+TOLVENMARK_SCENE(settings_general_refused) {
+    auto& world = kit.make<SettingsWorld>(LoginItemStatus::notRegistered);
+    world.item.refusal = QStringLiteral("The desktop can’t start a program whose path holds “%”: move Tolvenmark to "
+                                        "another folder to open it at login.");
+    world.login.refresh();
     return {world.view(SettingsTab::general), {}};
 }
 

@@ -5,8 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -111,6 +115,26 @@ TEST(AppMenu, WithoutUpdateChecksThereAreNoUpdateItems) {
     EXPECT_TRUE(owner.calls.empty());
 }
 
+// Without a software updater installed, a check could not be carried out: neither update item is offered until
+// one is.
+TEST(AppMenu, WithoutAnUpdaterNeitherUpdateItemShows) {
+    Owner owner;
+    bool canCheck = false;
+    AppMenu::Actions actions = owner.actions(true);
+    actions.canCheckForUpdates = [&canCheck] { return canCheck; };
+    owner.waiting = QStringLiteral("1.0.1");
+    AppMenu menu(std::move(actions));
+    QStringList withoutCheck = fromSettingsDown;
+    withoutCheck.removeAll(QStringLiteral("Check for Updates…"));
+    EXPECT_EQ(shown(menu), withoutCheck);
+    menu.refresh();
+    EXPECT_EQ(shown(menu), withoutCheck);
+
+    canCheck = true;
+    menu.refresh();
+    EXPECT_EQ(shown(menu), QStringList({QStringLiteral("Update to 1.0.1…"), QStringLiteral("-")}) + fromSettingsDown);
+}
+
 TEST(AppMenu, EachItemCallsItsOwnAction) {
     const std::pair<E, const char*> rows[] = {
         {E::settings, "settings"}, {E::checkNow, "checkNow"}, {E::history, "history"}, {E::welcome, "welcome"},
@@ -163,9 +187,12 @@ TEST(AboutBox, ShowsTheNameAndVersionOnce) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front()->windowTitle(), QStringLiteral("About Tolvenmark"));
     EXPECT_EQ(boxes.front()->text(), QStringLiteral("Tolvenmark"));
-    EXPECT_EQ(
-        boxes.front()->informativeText(),
-        QStringLiteral("Version %1 (%2)").arg(AppVersion::current().versionText(), AppVersion::current().buildText()));
+    EXPECT_EQ(boxes.front()->informativeText(), aboutVersionText(AppVersion::current()));
+    EXPECT_FALSE(boxes.front()->informativeText().contains(QLatin1Char('?')));
+    // Wide enough for the title beside a title bar's icon and buttons: before, a window manager cut it to
+    // "Ab… ark".
+    EXPECT_GE(boxes.front()->width(),
+              QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("About Tolvenmark")) + 120);
     boxes.front()->close();
     EXPECT_TRUE(testing::waitUntil([&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -175,6 +202,42 @@ TEST(AboutBox, ShowsTheNameAndVersionOnce) {
         }
         return true;
     }));
+}
+
+TEST(AboutBox, ShowsTheBuildOnlyWhenItIsKnown) {
+    const std::pair<AppVersion, QString> rows[] = {
+        {{QStringLiteral("1.2"), QStringLiteral("45")}, QStringLiteral("Version 1.2 (45)")},
+        {{QStringLiteral("0.1.0"), QStringLiteral("6ca3a91e0b2c")}, QStringLiteral("Version 0.1.0 (6ca3a91e0b2c)")},
+        {{QStringLiteral("0.1.0"), std::nullopt}, QStringLiteral("Version 0.1.0")},
+        {{std::nullopt, std::nullopt}, QString()},
+    };
+    for (const auto& [version, text] : rows) {
+        EXPECT_EQ(aboutVersionText(version), text);
+    }
+}
+
+// Built from a git checkout, the build is the commit it was built from; built from anything else, there is none.
+TEST(AppVersion, TheBuildIsTheCommitBuiltFrom) {
+    const QString source = QStringLiteral(QT_TESTCASE_SOURCEDIR "/..");
+    QProcess git;
+    git.start(QStringLiteral("git"),
+              {QStringLiteral("-C"), source, QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")});
+    ASSERT_TRUE(git.waitForFinished(30000));
+    const bool checkout =
+        git.exitCode() == 0 && QFileInfo(QString::fromUtf8(git.readAll().trimmed())).canonicalFilePath() ==
+                                   QFileInfo(source).canonicalFilePath();
+    const std::optional<QString> build = AppVersion::current().build;
+    if (!checkout) {
+        EXPECT_EQ(build, std::nullopt);
+        return;
+    }
+    ASSERT_TRUE(build.has_value());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{12}$")).match(*build).hasMatch()) << qPrintable(*build);
+    // A commit of this checkout (a later commit may have come since the build).
+    git.start(QStringLiteral("git"), {QStringLiteral("-C"), source, QStringLiteral("cat-file"), QStringLiteral("-e"),
+                                      *build + QStringLiteral("^{commit}")});
+    ASSERT_TRUE(git.waitForFinished(30000));
+    EXPECT_EQ(git.exitCode(), 0);
 }
 
 } // namespace

@@ -1,5 +1,13 @@
 #include "services/FeedbackMail.h"
 
+#include "fakes/WaitUntil.h"
+#include "platform/desktop/DesktopEntryIndex.h"
+#include "services/FeedbackAddressBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QMessageBox>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -69,18 +77,96 @@ TEST(FeedbackMail, EveryValueDecodesBackExactly) {
     EXPECT_EQ(url.toEncoded(), link);
 }
 
-TEST(FeedbackMail, OpensOneMailToSupportAboutThisMachine) {
+// What openFeedbackMail did on a desk the test sets up: the mails opened and the times the address was shown.
+struct Desk {
+    bool hasMailProgram = true;
+    bool opens = true;
     std::vector<QUrl> opened;
-    openFeedbackMail([&](const QUrl& url) {
-        opened.push_back(url);
-        return true;
-    });
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened.front().scheme(), QStringLiteral("mailto"));
-    EXPECT_EQ(opened.front().path(), QStringLiteral("feedback@tolvenmark.org"));
-    const auto values = queryValues(opened.front().toEncoded());
+    int addressShown = 0;
+
+    FeedbackDesk desk() {
+        return FeedbackDesk{[this](const QUrl& url) {
+                                opened.push_back(url);
+                                return opens;
+                            },
+                            [this] { return hasMailProgram; }, [this] { ++addressShown; }};
+    }
+};
+
+TEST(FeedbackMail, OpensOneMailToSupportAboutThisMachine) {
+    Desk desk;
+    openFeedbackMail(desk.desk());
+    ASSERT_TRUE(testing::waitUntil([&] { return !desk.opened.empty(); }));
+    ASSERT_EQ(desk.opened.size(), 1u);
+    EXPECT_EQ(desk.opened.front().scheme(), QStringLiteral("mailto"));
+    EXPECT_EQ(desk.opened.front().path(), QStringLiteral("feedback@tolvenmark.org"));
+    const auto values = queryValues(desk.opened.front().toEncoded());
     EXPECT_EQ(values.at(QStringLiteral("subject")), QStringLiteral("Tolvenmark feedback"));
     EXPECT_EQ(values.at(QStringLiteral("body")), feedbackBody(FeedbackFacts::current()));
+    EXPECT_EQ(desk.addressShown, 0);
+}
+
+// Without a mail program xdg-open still reports success and the mail goes nowhere: the address shows instead.
+TEST(FeedbackMail, WithoutAMailProgramTheAddressShowsInstead) {
+    struct Row {
+        const char* name;
+        bool hasMailProgram;
+        bool opens;
+        std::size_t opened;
+    };
+    const Row rows[] = {{"no mail program", false, true, 0}, {"the desktop takes no mail", true, false, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Desk desk;
+        desk.hasMailProgram = row.hasMailProgram;
+        desk.opens = row.opens;
+        openFeedbackMail(desk.desk());
+        ASSERT_TRUE(testing::waitUntil([&] { return desk.addressShown == 1; }));
+        EXPECT_EQ(desk.opened.size(), row.opened);
+    }
+}
+
+TEST(FeedbackMail, AMailProgramIsAnAppThatTakesMailtoLinks) {
+    const auto entry = [](std::string id, std::vector<std::string> types) {
+        DesktopEntry made;
+        made.id = std::move(id);
+        made.name = made.id;
+        made.mimeTypes = std::move(types);
+        return made;
+    };
+    const DesktopEntry browser = entry("firefox-esr", {"text/html", "x-scheme-handler/http", "x-scheme-handler/https"});
+    const DesktopEntry mail = entry("thunderbird", {"message/rfc822", "x-scheme-handler/mailto"});
+    EXPECT_FALSE(takesLinksOf(DesktopEntries({}, 1), "mailto"));
+    EXPECT_FALSE(takesLinksOf(DesktopEntries({browser}, 1), "mailto"));
+    EXPECT_TRUE(takesLinksOf(DesktopEntries({browser, mail}, 1), "mailto"));
+    EXPECT_TRUE(takesLinksOf(DesktopEntries({browser}, 1), "https"));
+}
+
+TEST(FeedbackAddressBox, SaysWhereToWriteInOneLineAndCopiesTheAddress) {
+    showFeedbackAddress();
+    showFeedbackAddress();
+    std::vector<QMessageBox*> boxes;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            boxes.push_back(box);
+        }
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    QMessageBox& box = *boxes.front();
+    EXPECT_EQ(box.text(),
+              QStringLiteral("No mail program is set up: write to feedback@tolvenmark.org from any mail account."));
+    EXPECT_FALSE(box.text().contains(QLatin1Char('\n')));
+    QAbstractButton* copy = nullptr;
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == QStringLiteral("Copy Address")) {
+            copy = button;
+        }
+    }
+    ASSERT_NE(copy, nullptr);
+    QGuiApplication::clipboard()->clear();
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("feedback@tolvenmark.org"));
+    box.close();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "fakes/LogCapture.h"
 #include "fakes/TempDir.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -110,9 +111,9 @@ TEST(LaunchAtLogin, AnAutostartFolderThatIsAFileFailsAndReadsAsNotRegistered) {
     const TempDir dir;
     dir.write(QStringLiteral("config/autostart"), "not a folder");
     const QString executable = QCoreApplication::applicationFilePath();
-    LaunchAtLogin login(LaunchAtLogin::Service::xdgAutostart(
-        XdgAutostart("org.tolvenmark.Tolvenmark", "Tolvenmark", {dir.file(QStringLiteral("config")).toStdString(), {}},
-                     [executable] { return executable.toStdString(); })));
+    LaunchAtLogin login(LaunchAtLogin::Service::xdgAutostart(XdgAutostart(
+        "org.tolvenmark.Tolvenmark", "Tolvenmark", "", {dir.file(QStringLiteral("config")).toStdString(), {}},
+        [executable] { return executable.toStdString(); })));
     ASSERT_EQ(login.status(), LoginItemStatus::notRegistered);
     QSignalSpy changes(&login, &LaunchAtLogin::statusChanged);
     const LogCapture log;
@@ -125,6 +126,42 @@ TEST(LaunchAtLogin, AnAutostartFolderThatIsAFileFailsAndReadsAsNotRegistered) {
     EXPECT_EQ(log.texts(category, QtInfoMsg), std::vector<QString>{QStringLiteral("Launch at login: not registered")});
     EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
     EXPECT_EQ(changes.count(), 0);
+}
+
+// With the real XDG service: a copy in a folder whose path holds "%" says why it cannot open at login, and
+// switching on fails and stays off.
+TEST(LaunchAtLogin, ACopyThatNoEntryCanStartSaysWhy) {
+    const TempDir dir;
+    const QString executable = dir.write(QStringLiteral("build 100%/tolvenmark"), "#!/bin/sh\n");
+    QFile::setPermissions(executable, QFile::permissions(executable) | QFile::ExeOwner);
+    LaunchAtLogin login(LaunchAtLogin::Service::xdgAutostart(XdgAutostart(
+        "org.tolvenmark.Tolvenmark", "Tolvenmark", "", {dir.file(QStringLiteral("config")).toStdString(), {}},
+        [executable] { return executable.toStdString(); })));
+    ASSERT_TRUE(login.refusal().has_value());
+    EXPECT_EQ(*login.refusal(),
+              QStringLiteral("The desktop can’t start a program whose path holds “%”: move Tolvenmark "
+                             "to another folder to open it at login."));
+    const LogCapture log;
+    login.setEnabled(true);
+    EXPECT_EQ(log.texts(category, QtCriticalMsg),
+              std::vector<QString>{
+                  QStringLiteral("Couldn't turn launch at login on: executableNotLaunchable(%1)").arg(executable)});
+    EXPECT_EQ(login.status(), LoginItemStatus::notRegistered);
+    EXPECT_FALSE(dir.exists(QStringLiteral("config/autostart/org.tolvenmark.Tolvenmark.desktop")));
+}
+
+TEST(LaunchAtLogin, ARefusalIsReadWithTheStatus) {
+    FakeLoginItem fake;
+    LaunchAtLogin login(fake.service());
+    EXPECT_FALSE(login.refusal());
+    QSignalSpy changes(&login, &LaunchAtLogin::statusChanged);
+
+    fake.refusal = QStringLiteral("moved");
+    login.refresh();
+    EXPECT_EQ(login.refusal(), QStringLiteral("moved"));
+    EXPECT_EQ(changes.count(), 1);
+    login.refresh();
+    EXPECT_EQ(changes.count(), 1);
 }
 
 } // namespace

@@ -289,6 +289,24 @@ TEST_F(SettingsWindowTest, ALoginItemAwaitingApprovalIsOffUntilAllowed) {
     EXPECT_EQ(loginItem.registers + loginItem.unregisters, 0);
 }
 
+TEST_F(SettingsWindowTest, ACopyThatCannotOpenAtLoginSaysWhyUnderAToggleThatStaysOff) {
+    loginItem.refusal = QStringLiteral("Move it to open it at login.");
+    SettingsView view(services());
+    view.show();
+    GeneralSettings& general = view.general();
+    EXPECT_FALSE(general.loginToggle().isChecked());
+    EXPECT_FALSE(general.loginToggle().isEnabled());
+    EXPECT_TRUE(general.loginRefusal().isVisible());
+    EXPECT_EQ(general.loginRefusal().text(), QStringLiteral("Move it to open it at login."));
+    EXPECT_FALSE(general.approvalFooter().isVisible());
+
+    // Moved, and back in the window.
+    loginItem.refusal.reset();
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(general.loginToggle().isEnabled());
+    EXPECT_FALSE(general.loginRefusal().isVisible());
+}
+
 TEST_F(SettingsWindowTest, TheLoginToggleShowsTheStatusReadBack) {
     SettingsView view(services());
     view.show();

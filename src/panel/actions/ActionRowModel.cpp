@@ -74,6 +74,10 @@ bool ActionRowModel::isNotPermitted() const {
     return inputs.restartProblem && std::holds_alternative<SystemRestart::NotPermitted>(*inputs.restartProblem);
 }
 
+bool ActionRowModel::suggestsUpdate() const {
+    return offersUpdater && inputs.update && inputs.update->is<UpdateOffer::Suggested>();
+}
+
 std::optional<MessageLine> ActionRowModel::messageLine() const {
     if (isWaiting()) {
         return MessageLine::restartWaiting;
@@ -106,7 +110,7 @@ std::vector<RowButton> ActionRowModel::buttons(bool shortened, bool withRestart)
         buttons.back().shorterLabels = {localized("NotchActionRow", "Quit")};
     }
     const bool hasQuit = !buttons.empty();
-    const bool suggestsUpdate = inputs.update && inputs.update->is<UpdateOffer::Suggested>();
+    const bool suggestsUpdate = this->suggestsUpdate();
     if (suggestsUpdate) {
         //: Notch button that opens Software Update, short
         const QString shortLabel = localized("NotchActionRow", "Update…");
@@ -153,7 +157,7 @@ std::vector<std::vector<RowButton>> ActionRowModel::candidateSets() const {
     case ActionRowMode::actions:
         break;
     }
-    if (!inputs.update || !inputs.update->is<UpdateOffer::Suggested>()) {
+    if (!suggestsUpdate()) {
         return {buttons(false, true)};
     }
     std::vector<std::vector<RowButton>> sets;
@@ -170,7 +174,7 @@ double ActionRowModel::spacing() const {
 }
 
 std::optional<QString> ActionRowModel::installInstead() const {
-    if (!inputs.update || !inputs.update->is<UpdateOffer::Instead>() || isNotPermitted()) {
+    if (!offersUpdater || !inputs.update || !inputs.update->is<UpdateOffer::Instead>() || isNotPermitted()) {
         return std::nullopt;
     }
     return inputs.update->update();

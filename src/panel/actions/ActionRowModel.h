@@ -87,8 +87,13 @@ struct ActionRowModel {
     RestartRoute route = {};
     // Whether the snooze is still running now (an ended one shows Snooze again).
     bool isSnoozing = false;
+    // Whether the system's updater can be opened: without one no update is offered, neither Software Update…
+    // nor the install-instead link.
+    bool offersUpdater = true;
 
     bool isNotPermitted() const;
+    // A suggested update that Software Update… may open.
+    bool suggestsUpdate() const;
     // The buttons give way to Cancel while a restart waits for apps.
     bool isWaiting() const { return inputs.restartWaiting.has_value(); }
     std::optional<MessageLine> messageLine() const;

@@ -101,6 +101,7 @@ NotchActionRow::NotchActionRow(Surface& surface, ActionRowInputs inputs, NotchAc
 
     m_model.inputs = std::move(inputs);
     m_model.isSnoozing = snoozeRunningNow();
+    m_model.offersUpdater = updaterInstalled();
     apply(std::nullopt);
     scheduleSnoozeEnd();
 }
@@ -112,18 +113,30 @@ NotchActionRow::~NotchActionRow() {
 }
 
 void NotchActionRow::setInputs(ActionRowInputs inputs) {
-    if (inputs == m_model.inputs) {
+    // An updater installed or removed since shows with the next inputs.
+    const bool offersUpdater = updaterInstalled();
+    if (inputs == m_model.inputs && offersUpdater == m_model.offersUpdater) {
         return;
     }
     const Before previous = before();
     m_model.inputs = std::move(inputs);
     m_model.isSnoozing = snoozeRunningNow();
+    m_model.offersUpdater = offersUpdater;
     apply(previous);
     scheduleSnoozeEnd();
 }
 
 void NotchActionRow::setActions(NotchActions actions) {
     m_actions = std::move(actions);
+    if (const bool offersUpdater = updaterInstalled(); offersUpdater != m_model.offersUpdater) {
+        const Before previous = before();
+        m_model.offersUpdater = offersUpdater;
+        apply(previous);
+    }
+}
+
+bool NotchActionRow::updaterInstalled() const {
+    return !m_actions.canOpenSoftwareUpdate || m_actions.canOpenSoftwareUpdate();
 }
 
 bool NotchActionRow::snoozeRunningNow() const {

@@ -100,6 +100,7 @@ private:
     void animateHeight(const Motion& motion);
     void scheduleSnoozeEnd();
     bool snoozeRunningNow() const;
+    bool updaterInstalled() const;
     void leaveConfirmation();
     void setRoute(const RestartRoute& route);
     QWidget* messageWidget(MessageLine line) const;

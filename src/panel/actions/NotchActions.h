@@ -38,6 +38,9 @@ struct NotchActions {
     std::function<void(const QuitTarget&)> forceQuit;
     // Opens the system's updater; counts as the user's choice to restart.
     std::function<void()> openSoftwareUpdate;
+    // Whether there is an updater to open; false: neither Software Update… nor the install-instead link shows.
+    // Empty: there is.
+    std::function<bool()> canOpenSoftwareUpdate;
     std::function<void(const QUrl&)> openWriteUp;
     // The gear's rectangle in global coordinates: the app menu opens 4 pt below it.
     std::function<void(QRect)> showAppMenu;

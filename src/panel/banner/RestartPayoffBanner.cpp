@@ -43,6 +43,10 @@ public:
         m_link->setParent(this);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         repaintOnChange(surface, this);
+        // The painted text reads as the footer's name; the link stays a child that can be pressed.
+        makeAccessibleElement(this);
+        setAccessibleName(RestartPayoff::footerText(QLocale()));
+        keepAccessibleChild(m_link);
     }
 
     QSize sizeHint() const override {

@@ -7,6 +7,7 @@
 #include "panel/kit/PanelStack.h"
 #include "panel/kit/Surface.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
@@ -57,6 +58,9 @@ void ScrubHeader::adoptLine() {
     }
     m_line->setParent(this);
     m_line->setVisible(!m_scrub);
+    if (pressableLine()) {
+        keepAccessibleChild(m_line);
+    }
     if (auto* scrubLine = qobject_cast<ScrubLine*>(m_line.data())) {
         connect(scrubLine, &ScrubLine::textChanged, this, [this] {
             updateAccessibleName();
@@ -176,8 +180,13 @@ void ScrubHeader::paintEvent(QPaintEvent*) {
     }
 }
 
+bool ScrubHeader::pressableLine() const {
+    return qobject_cast<QAbstractButton*>(m_line.data()) != nullptr;
+}
+
 void ScrubHeader::updateAccessibleName() {
-    const QString line = m_line ? m_line->accessibleName() : QString();
+    // A line that can be pressed is read as its own child, with its hint and its action.
+    const QString line = m_line && !pressableLine() ? m_line->accessibleName() : QString();
     setAccessibleName(line.isEmpty() ? m_headline : m_headline + QStringLiteral(", ") + line);
 }
 

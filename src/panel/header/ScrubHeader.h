@@ -13,7 +13,8 @@ class Surface;
 
 // The head of a card: the status dot and a bold headline over one secondary line. While a graphic of the
 // card is scrubbed, its read-out takes the line's place on one line, cut at the tail; the line keeps its
-// room, so the card keeps its height. The header is read as one element: the headline and the line.
+// room, so the card keeps its height. The header is read as one element: the headline and the line, or, when the
+// line is a link, the headline with the link as its child.
 class ScrubHeader : public QWidget {
     Q_OBJECT
 
@@ -50,6 +51,7 @@ private:
     Geometry geometryFor(int width) const;
     void layOut();
     void adoptLine();
+    bool pressableLine() const;
 
     Surface& m_surface;
     QString m_headline;

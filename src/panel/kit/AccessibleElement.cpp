@@ -9,16 +9,31 @@ namespace {
 
 constexpr const char* roleProperty = "tolvenmarkAccessibleRole";
 constexpr const char* hiddenProperty = "tolvenmarkAccessibilityHidden";
+constexpr const char* keptProperty = "tolvenmarkAccessibleChild";
 
 class CombinedElement : public QAccessibleWidget {
 public:
     CombinedElement(QWidget* widget, QAccessible::Role role, bool hidden)
         : QAccessibleWidget(widget, role), m_hidden(hidden) {}
 
-    int childCount() const override { return 0; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return static_cast<int>(kept().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QWidget*> children = kept();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index))
+                                                     : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? static_cast<int>(kept().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (QWidget* child : kept()) {
+            QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(child);
+            if (interface && interface->rect().contains(x, y)) {
+                return interface;
+            }
+        }
+        return nullptr;
+    }
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
         if (m_hidden) {
@@ -28,6 +43,19 @@ public:
     }
 
 private:
+    QList<QWidget*> kept() const {
+        QList<QWidget*> children;
+        if (m_hidden) {
+            return children;
+        }
+        for (QWidget* child : widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && child->property(keptProperty).toBool()) {
+                children.append(child);
+            }
+        }
+        return children;
+    }
+
     bool m_hidden;
 };
 
@@ -62,6 +90,10 @@ void installFactory() {
 void makeAccessibleElement(QWidget* widget, QAccessible::Role role) {
     installFactory();
     widget->setProperty(roleProperty, static_cast<int>(role));
+}
+
+void keepAccessibleChild(QWidget* child) {
+    child->setProperty(keptProperty, true);
 }
 
 void hideFromAccessibility(QWidget* widget) {

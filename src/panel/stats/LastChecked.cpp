@@ -1,5 +1,6 @@
 #include "panel/stats/LastChecked.h"
 
+#include "panel/kit/AccessibleElement.h"
 #include "panel/kit/PanelFont.h"
 #include "panel/kit/Surface.h"
 #include "support/Text.h"
@@ -21,6 +22,8 @@ LastChecked::LastChecked(Surface& surface, Clock now, TaskScheduling scheduling,
     : QWidget(parent), m_surface(surface), m_now(std::move(now)),
       m_scheduling(scheduling.afterThroughSuspend ? std::move(scheduling) : TaskScheduling::mainThread(this)) {
     repaintOnChange(surface, this);
+    makeAccessibleElement(this);
+    updateAccessibleName();
 }
 
 LastChecked::~LastChecked() {
@@ -45,6 +48,7 @@ void LastChecked::setDate(Date date) {
     }
     m_date = date;
     update();
+    updateAccessibleName();
     if (isVisible()) {
         scheduleRedraw();
     }
@@ -61,8 +65,16 @@ void LastChecked::scheduleRedraw() {
     const double next = (std::floor(elapsed / minute) + 1) * minute;
     m_redraw = m_scheduling.afterThroughSuspend(next - elapsed, [this] {
         update();
+        updateAccessibleName();
         scheduleRedraw();
     });
+}
+
+void LastChecked::updateAccessibleName() {
+    // Painted text has no name of its own: this one reads as drawn.
+    if (const QString text = currentText(); text != accessibleName()) {
+        setAccessibleName(text);
+    }
 }
 
 QSize LastChecked::sizeHint() const {
@@ -78,6 +90,7 @@ void LastChecked::paintEvent(QPaintEvent*) {
 }
 
 void LastChecked::showEvent(QShowEvent* event) {
+    updateAccessibleName();
     scheduleRedraw();
     QWidget::showEvent(event);
 }

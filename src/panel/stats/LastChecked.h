@@ -36,6 +36,7 @@ protected:
 
 private:
     void scheduleRedraw();
+    void updateAccessibleName();
 
     Surface& m_surface;
     Clock m_now;

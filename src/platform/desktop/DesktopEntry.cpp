@@ -19,39 +19,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// The freedesktop desktop-entry format's escapes of string values: \s \n \t \r \\.
-std::string unescapedValue(std::string_view value) {
-    std::string out;
-    out.reserve(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            out += value[i];
-            continue;
-        }
-        switch (value[++i]) {
-        case 's':
-            out += ' ';
-            break;
-        case 'n':
-            out += '\n';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case '\\':
-            out += '\\';
-            break;
-        default:
-            out += '\\';
-            out += value[i];
-        }
-    }
-    return out;
-}
-
 bool isTrue(std::string_view value) {
     return trimmed(value) == "true";
 }
@@ -109,6 +76,38 @@ std::vector<std::string> localeCandidates(std::string_view locale) {
 }
 
 } // namespace
+
+std::string unescapedDesktopString(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        switch (value[++i]) {
+        case 's':
+            out += ' ';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        default:
+            out += '\\';
+            out += value[i];
+        }
+    }
+    return out;
+}
 
 bool DesktopEntry::opens(std::string_view mimeType) const {
     return std::ranges::find(mimeTypes, mimeType) != mimeTypes.end();
@@ -214,23 +213,23 @@ std::expected<DesktopEntry, DesktopEntryParseError> parseDesktopEntry(std::strin
             const auto localeName = key.substr(5, key.size() - 6);
             for (std::size_t i = 0; i < bestName; ++i) {
                 if (candidates[i] == localeName) {
-                    entry.name = unescapedValue(value);
+                    entry.name = unescapedDesktopString(value);
                     bestName = i;
                     break;
                 }
             }
         } else if (key == "Name") {
-            plainName = unescapedValue(value);
+            plainName = unescapedDesktopString(value);
         } else if (key == "Type") {
             type = std::string(value);
         } else if (key == "Exec") {
-            exec = unescapedValue(value);
+            exec = unescapedDesktopString(value);
         } else if (key == "TryExec") {
-            entry.tryExec = unescapedValue(value);
+            entry.tryExec = unescapedDesktopString(value);
         } else if (key == "StartupWMClass") {
-            entry.startupWMClass = unescapedValue(value);
+            entry.startupWMClass = unescapedDesktopString(value);
         } else if (key == "Icon") {
-            entry.icon = unescapedValue(value);
+            entry.icon = unescapedDesktopString(value);
         } else if (key == "MimeType") {
             entry.mimeTypes = listValue(value);
         } else if (key == "NoDisplay") {

@@ -33,6 +33,9 @@ struct DesktopEntry {
 enum class DesktopEntryParseError { noDesktopEntryGroup, notAnApplication, noName };
 const char* name(DesktopEntryParseError error);
 
+// A value of type string with the desktop-entry format's escapes undone: \s \n \t \r \\.
+std::string unescapedDesktopString(std::string_view value);
+
 // One key of a desktop entry as written, its value trimmed and not yet unescaped.
 struct DesktopEntryKey {
     std::string key;

@@ -36,17 +36,27 @@ UpdaterLauncher::UpdaterLauncher(std::function<QString(const QString&)> findProg
                                  std::function<bool(const QString&, const QStringList&)> startDetached)
     : findProgram(std::move(findProgram)), startDetached(std::move(startDetached)) {}
 
-UpdaterLaunch UpdaterLauncher::openUpdates() const {
+std::optional<UpdaterCommand> UpdaterLauncher::installed() const {
+    return found().transform([](const Found& updater) { return updater.command; });
+}
+
+std::optional<UpdaterLauncher::Found> UpdaterLauncher::found() const {
     for (const UpdaterCommand& updater : knownUpdaters()) {
-        const QString path = findProgram(updater.program);
-        if (path.isEmpty()) {
-            continue;
+        if (QString path = findProgram(updater.program); !path.isEmpty()) {
+            return Found{updater, std::move(path)};
         }
-        const bool started = startDetached(path, updater.arguments);
-        return UpdaterLaunch{started ? UpdaterLaunch::Outcome::started : UpdaterLaunch::Outcome::failedToStart,
-                             updater};
     }
-    return UpdaterLaunch{UpdaterLaunch::Outcome::noneInstalled, {}};
+    return std::nullopt;
+}
+
+UpdaterLaunch UpdaterLauncher::openUpdates() const {
+    const std::optional<Found> updater = found();
+    if (!updater) {
+        return UpdaterLaunch{UpdaterLaunch::Outcome::noneInstalled, {}};
+    }
+    const bool started = startDetached(updater->path, updater->command.arguments);
+    return UpdaterLaunch{started ? UpdaterLaunch::Outcome::started : UpdaterLaunch::Outcome::failedToStart,
+                         updater->command};
 }
 
 } // namespace tolvenmark

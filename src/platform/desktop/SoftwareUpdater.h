@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tolvenmark {
@@ -38,8 +39,17 @@ struct UpdaterLauncher {
     UpdaterLauncher(std::function<QString(const QString&)> findProgram,
                     std::function<bool(const QString&, const QStringList&)> startDetached);
 
+    // The first of knownUpdaters() that is installed; none when there is none, so nothing offers to open one.
+    std::optional<UpdaterCommand> installed() const;
     // Starts the first of knownUpdaters() that is installed.
     UpdaterLaunch openUpdates() const;
+
+private:
+    struct Found {
+        UpdaterCommand command;
+        QString path;
+    };
+    std::optional<Found> found() const;
 };
 
 } // namespace tolvenmark

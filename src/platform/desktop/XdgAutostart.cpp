@@ -8,6 +8,7 @@
 #include "support/StoredFile.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QString>
 #include <QUrl>
 #include <cerrno>
@@ -57,6 +58,8 @@ std::string AutostartError::text() const {
         return errorText("executableNotFound", detail);
     case Kind::executableNotUTF8:
         return errorText("executableNotUTF8", detail);
+    case Kind::executableNotLaunchable:
+        return errorText("executableNotLaunchable", detail);
     case Kind::writeFailed:
         return errorText("writeFailed", detail);
     case Kind::removeFailed:
@@ -70,10 +73,10 @@ XdgAutostart::Folders XdgAutostart::Folders::fromEnvironment() {
     return Folders{std::move(config.home), std::move(config.dirs)};
 }
 
-XdgAutostart::XdgAutostart(std::string appId, std::string displayName, Folders folders, ExecutableReader executable,
-                           UrlOpener open)
-    : m_appId(std::move(appId)), m_displayName(std::move(displayName)), m_folders(std::move(folders)),
-      m_executable(std::move(executable)), m_open(std::move(open)) {}
+XdgAutostart::XdgAutostart(std::string appId, std::string displayName, std::string comment, Folders folders,
+                           ExecutableReader executable, UrlOpener open)
+    : m_appId(std::move(appId)), m_displayName(std::move(displayName)), m_comment(std::move(comment)),
+      m_folders(std::move(folders)), m_executable(std::move(executable)), m_open(std::move(open)) {}
 
 std::string XdgAutostart::folder() const {
     return m_folders.configHome.empty() ? std::string() : m_folders.configHome + "/autostart";
@@ -83,31 +86,52 @@ std::string XdgAutostart::entryPath() const {
     return m_folders.configHome.empty() ? std::string() : folder() + "/" + m_appId + ".desktop";
 }
 
-XdgAutostart::EntryState XdgAutostart::readEntry(const std::string& path) {
+std::optional<XdgAutostart::Entry> XdgAutostart::readEntry(const std::string& path) const {
     if (path.empty()) {
-        return EntryState::absent;
+        return std::nullopt;
     }
     // An entry that cannot be read or has no [Desktop Entry] group starts nothing.
     const auto text = readSmallFile(path);
     const auto keys = text ? desktopEntryGroup(*text) : std::nullopt;
     if (!keys) {
-        return EntryState::absent;
+        return std::nullopt;
     }
-    const bool off = isTrue(lastValue(*keys, "Hidden")) || isFalse(lastValue(*keys, "X-GNOME-Autostart-enabled"));
-    if (!off) {
-        return EntryState::inForce;
-    }
-    return isTrue(lastValue(*keys, ourMark)) ? EntryState::masked : EntryState::switchedOff;
+    Entry entry;
+    entry.off = isTrue(lastValue(*keys, "Hidden")) || isFalse(lastValue(*keys, "X-GNOME-Autostart-enabled"));
+    entry.masked = entry.off && isTrue(lastValue(*keys, ourMark));
+    entry.startsUs = startsUs(unescapedDesktopString(lastValue(*keys, "Exec")));
+    return entry;
 }
 
-bool XdgAutostart::systemEntryInForce() const {
+bool XdgAutostart::startsUs(const std::string& exec) const {
+    const auto executable = this->executable();
+    // GLib finds the program as the entry writes it, before "%%" becomes "%", and skips the entry when it
+    // cannot; a bare name is looked up on PATH.
+    const std::string program = execProgram(exec);
+    if (!executable || program.empty()) {
+        return false;
+    }
+    std::string found = program;
+    if (program.find('/') == std::string::npos) {
+        found = QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString();
+    }
+    if (!found.starts_with('/') || !isExecutableFile(found)) {
+        return false;
+    }
+    // The same file, whatever links or folders lead to it.
+    struct stat ours {};
+    struct stat theirs {};
+    return ::stat(executable->c_str(), &ours) == 0 && ::stat(found.c_str(), &theirs) == 0 &&
+           ours.st_dev == theirs.st_dev && ours.st_ino == theirs.st_ino;
+}
+
+std::optional<XdgAutostart::Entry> XdgAutostart::systemEntry() const {
     for (const std::string& dir : m_folders.configDirs) {
-        const EntryState state = readEntry(dir + "/autostart/" + m_appId + ".desktop");
-        if (state != EntryState::absent) {
-            return state == EntryState::inForce;
+        if (auto entry = readEntry(dir + "/autostart/" + m_appId + ".desktop")) {
+            return entry;
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 std::optional<std::string> XdgAutostart::executable() const {
@@ -122,17 +146,14 @@ LoginItemStatus XdgAutostart::status() const {
     if (!executable()) {
         return LoginItemStatus::notFound;
     }
-    switch (readEntry(entryPath())) {
-    case EntryState::inForce:
-        return LoginItemStatus::enabled;
-    case EntryState::switchedOff:
-        return LoginItemStatus::requiresApproval;
-    case EntryState::masked:
-        return LoginItemStatus::notRegistered;
-    case EntryState::absent:
-        break;
+    if (const auto ours = readEntry(entryPath())) {
+        if (ours->masked || !ours->startsUs) {
+            return LoginItemStatus::notRegistered;
+        }
+        return ours->off ? LoginItemStatus::requiresApproval : LoginItemStatus::enabled;
     }
-    return systemEntryInForce() ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
+    const auto system = systemEntry();
+    return system && !system->off && system->startsUs ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
 }
 
 std::expected<void, AutostartError> XdgAutostart::write(const std::string& text) const {
@@ -150,23 +171,34 @@ std::expected<void, AutostartError> XdgAutostart::write(const std::string& text)
     return {};
 }
 
-std::expected<void, AutostartError> XdgAutostart::registerEntry() const {
+std::optional<AutostartError> XdgAutostart::refusal() const {
     const auto path = executable();
     if (!path) {
-        return std::unexpected(
-            AutostartError{AutostartError::Kind::executableNotFound, m_executable().value_or(std::string())});
+        return AutostartError{AutostartError::Kind::executableNotFound, m_executable().value_or(std::string())};
     }
+    const std::string shown = QString::fromUtf8(path->data(), qsizetype(path->size())).toStdString();
     // Desktop entries are UTF-8: a reader would reject the whole entry.
     if (!isValidUtf8(*path)) {
-        return std::unexpected(AutostartError{AutostartError::Kind::executableNotUTF8,
-                                              QString::fromUtf8(path->data(), qsizetype(path->size())).toStdString()});
+        return AutostartError{AutostartError::Kind::executableNotUTF8, shown};
+    }
+    if (path->find('%') != std::string::npos) {
+        return AutostartError{AutostartError::Kind::executableNotLaunchable, shown};
+    }
+    return std::nullopt;
+}
+
+std::expected<void, AutostartError> XdgAutostart::registerEntry() const {
+    if (auto refused = refusal()) {
+        return std::unexpected(std::move(*refused));
     }
     return write("[Desktop Entry]\nType=Application\nName=" + escapedDesktopString(m_displayName) +
-                 "\nExec=" + execValue(*path) + "\n");
+                 "\nComment=" + escapedDesktopString(m_comment) + "\nIcon=" + escapedDesktopString(m_appId) +
+                 "\nExec=" + execValue(*executable()) + "\n");
 }
 
 std::expected<void, AutostartError> XdgAutostart::unregisterEntry() const {
-    if (systemEntryInForce()) {
+    // A system entry in force starts some copy under our name, whichever it names: the mask stops it too.
+    if (const auto system = systemEntry(); system && !system->off) {
         return write("[Desktop Entry]\nType=Application\nName=" + escapedDesktopString(m_displayName) +
                      "\nHidden=true\n" + ourMark + "=true\n");
     }

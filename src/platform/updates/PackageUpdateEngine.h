@@ -25,6 +25,8 @@ public:
     bool hasFeed() const override { return false; }
     void start() override {}
     void checkForUpdates() override;
+    // Only with an updater installed: there is nothing else to check with.
+    bool canCheckNow() const override { return m_launcher.installed().has_value(); }
 
 private:
     UserDefaults& m_defaults;

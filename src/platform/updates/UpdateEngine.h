@@ -45,6 +45,8 @@ public:
     virtual void start() = 0;
     // A check the user asked for: shown in the engine's own interface.
     virtual void checkForUpdates() = 0;
+    // Whether checkForUpdates can do anything now; when it cannot, it is not offered.
+    virtual bool canCheckNow() const { return true; }
 };
 
 } // namespace tolvenmark

@@ -112,6 +112,18 @@ TEST(ActionRowModel, ASuggestedUpdateTriesRestartBesideItThenTheFullThenTheShort
     EXPECT_EQ(model.candidateSets().size(), 1U);
 }
 
+// With no updater to open, an update is offered neither as Software Update… nor as the install-instead link.
+TEST(ActionRowModel, WithoutAnUpdaterNoUpdateIsOffered) {
+    for (const UpdateOffer& offer : {suggested, instead}) {
+        ActionRowModel model{{.restartIsProminent = true, .update = offer, .restartsBesideUpdate = true}};
+        model.offersUpdater = false;
+        const auto sets = model.candidateSets();
+        ASSERT_EQ(sets.size(), 1U);
+        EXPECT_EQ(shown(sets[0]), (std::vector<Shown>{{Kind::restart, true}, {Kind::snooze, false}}));
+        EXPECT_EQ(model.installInstead(), std::nullopt);
+    }
+}
+
 TEST(ActionRowModel, TheModesOwnSetsAndARefusedRestartOffersOnlyBack) {
     ActionRowModel model{{.restartIsProminent = true}};
     model.mode = ActionRowMode::snoozeOptions;

@@ -49,6 +49,7 @@ protected:
     std::deque<QPromise<RestartChecklist>> reads;
     QStringList calls;
     bool lastReopenChoice = true;
+    bool updaterInstalled = true;
     RestartRoute route;
 
     NotchActions actions() {
@@ -68,6 +69,7 @@ protected:
         actions.quit = [this](const QuitTarget& target) { calls.append("quit " + target.name); };
         actions.forceQuit = [this](const QuitTarget& target) { calls.append("forceQuit " + target.name); };
         actions.openSoftwareUpdate = [this] { calls.append("openSoftwareUpdate"); };
+        actions.canOpenSoftwareUpdate = [this] { return updaterInstalled; };
         return actions;
     }
 
@@ -287,6 +289,22 @@ TEST_F(RowTest, TheInstallInsteadLinkOpensSoftwareUpdate) {
     EXPECT_EQ(row->installInsteadLink()->accessibleName(), QStringLiteral("Install Debian 12.9 instead"));
     row->installInsteadLink()->click();
     EXPECT_EQ(calls, QStringList{"openSoftwareUpdate"});
+}
+
+TEST_F(RowTest, AnUpdateIsOfferedOnlyWhileAnUpdaterIsInstalled) {
+    updaterInstalled = false;
+    auto row = makeRow({.update = UpdateOffer::suggested("Debian 12.9")});
+    EXPECT_EQ(row->button(Kind::softwareUpdate), nullptr);
+    EXPECT_NE(row->button(Kind::restart), nullptr);
+    row->setInputs({.update = UpdateOffer::instead("Debian 12.9")});
+    EXPECT_TRUE(row->installInsteadLink()->isHidden());
+
+    // Installed meanwhile: the next inputs offer it, even the same ones.
+    updaterInstalled = true;
+    row->setInputs({.update = UpdateOffer::instead("Debian 12.9")});
+    EXPECT_FALSE(row->installInsteadLink()->isHidden());
+    row->setInputs({.update = UpdateOffer::suggested("Debian 12.9")});
+    EXPECT_NE(row->button(Kind::softwareUpdate), nullptr);
 }
 
 TEST_F(RowTest, OnScreenTheConfirmationTakesKeyboardFocusAndLeavingTheScreenEndsIt) {

@@ -3,6 +3,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/TextPrinter.h"
+#include "fakes/WaitUntil.h"
 #include "panel/PanelTesting.h"
 #include "panel/banner/PayoffBannerModel.h"
 #include "panel/graphics/SettlingBar.h"
@@ -12,6 +13,7 @@
 #include "panel/kit/Surface.h"
 #include "panel/kit/TextLink.h"
 
+#include <QAccessible>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -256,6 +258,22 @@ TEST_F(BannerTest, TheHistoryLinkOpensTheHistory) {
     EXPECT_EQ(banner->historyLink().linkedText().text, QStringLiteral("History"));
     banner->historyLink().click();
     EXPECT_EQ(historyOpened, 1);
+}
+
+TEST_F(BannerTest, TheFooterReadsAsItsTextWithTheHistoryLinkAsAChildThatCanBePressed) {
+    auto banner = makeBanner(everything());
+    banner->show();
+    QAccessibleInterface* footer = QAccessible::queryAccessibleInterface(banner->historyLink().parentWidget());
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->text(QAccessible::Name), QStringLiteral("Before vs 15 min after start-up"));
+    ASSERT_EQ(footer->childCount(), 1);
+    QAccessibleInterface* link = footer->child(0);
+    EXPECT_EQ(link->object(), &banner->historyLink());
+    EXPECT_EQ(link->text(QAccessible::Name), QStringLiteral("Restart history"));
+    ASSERT_NE(link->actionInterface(), nullptr);
+    EXPECT_TRUE(link->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(testing::waitUntil([&] { return historyOpened == 1; }));
 }
 
 } // namespace

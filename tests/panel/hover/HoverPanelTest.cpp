@@ -3,6 +3,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/TextPrinter.h"
+#include "fakes/WaitUntil.h"
 #include "panel/PanelTesting.h"
 #include "panel/actions/NotchActionRow.h"
 #include "panel/graphics/Scrub.h"
@@ -13,6 +14,7 @@
 #include "panel/kit/Colors.h"
 #include "panel/kit/Surface.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
@@ -103,6 +105,18 @@ TEST_F(HoverPanelTest, TheWholeKnownBugSentenceOpensTheWriteUp) {
     // A click on the sentence's first word, far from "Read more".
     QTest::mouseClick(evidence, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(opened, QList<QUrl>{bug.writeUp});
+
+    // A screen reader reaches the sentence as the header's child, with its hint and its press action.
+    QAccessibleInterface* header = QAccessible::queryAccessibleInterface(&panel->header());
+    EXPECT_FALSE(header->text(QAccessible::Name).contains(QStringLiteral("stops opening")));
+    ASSERT_EQ(header->childCount(), 1);
+    QAccessibleInterface* link = header->child(0);
+    EXPECT_EQ(link->object(), evidence);
+    EXPECT_EQ(link->text(QAccessible::Name), evidence->accessibleName());
+    EXPECT_EQ(link->text(QAccessible::Description), QStringLiteral("Opens the write-up in your browser"));
+    ASSERT_NE(link->actionInterface(), nullptr);
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(testing::waitUntil([&] { return opened.size() == 2; }));
 
     // The line goes back to a sentence when the reason changes.
     panel->setInputs(reading(HealthReason{HealthReason::LongUptime{9 * day}}, HealthLevel::yellow));

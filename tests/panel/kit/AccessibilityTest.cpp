@@ -2,6 +2,7 @@
 #include "panel/kit/Announcer.h"
 
 #include <QAccessible>
+#include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -40,6 +41,32 @@ TEST(AccessibleElement, AMarkedWidgetIsOneElementWithoutChildren) {
     QWidget decoration;
     hideFromAccessibility(&decoration);
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(&decoration)->state().invisible);
+}
+
+TEST(AccessibleElement, AKeptChildStaysReachableWithItsOwnNameAndAction) {
+    QWidget element;
+    element.resize(200, 40);
+    new QWidget(&element);
+    auto* link = new QPushButton(QStringLiteral("Read more"), &element);
+    link->setGeometry(100, 0, 100, 40);
+    link->setAccessibleDescription(QStringLiteral("Opens the write-up in your browser"));
+    makeAccessibleElement(&element);
+    keepAccessibleChild(link);
+    element.setAccessibleName(QStringLiteral("Awake 45 days"));
+    element.show();
+
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&element);
+    ASSERT_EQ(interface->childCount(), 1);
+    QAccessibleInterface* child = interface->child(0);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->object(), link);
+    EXPECT_EQ(interface->indexOfChild(child), 0);
+    EXPECT_EQ(child->parent(), interface);
+    EXPECT_EQ(interface->child(1), nullptr);
+    EXPECT_EQ(child->text(QAccessible::Description), QStringLiteral("Opens the write-up in your browser"));
+    EXPECT_EQ(interface->childAt(link->mapToGlobal(QPoint(5, 5)).x(), link->mapToGlobal(QPoint(5, 5)).y()), child);
+    EXPECT_EQ(interface->childAt(element.mapToGlobal(QPoint(5, 5)).x(), element.mapToGlobal(QPoint(5, 5)).y()),
+              nullptr);
 }
 
 } // namespace

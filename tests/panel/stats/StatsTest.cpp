@@ -169,6 +169,29 @@ TEST(LastCheckedWidget, RedrawsOnTheWholeMinutesAfterTheReadingThroughSuspend) {
     EXPECT_EQ(scheduler.pendingCount(), 0U);
 }
 
+// The text is painted: a screen reader has only the name to read, and it follows the text.
+TEST(LastCheckedWidget, ReadsAsTheTextDrawn) {
+    Surface surface;
+    FakeClock clock;
+    FakeScheduler scheduler(clock);
+    LastChecked checked(surface, clock.clock(), scheduler.scheduling());
+    checked.setDate(clock.now() - 20);
+    checked.show();
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&checked);
+    EXPECT_EQ(interface->role(), QAccessible::StaticText);
+    EXPECT_EQ(interface->text(QAccessible::Name), QStringLiteral("Checked just now"));
+    scheduler.runNext();
+    EXPECT_EQ(interface->text(QAccessible::Name), QStringLiteral("Checked 1 min ago"));
+    checked.setDate(clock.now() - 150);
+    EXPECT_EQ(interface->text(QAccessible::Name), QStringLiteral("Checked 2 min ago"));
+
+    // Hidden over a suspend, it reads the clock again as it shows.
+    checked.hide();
+    clock.advance(3600);
+    checked.show();
+    EXPECT_EQ(interface->text(QAccessible::Name), QStringLiteral("Checked 1 hr ago"));
+}
+
 TEST(ScrubStatsWidget, EachStatIsOneElementReadAsItsSummary) {
     Surface surface;
     ScrubState scrub;

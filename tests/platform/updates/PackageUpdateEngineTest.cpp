@@ -66,6 +66,7 @@ TEST_F(PackageUpdates, CheckingOpensTheDesktopsUpdaterAndStartingSchedulesNothin
     PackageUpdateEngine updates = engine(defaults);
     updates.start();
     EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(updates.canCheckNow());
 
     updates.checkForUpdates();
     EXPECT_EQ(started, std::vector<QString>{QStringLiteral("/usr/bin/plasma-discover")});
@@ -78,6 +79,7 @@ TEST_F(PackageUpdates, CheckingOpensTheDesktopsUpdaterAndStartingSchedulesNothin
 
 TEST_F(PackageUpdates, WithoutAnUpdaterTheCheckFails) {
     UserDefaults defaults(path);
+    EXPECT_FALSE(engine(defaults).canCheckNow());
     engine(defaults).checkForUpdates();
     EXPECT_TRUE(started.empty());
     ASSERT_EQ(delegate.failures.size(), 1u);
