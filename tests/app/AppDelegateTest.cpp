@@ -241,7 +241,7 @@ TEST_F(AppDelegateTest, TheSurfacesReadTheChecklistOnTheAppsDisplayWithItsDeskto
             QFuture<RestartChecklist> checklist = read();
             ASSERT_TRUE(testing::waitUntil([&] { return checklist.isFinished(); }));
             EXPECT_THAT(checklist.result().openApps,
-                        ElementsAre(QStringLiteral("Sleeper"), QStringLiteral("Sketchpad")));
+                        ::testing::ElementsAre(QStringLiteral("Sleeper"), QStringLiteral("Sketchpad")));
         }
     }
     EXPECT_LE(entryReads() - readsBefore, 1);
