@@ -63,6 +63,17 @@ public:
         return {[this] { ++settingsOpened; }, [this] { ++historyOpened; }, [this] { ++welcomeShown; }};
     }
 
+    // The harness's services with the desktop's own clock, timers, pointer and environment, for a real display.
+    SurfaceSystem desktopSystem() {
+        SurfaceSystem s = system();
+        s.now = {};
+        s.schedule = {};
+        s.cursor = {};
+        s.gateScheduling.reset();
+        s.environment.reset();
+        return s;
+    }
+
     SurfaceSystem system() {
         SurfaceSystem s;
         s.busySignals = [this] {

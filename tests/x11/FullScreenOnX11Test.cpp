@@ -88,12 +88,7 @@ protected:
 
     void makeController() {
         NotchWindowController::Dependencies d;
-        d.system = system();
-        d.system.now = {};
-        d.system.schedule = {};
-        d.system.cursor = {};
-        d.system.gateScheduling.reset();
-        d.system.environment.reset();
+        d.system = desktopSystem();
         SurfaceServices s = services();
         s.frontmost = &watcher;
         s.frontmostAppWindows = InterruptionGate::frontmostAppWindowsReader(

@@ -19,12 +19,7 @@ class MenuBarOnX11 : public ::testing::Test, protected testing::SurfaceHarness {
 protected:
     MenuBarOnX11() {
         MenuBarController::Dependencies d;
-        d.system = system();
-        d.system.now = {};
-        d.system.schedule = {};
-        d.system.cursor = {};
-        d.system.gateScheduling.reset();
-        d.system.environment.reset();
+        d.system = desktopSystem();
         d.makeStatusItem = [this] {
             auto item = std::make_unique<testing::FakeStatusItem>();
             item->place = QRect(1200, 2, 22, 22);

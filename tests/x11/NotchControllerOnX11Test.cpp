@@ -1,5 +1,6 @@
 // The notch controller on Xvfb with openbox: the real pointer, the real panel and the real timers.
 #include "../notch/SurfaceHarness.h"
+#include "PillOnScreen.h"
 #include "X11TestDesktop.h"
 #include "fakes/CompositingManager.h"
 #include "fakes/FakeX11Client.h"
@@ -27,29 +28,14 @@ class NotchControllerOnX11 : public ::testing::Test, protected testing::SurfaceH
 protected:
     NotchControllerOnX11() {
         NotchWindowController::Dependencies d;
-        d.system = system();
-        d.system.now = {};
-        d.system.schedule = {};
-        d.system.cursor = {};
-        d.system.gateScheduling.reset();
-        d.system.environment.reset();
+        d.system = desktopSystem();
         controller = std::make_unique<NotchWindowController>(services(), commands(), std::move(d));
     }
 
     const NotchState& state() const { return controller->model().state(); }
-    QRect shapeOnScreen() const {
-        return controller->model().shapeFrame.toAlignedRect().translated(controller->panel().geometry().topLeft());
-    }
+    QRect shapeOnScreen() const { return testing::shapeOnScreen(*controller); }
 
-    // The visible button of the panel that reads `label`.
-    NotchButton* button(const QString& label) const {
-        for (NotchButton* found : controller->panel().findChildren<NotchButton*>()) {
-            if (found->isVisible() && found->shownLabel() == label) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
+    NotchButton* button(const QString& label) const { return testing::visibleButton(*controller, label); }
 
     // The colour the server shows at a point of the screen, after a compositor's painting.
     static QRgb pixelAt(QPoint point) {

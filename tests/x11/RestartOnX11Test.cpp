@@ -1,6 +1,7 @@
 // A restart end to end on Xvfb with openbox: the real notch controller, the real restart through a mock logind on
 // a private system bus, the real window list, and an app that keeps its window open when asked to close it.
 #include "../notch/SurfaceHarness.h"
+#include "PillOnScreen.h"
 #include "X11TestDesktop.h"
 #include "actions/RestartEvent.h"
 #include "fakes/FakeX11Client.h"
@@ -52,12 +53,7 @@ protected:
             [] { return true; }, [] { return restartRoute(std::nullopt); });
 
         NotchWindowController::Dependencies d;
-        d.system = system();
-        d.system.now = {};
-        d.system.schedule = {};
-        d.system.cursor = {};
-        d.system.gateScheduling.reset();
-        d.system.environment.reset();
+        d.system = desktopSystem();
         // The checklist's open apps as the app reads them: the owners of the desktop's client windows.
         d.system.readChecklist = [apps = desktopApps, session] {
             return QtConcurrent::run([apps, session] {
@@ -89,18 +85,9 @@ protected:
         return named;
     }
 
-    QRect shapeOnScreen() const {
-        return controller->model().shapeFrame.toAlignedRect().translated(controller->panel().geometry().topLeft());
-    }
+    QRect shapeOnScreen() const { return testing::shapeOnScreen(*controller); }
 
-    NotchButton* button(const QString& label) const {
-        for (NotchButton* found : controller->panel().findChildren<NotchButton*>()) {
-            if (found->isVisible() && found->shownLabel() == label) {
-                return found;
-            }
-        }
-        return nullptr;
-    }
+    NotchButton* button(const QString& label) const { return testing::visibleButton(*controller, label); }
 
     // The action row of the hover panel that shows now.
     NotchActionRow* row() const {
