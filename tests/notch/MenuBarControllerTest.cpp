@@ -4,6 +4,7 @@
 #include "fakes/FakeStatusItem.h"
 #include "fakes/LogCapture.h"
 #include "fakes/PrivateBus.h"
+#include "fakes/SettingsPortal.h"
 #include "fakes/WaitUntil.h"
 #include "notch/MenuBarPopover.h"
 #include "notch/MenuBarPopoverView.h"
@@ -365,13 +366,8 @@ bool glyphIn(const QIcon& icon, const QColor& ink) {
 TEST_F(MenuBarControllerTest, TheIconTakesTheTraysInkElseTheDesktopsSchemeAndFollowsBoth) {
     testing::PrivateBus bus;
     ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
-    testing::DBusMock* portal = bus.startMock(QStringLiteral("org.freedesktop.portal.Desktop"),
-                                              QStringLiteral("/org/freedesktop/portal/desktop"),
-                                              QStringLiteral("org.freedesktop.portal.Settings"));
+    testing::DBusMock* portal = testing::startSettingsPortal(bus, testing::colorSchemeAnswer(2));
     ASSERT_NE(portal, nullptr) << qPrintable(bus.error());
-    ASSERT_TRUE(portal->addMethod(
-        {}, QStringLiteral("ReadAll"), QStringLiteral("as"), QStringLiteral("a{sa{sv}}"),
-        QStringLiteral("ret = {'org.freedesktop.appearance': {'color-scheme': dbus.UInt32(2, variant_level=1)}}")));
     AccessibilityPrefs prefs(bus.connection());
     prefs.start();
     ASSERT_TRUE(testing::waitUntil([&] { return prefs.colorScheme() == ColorScheme::light; }));
@@ -397,9 +393,8 @@ TEST_F(MenuBarControllerTest, TheIconTakesTheTraysInkElseTheDesktopsSchemeAndFol
     EXPECT_TRUE(testing::waitUntil([&] { return glyphIn(item->icon, darkInk); }));
 
     const int drawn = item->icons;
-    ASSERT_TRUE(portal->emitSignal(QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
-                                   QStringLiteral("ssv"),
-                                   {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1u}));
+    ASSERT_TRUE(testing::portalSettingChanged(*portal, QStringLiteral("org.freedesktop.appearance"),
+                                              QStringLiteral("color-scheme"), 1u));
     EXPECT_TRUE(testing::waitUntil([&] { return glyphIn(item->icon, Qt::white); }));
     EXPECT_EQ(item->icons, drawn + 1);
 }

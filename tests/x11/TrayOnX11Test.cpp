@@ -6,6 +6,7 @@
 #include "fakes/LogCapture.h"
 #include "fakes/Openbox.h"
 #include "fakes/PrivateBus.h"
+#include "fakes/SettingsPortal.h"
 #include "fakes/Tint2Panel.h"
 #include "fakes/WaitUntil.h"
 #include "fakes/XcbRequests.h"
@@ -249,13 +250,8 @@ TEST_F(TrayTest, OnADarkTrayThatSaysNoColoursTheGlyphIsLight) {
 }
 
 TEST_F(TrayTest, OnALightTrayOfALightDesktopTheGlyphIsDark) {
-    testing::DBusMock* portal = bus.startMock(QStringLiteral("org.freedesktop.portal.Desktop"),
-                                              QStringLiteral("/org/freedesktop/portal/desktop"),
-                                              QStringLiteral("org.freedesktop.portal.Settings"));
+    testing::DBusMock* portal = testing::startSettingsPortal(bus, testing::colorSchemeAnswer(2));
     ASSERT_NE(portal, nullptr) << qPrintable(bus.error());
-    ASSERT_TRUE(portal->addMethod(
-        {}, QStringLiteral("ReadAll"), QStringLiteral("as"), QStringLiteral("a{sa{sv}}"),
-        QStringLiteral("ret = {'org.freedesktop.appearance': {'color-scheme': dbus.UInt32(2, variant_level=1)}}")));
     AccessibilityPrefs prefs(QDBusConnection::sessionBus());
     prefs.start();
     ASSERT_TRUE(waitUntil([&] { return prefs.colorScheme() == ColorScheme::light; }));

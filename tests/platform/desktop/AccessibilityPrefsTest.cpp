@@ -1,6 +1,7 @@
 #include "platform/desktop/AccessibilityPrefs.h"
 
 #include "fakes/PrivateBus.h"
+#include "fakes/SettingsPortal.h"
 #include "fakes/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -79,17 +80,12 @@ protected:
     // A portal whose ReadAll answers the given Python dictionary.
     void startPortal(const QString& readAllResult) {
         ASSERT_TRUE(bus.isRunning()) << qPrintable(bus.error());
-        portal = bus.startMock(QStringLiteral("org.freedesktop.portal.Desktop"),
-                               QStringLiteral("/org/freedesktop/portal/desktop"),
-                               QStringLiteral("org.freedesktop.portal.Settings"));
+        portal = startSettingsPortal(bus, readAllResult);
         ASSERT_NE(portal, nullptr) << qPrintable(bus.error());
-        ASSERT_TRUE(portal->addMethod({}, QStringLiteral("ReadAll"), QStringLiteral("as"), QStringLiteral("a{sa{sv}}"),
-                                      QStringLiteral("ret = ") + readAllResult));
     }
 
     void settingChanged(const QString& space, const QString& key, const QVariant& value) const {
-        ASSERT_TRUE(portal->emitSignal(QStringLiteral("org.freedesktop.portal.Settings"),
-                                       QStringLiteral("SettingChanged"), QStringLiteral("ssv"), {space, key, value}));
+        ASSERT_TRUE(portalSettingChanged(*portal, space, key, value));
     }
 
     PrivateBus bus;
