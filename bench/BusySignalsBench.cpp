@@ -39,7 +39,8 @@ BENCHMARK_CAPTURE(busyReader, owningApp,
     ->Iterations(10);
 BENCHMARK_CAPTURE(busyReader, allReasons,
                   [] {
-                      BusySignals signals{.readers = readers};
+                      BusySignals signals;
+                      signals.readers = readers;
                       benchmark::DoNotOptimize(signals.reasons());
                   })
     ->UseRealTime()
