@@ -1,6 +1,7 @@
 #include "services/AboutBox.h"
 
 #include "services/AppVersion.h"
+#include "services/SingleBox.h"
 #include "support/Text.h"
 
 #include <QApplication>
@@ -40,29 +41,18 @@ int aboutBoxMinimumWidth(const QString& title) {
 }
 
 void showAboutBox() {
-    QMessageBox* box = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String(boxName)) {
-            box = qobject_cast<QMessageBox*>(widget);
-        }
-    }
-    if (!box) {
+    showSingleBox(QLatin1String(boxName), [] {
         //: Title of the About window
         const QString title = localized("AboutBox", "About Tolvenmark");
-        box = new QMessageBox(QMessageBox::NoIcon, title, QStringLiteral("Tolvenmark"), QMessageBox::Ok);
-        box->setObjectName(QLatin1String(boxName));
+        auto* box = new QMessageBox(QMessageBox::NoIcon, title, QStringLiteral("Tolvenmark"), QMessageBox::Ok);
         box->setInformativeText(aboutVersionText(AppVersion::current()));
         // The box sizes itself to its layout whenever it shows: a spacer across it is what holds it wider.
         if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
             grid->addItem(new QSpacerItem(aboutBoxMinimumWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                           grid->rowCount(), 0, 1, grid->columnCount());
         }
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-    }
-    box->show();
-    box->raise();
-    box->activateWindow();
+        return box;
+    });
 }
 
 } // namespace tolvenmark

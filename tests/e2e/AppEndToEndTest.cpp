@@ -22,9 +22,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -106,26 +108,22 @@ public:
 
     // What a window's close button does: the window manager is asked to close the window.
     void askToClose(std::uint32_t window) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = m_close;
-        message.data.data32[0] = XCB_CURRENT_TIME;
-        message.data.data32[1] = 2; // from a pager or the user's own tool
-        xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        testing::roundTrip(m_c);
+        askWindowManager(window, m_close, {XCB_CURRENT_TIME, 2}); // 2: from a pager or the user's own tool
     }
 
     // What the user's minimise button asks of the window manager (ICCCM 4.1.4: to the iconic state).
     void minimise(std::uint32_t window) {
+        askWindowManager(window, m_changeState, {3}); // IconicState
+    }
+
+    // A client message about `window` to the window manager, as EWMH and ICCCM requests are sent.
+    void askWindowManager(std::uint32_t window, xcb_atom_t type, std::initializer_list<std::uint32_t> data) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
         message.window = window;
-        message.type = m_changeState;
-        message.data.data32[0] = 3; // IconicState
+        message.type = type;
+        std::copy(data.begin(), data.end(), message.data.data32);
         xcb_send_event(m_c, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&message));
         testing::roundTrip(m_c);
