@@ -136,6 +136,9 @@ TEST_F(LoginSessionTest, WithoutALogindSessionTheScreenSaverStandsInForTheLock) 
     const auto session = started(QStringLiteral("no-such-session"));
     EXPECT_EQ(session->state(), SourceState::unavailable);
     EXPECT_EQ(session->idleSeconds(), std::nullopt);
+    // The change comes after the answer to the first question, as a real screen saver sends them; the mock's
+    // answer is fixed, so a change that overtook it would be undone by it.
+    ASSERT_TRUE(waitUntil([&] { return !screenSaver->calls(QStringLiteral("GetActive")).empty(); }));
     ASSERT_TRUE(screenSaver->emitSignal(name, QStringLiteral("ActiveChanged"), QStringLiteral("b"), {true}));
     ASSERT_TRUE(waitUntil([&] { return !seen.isEmpty(); }));
     EXPECT_TRUE(session->isLocked());
