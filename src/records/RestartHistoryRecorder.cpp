@@ -38,7 +38,8 @@ RestartHistoryRecorder::RestartHistoryRecorder(HealthMonitor& health, std::optio
       m_sessionEvents(dependencies.sessionEvents), m_now(dependencies.now ? std::move(dependencies.now) : systemNow),
       m_scheduling(dependencies.scheduling ? std::move(*dependencies.scheduling) : TaskScheduling::mainThread(this)),
       m_finalDiskReadBound(dependencies.finalDiskReadBound),
-      m_settlingDiskReadBound(dependencies.settlingDiskReadBound) {
+      m_settlingDiskReadBound(dependencies.settlingDiskReadBound),
+      m_backgroundDiskReadBound(dependencies.backgroundDiskReadBound) {
     if (history) {
         m_history = std::move(*history);
     } else {
@@ -155,21 +156,32 @@ void RestartHistoryRecorder::settle() {
 }
 
 void RestartHistoryRecorder::refreshFreeDiskIfStale(Date now) {
-    if (m_isReadingFreeDisk) {
+    if (isReadingFreeDisk()) {
         return;
     }
     if (m_freeDisk && now.since(m_freeDisk->readAt) < freeDiskMaxAge) {
         return;
     }
     m_isReadingFreeDisk = true;
+    auto running = std::make_shared<std::atomic<bool>>(true);
+    m_freeDiskWorker = running;
     runOffMainBounded<std::optional<std::int64_t>>(
-        this, m_readFreeDisk,
+        this,
+        [read = m_readFreeDisk, running] {
+            auto bytes = read();
+            *running = false;
+            return bytes;
+        },
         [this](std::optional<std::optional<std::int64_t>> bytes) {
+            if (!bytes) {
+                qCWarning(logHistory, "The free disk space took too long to read; it is read again once that read "
+                                      "returns");
+            }
             // A read not back by the deadline failed: its value is absent.
             m_freeDisk = FreeDiskCache{bytes.value_or(std::nullopt), m_now()};
             m_isReadingFreeDisk = false;
         },
-        backgroundReadDeadline);
+        m_backgroundDiskReadBound);
 }
 
 void RestartHistoryRecorder::scheduleAfterCheck() {

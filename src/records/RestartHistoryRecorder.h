@@ -10,8 +10,10 @@
 
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,13 +45,13 @@ public:
         double finalDiskReadBound = 2;
         // How long the reading that settles the after-restart record, and the payoff, wait for the volume.
         double settlingDiskReadBound = 10;
+        // A background free-space read not back by then counts as failed.
+        double backgroundDiskReadBound = 60;
     };
 
     static inline const QString fileName = QStringLiteral("Restart History.json");
     // The cached free space is read again, in the background, once it is this old.
     static constexpr double freeDiskMaxAge = 1800;
-    // A background free-space read not back by then counts as failed.
-    static constexpr double backgroundReadDeadline = 60;
 
     // Loads `file` unless a history is given. `health` must outlive the recorder. Without a file nothing is
     // read or written; without a boot nothing is ever recorded.
@@ -68,8 +70,8 @@ public:
     const RestartHistory& history() const { return m_history; }
     const std::optional<Boot>& boot() const { return m_boot; }
     std::optional<QString> file() const { return m_file ? std::optional(m_file->path()) : std::nullopt; }
-    // A background free-space read is under way.
-    bool isReadingFreeDisk() const { return m_isReadingFreeDisk; }
+    // A background free-space read is under way, or one given up on has not returned yet.
+    bool isReadingFreeDisk() const { return m_isReadingFreeDisk || (m_freeDiskWorker && *m_freeDiskWorker); }
     // The reading that settles the after-restart record waits for its free-space read.
     bool isSettling() const { return m_isSettling; }
 
@@ -125,8 +127,12 @@ private:
     TaskScheduling m_scheduling;
     double m_finalDiskReadBound;
     double m_settlingDiskReadBound;
+    double m_backgroundDiskReadBound;
     std::optional<FreeDiskCache> m_freeDisk;
     bool m_isReadingFreeDisk = false;
+    // Set by the worker of the last background read when its read returns, past the deadline included: a
+    // volume that hangs for good holds one thread, never one more every half hour.
+    std::shared_ptr<std::atomic<bool>> m_freeDiskWorker;
     bool m_isSettling = false;
     bool m_isReadingCapacity = false;
     std::optional<TaskHandle> m_afterCheck; // scheduled at most once in the recorder's life

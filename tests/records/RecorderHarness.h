@@ -86,6 +86,7 @@ protected:
         d.sessionEvents = powerOffEvents;
         d.finalDiskReadBound = finalBound;
         d.settlingDiskReadBound = settlingBound;
+        d.backgroundDiskReadBound = backgroundBound;
         return d;
     }
 
@@ -129,9 +130,10 @@ protected:
     QString file = dir.file(QStringLiteral("Restart History.json"));
     std::shared_ptr<FakeDisk> disk = std::make_shared<FakeDisk>();
     FakeScheduler tasks{clock};
-    double finalBound = 10;    // seconds; a bound for a broken test only, unless a test lowers it
-    double settlingBound = 10; // the same for the reads off the main thread
-    bool realDisk = false;     // the volume of this machine in place of the fake one
+    double finalBound = 10;      // seconds; a bound for a broken test only, unless a test lowers it
+    double settlingBound = 10;   // the same for the reads off the main thread
+    double backgroundBound = 10; // the same for the background free-space read
+    bool realDisk = false;       // the volume of this machine in place of the fake one
     SessionEvents* powerOffEvents = nullptr;
     int changes = 0;
     std::unique_ptr<RestartHistoryRecorder> recorder;

@@ -106,6 +106,29 @@ TEST_F(RestartHistoryRecorderTest, OneBackgroundReadAtATime) {
     EXPECT_EQ(r.history().latest->reading.freeDisk, 100'000'000'000);
 }
 
+TEST_F(RestartHistoryRecorderTest, AVolumeThatHangsPastTheDeadlineHoldsOneReadNotOneMoreEachHalfHour) {
+    backgroundBound = 0.05;
+    disk->hold();
+    RestartHistoryRecorder& r = makeRecorder(thisBoot());
+    const QString gaveUp = QStringLiteral("The free disk space took too long to read; it is read again once that read "
+                                          "returns");
+    ASSERT_TRUE(waitUntil([&] { return !historyLines(QtWarningMsg).empty(); }));
+    EXPECT_THAT(historyLines(QtWarningMsg), ElementsAre(gaveUp));
+    EXPECT_TRUE(r.isReadingFreeDisk()); // its thread has not returned
+
+    pollAfter(1800);
+    pollAfter(1800);
+    EXPECT_EQ(disk->freeReads, 1);
+
+    disk->release();
+    ASSERT_TRUE(waitUntil([&] { return !r.isReadingFreeDisk(); }));
+    pollAfter(1800);
+    ASSERT_TRUE(waitUntil([&] { return !r.isReadingFreeDisk(); }));
+    EXPECT_EQ(disk->freeReads, 2);
+    pollAfter(10);
+    EXPECT_EQ(r.history().latest->reading.freeDisk, 100'000'000'000);
+}
+
 TEST_F(RestartHistoryRecorderTest, EveryBurstOfSnapshotChangesGivesOneReadingAfterIt) {
     RestartHistoryRecorder& r = makeRecorder(thisBoot(), std::nullopt, false);
     r.start();
