@@ -10,6 +10,7 @@
 #include "notch/NotchPanel.h"
 #include "notch/NotchTuning.h"
 #include "notch/NotchWindowController.h"
+#include "notch/SystemTrayItem.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/intents/IntentService.h"
@@ -20,6 +21,7 @@
 #include "platform/updates/PackageUpdateEngine.h"
 #include "platform/x11/FrontmostAppWatcher.h"
 #include "platform/x11/X11IdleTime.h"
+#include "platform/x11/X11Session.h"
 #include "platform/x11/X11Windows.h"
 #include "records/MacHealthActions.h"
 #include "records/MacStatus.h"
@@ -280,6 +282,13 @@ MenuBarController& AppDelegate::menuBar() {
     if (!m_menuBar) {
         if (!m_platform.menuBar.system.readChecklist) {
             m_platform.menuBar.system.readChecklist = checklistOffMain(m_desktop.checklistReader());
+        }
+        if (!m_platform.menuBar.makeStatusItem) {
+            // The toolkit's tray icon asks the toolkit's own session bus; its tray's colours come over the display
+            // the desktop's readers share.
+            m_platform.menuBar.makeStatusItem = [display = m_desktop.x11()->display()] {
+                return std::make_unique<SystemTrayItem>(QDBusConnection::sessionBus(), display);
+            };
         }
         m_menuBar =
             std::make_unique<MenuBarController>(surfaceServices(), surfaceCommands(), std::move(m_platform.menuBar));
