@@ -20,6 +20,7 @@
 #include "platform/session/SessionManagerWatch.h"
 #include "platform/updates/PackageUpdateEngine.h"
 #include "platform/x11/FrontmostAppWatcher.h"
+#include "platform/x11/LaunchFeedback.h"
 #include "platform/x11/X11IdleTime.h"
 #include "platform/x11/X11Session.h"
 #include "platform/x11/X11Windows.h"
@@ -68,6 +69,7 @@ std::function<QFuture<RestartChecklist>()> checklistOffMain(std::function<Restar
 AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
     : QObject(parent), m_platform(std::move(platform)), m_desktop(m_platform) {
     Q_ASSERT(QThread::currentThread() == thread());
+    m_launchFeedback = std::make_unique<LaunchFeedback>(std::move(m_platform.launchStartupId));
     if (!m_platform.now) {
         m_platform.now = systemNow;
     }
@@ -370,6 +372,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!m_defaults->boolValue(WelcomeWindowController::shownKey).value_or(false)) {
         showWelcome();
     }
+    // Whatever showed (the pill, the welcome window, a tray icon, or nothing), the launcher stops waiting.
+    m_launchFeedback->finish();
 }
 
 void AppDelegate::startPressureDay() {
