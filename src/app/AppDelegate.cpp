@@ -10,6 +10,7 @@
 #include "notch/NotchPanel.h"
 #include "notch/NotchTuning.h"
 #include "notch/NotchWindowController.h"
+#include "notch/SystemTrayItem.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/intents/IntentService.h"
@@ -19,7 +20,9 @@
 #include "platform/session/SessionManagerWatch.h"
 #include "platform/updates/PackageUpdateEngine.h"
 #include "platform/x11/FrontmostAppWatcher.h"
+#include "platform/x11/LaunchFeedback.h"
 #include "platform/x11/X11IdleTime.h"
+#include "platform/x11/X11Session.h"
 #include "platform/x11/X11Windows.h"
 #include "records/MacHealthActions.h"
 #include "records/MacStatus.h"
@@ -66,6 +69,7 @@ std::function<QFuture<RestartChecklist>()> checklistOffMain(std::function<Restar
 AppDelegate::AppDelegate(AppPlatform platform, QObject* parent)
     : QObject(parent), m_platform(std::move(platform)), m_desktop(m_platform) {
     Q_ASSERT(QThread::currentThread() == thread());
+    m_launchFeedback = std::make_unique<LaunchFeedback>(std::move(m_platform.launchStartupId));
     if (!m_platform.now) {
         m_platform.now = systemNow;
     }
@@ -281,6 +285,13 @@ MenuBarController& AppDelegate::menuBar() {
         if (!m_platform.menuBar.system.readChecklist) {
             m_platform.menuBar.system.readChecklist = checklistOffMain(m_desktop.checklistReader());
         }
+        if (!m_platform.menuBar.makeStatusItem) {
+            // The toolkit's tray icon asks the toolkit's own session bus; its tray's colours come over the display
+            // the desktop's readers share.
+            m_platform.menuBar.makeStatusItem = [display = m_desktop.x11()->display()] {
+                return std::make_unique<SystemTrayItem>(QDBusConnection::sessionBus(), display);
+            };
+        }
         m_menuBar =
             std::make_unique<MenuBarController>(surfaceServices(), surfaceCommands(), std::move(m_platform.menuBar));
         // A tray that comes or goes may change which surface shows.
@@ -361,6 +372,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!m_defaults->boolValue(WelcomeWindowController::shownKey).value_or(false)) {
         showWelcome();
     }
+    // Whatever showed (the pill, the welcome window, a tray icon, or nothing), the launcher stops waiting.
+    m_launchFeedback->finish();
 }
 
 void AppDelegate::startPressureDay() {

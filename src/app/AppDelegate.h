@@ -25,6 +25,7 @@ class AppUpdater;
 class HealthMonitor;
 class IntentService;
 class LaunchAtLogin;
+class LaunchFeedback;
 class LipSpotlight;
 class MacStatusReporter;
 class MenuBarController;
@@ -178,6 +179,7 @@ private:
     std::optional<ActiveSurface> m_activeSurface;
     ObservableFlag m_pillStandsInForTray; // the settings window says so under the tray choice
     std::unique_ptr<IntentService> m_intents;
+    std::unique_ptr<LaunchFeedback> m_launchFeedback;
 
     bool m_pressureDayStarted = false;
     bool m_statusStarted = false;

@@ -42,6 +42,9 @@ struct AppPlatform {
     std::optional<std::optional<std::string>> x11Display;
     // The installed apps' desktop entries, shared by every reader of apps. Default: this user's.
     std::shared_ptr<DesktopEntryIndex> desktopEntries;
+    // The id of the launch that started this copy (DESKTOP_STARTUP_ID, taken before the toolkit starts), whose
+    // feedback ends when launching finished. Default: none.
+    std::optional<std::string> launchStartupId;
 
     // The services' own readers. The shell puts the shared session events, app-in-front watcher and display
     // connection into whatever of them is left empty.

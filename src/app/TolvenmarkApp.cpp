@@ -4,6 +4,7 @@
 #include "app/ReopenHandover.h"
 #include "platform/session/SingleInstanceLock.h"
 #include "platform/session/TerminationSignals.h"
+#include "platform/x11/LaunchFeedback.h"
 #include "platform/x11/X11Environment.h"
 #include "services/AppVersion.h"
 #include "support/AppId.h"
@@ -72,6 +73,8 @@ int runTolvenmark(int argc, char** argv) {
     }
 
     choosePlatform();
+    // Before the toolkit takes it, and would end the launch only when a window maps.
+    std::optional<std::string> launch = LaunchFeedback::takeStartupId();
     QApplication app(argc, argv);
     const LogSetup logging;
     setIdentity();
@@ -85,7 +88,9 @@ int runTolvenmark(int argc, char** argv) {
         QApplication::quit();
     });
 
-    AppDelegate delegate;
+    AppPlatform platform;
+    platform.launchStartupId = std::move(launch);
+    AppDelegate delegate(std::move(platform));
     // Signals and the menu's Quit alike end the event loop: the last reading is taken then, nothing else.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     runSoon(&delegate, [&delegate] { delegate.applicationDidFinishLaunching(); });

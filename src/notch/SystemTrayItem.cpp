@@ -1,5 +1,7 @@
 #include "notch/SystemTrayItem.h"
 
+#include "platform/x11/X11Environment.h"
+
 #include <QSystemTrayIcon>
 
 namespace tolvenmark {
@@ -22,8 +24,11 @@ StatusItem::Click clickOf(QSystemTrayIcon::ActivationReason reason) {
 
 } // namespace
 
-SystemTrayItem::SystemTrayItem(QDBusConnection sessionBus, QObject* parent)
-    : StatusItem(parent), m_availability(std::move(sessionBus)) {
+SystemTrayItem::SystemTrayItem()
+    : SystemTrayItem(QDBusConnection::sessionBus(), desktopX11Display(X11Environment::current())) {}
+
+SystemTrayItem::SystemTrayItem(QDBusConnection sessionBus, std::optional<std::string> x11Display, QObject* parent)
+    : StatusItem(parent), m_availability(std::move(sessionBus)), m_x11Display(std::move(x11Display)) {
     // Our answer first, then the toolkit's own first query, which it keeps for good.
     m_availability.settleKind();
     QSystemTrayIcon::isSystemTrayAvailable();
@@ -36,9 +41,11 @@ SystemTrayItem::SystemTrayItem(QDBusConnection sessionBus, QObject* parent)
             Qt::QueuedConnection);
     if (m_availability.kind() == TrayKind::xembed) {
         const X11TraySelection& tray = m_availability.xembed();
-        connect(&tray, &X11TraySelection::ownerChanged, this, [this, &tray] { m_colors.follow(tray.owner()); });
-        connect(&m_colors, &X11TrayColors::foregroundChanged, this, &StatusItem::trayForegroundChanged);
-        m_colors.follow(tray.owner());
+        connect(&tray, &X11TraySelection::ownerChanged, this, [this, &tray] {
+            if (m_colors) {
+                m_colors->follow(tray.owner());
+            }
+        });
     }
 }
 
@@ -46,10 +53,32 @@ SystemTrayItem::~SystemTrayItem() = default;
 
 void SystemTrayItem::show() {
     m_icon->show();
+    followColours(true);
 }
 
 void SystemTrayItem::hide() {
     m_icon->hide();
+    followColours(false);
+}
+
+void SystemTrayItem::followColours(bool shown) {
+    // A status-notifier host draws the icon in colours of its own, and a hidden icon is drawn by nobody: neither
+    // needs an X connection.
+    const bool follow = shown && m_availability.kind() == TrayKind::xembed;
+    if (follow == (m_colors != nullptr)) {
+        return;
+    }
+    const bool hadForeground = trayForeground().has_value();
+    if (!follow) {
+        m_colors.reset();
+        if (hadForeground) {
+            Q_EMIT trayForegroundChanged();
+        }
+        return;
+    }
+    m_colors = std::make_unique<X11TrayColors>(m_x11Display);
+    connect(m_colors.get(), &X11TrayColors::foregroundChanged, this, &StatusItem::trayForegroundChanged);
+    m_colors->follow(m_availability.xembed().owner());
 }
 
 bool SystemTrayItem::isShown() const {
@@ -69,7 +98,7 @@ void SystemTrayItem::setContextMenu(QMenu* menu) {
 }
 
 std::optional<QColor> SystemTrayItem::trayForeground() const {
-    return m_colors.foreground();
+    return m_colors ? m_colors->foreground() : std::nullopt;
 }
 
 std::optional<QRect> SystemTrayItem::geometry() const {

@@ -14,6 +14,11 @@ namespace {
 
 // In front and active, from wherever the window is: minimised, behind other windows, or in front already.
 void bringForward(QWidget& window, const std::optional<QString>& startupId) {
+    if (startupId && !window.isVisible()) {
+        // A window the window manager maps as the launch's own is placed and focused as such; told after it
+        // mapped, it may already have been held back.
+        tagForLaunch(static_cast<std::uint32_t>(window.winId()), startupId->toStdString());
+    }
     if (window.isMinimized()) {
         // Minimised, the window is unmapped, and the toolkit holds an activation back until it maps again.
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);

@@ -4,10 +4,12 @@
 #include "fakes/Openbox.h"
 #include "fakes/PrivateBus.h"
 #include "fakes/ProcessGroup.h"
+#include "fakes/StartupInfoListener.h"
 #include "fakes/TempDir.h"
 #include "fakes/TextPrinter.h"
 #include "fakes/WaitUntil.h"
 #include "fakes/XcbRequests.h"
+#include "fakes/XfcePanel.h"
 #include "fakes/XvfbDisplay.h"
 
 #include <QDBusArgument>
@@ -553,6 +555,62 @@ TEST_F(AppEndToEndTest, TheSettingsWindowOpensCentredAndComesBackInFrontFromMini
         EXPECT_EQ(screen.startupIdOf(settings->id), startupId);
     }
     EXPECT_EQ(terminate(*app), 0) << qPrintable(log(firstLog));
+}
+
+// Started from a launcher that shows its launches, in the tray of a status-notifier host: no window of the app
+// maps, and the launcher still hears that the launch is over.
+TEST_F(AppEndToEndTest, InAStatusNotifierTrayTheLaunchersFeedbackEndsThoughNoWindowMaps) {
+    home.write(QStringLiteral("config/Tolvenmark/Defaults.json"),
+               QByteArrayLiteral("{\"WelcomeShown\": true, \"Appearance\": \"menuBar\"}"));
+    testing::XfcePanel panel(display.name(), bus.address());
+    ASSERT_TRUE(panel.isRunning()) << "xfce4-panel (scripts/install-deps installs it)";
+    testing::StartupInfoListener launcher(display.name());
+    ASSERT_TRUE(launcher.isConnected());
+    const std::optional<std::uint32_t> now = screen.serverTime();
+    ASSERT_TRUE(now.has_value());
+    const QString startupId = QStringLiteral("panel-launch-1_TIME%1").arg(*now);
+
+    const QString logName = QStringLiteral("tray.log");
+    auto app = start(logName, startupId);
+    ASSERT_TRUE(app->waitForStarted());
+    ASSERT_TRUE(launched(*app, logName)) << qPrintable(log(logName));
+    EXPECT_EQ(askHealth(), QStringLiteral("allGood")); // the launch is over
+    const QString said = log(logName);
+    EXPECT_TRUE(said.contains(QStringLiteral("Appearance: menuBar")) && !said.contains(QStringLiteral("no tray")))
+        << qPrintable(said);
+    const std::string removed = "remove: ID=" + startupId.toStdString();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto& heard = launcher.messages();
+            return std::find(heard.begin(), heard.end(), removed) != heard.end();
+        },
+        patience))
+        << qPrintable(said);
+    EXPECT_FALSE(screen.hasViewableDock(app->processId()));
+    EXPECT_EQ(terminate(*app), 0) << qPrintable(log(logName));
+}
+
+// The first start from a launcher: the welcome window it opens is the launch's from its first mapping on.
+TEST_F(AppEndToEndTest, TheWelcomeWindowOfALaunchCarriesItsIdAndTheLaunchEndsOnce) {
+    testing::StartupInfoListener launcher(display.name());
+    ASSERT_TRUE(launcher.isConnected());
+    const std::optional<std::uint32_t> now = screen.serverTime();
+    ASSERT_TRUE(now.has_value());
+    const QString startupId = QStringLiteral("menu-launch-2_TIME%1").arg(*now);
+
+    const QString logName = QStringLiteral("first.log");
+    auto app = start(logName, startupId);
+    ASSERT_TRUE(app->waitForStarted());
+    const qint64 pid = app->processId();
+    ASSERT_TRUE(launched(*app, logName)) << qPrintable(log(logName));
+    std::optional<AppWindow> welcome;
+    ASSERT_TRUE(waitUntil([&] { return (welcome = screen.viewable(pid, welcomeTitle)).has_value(); }, patience))
+        << qPrintable(titles(pid));
+    EXPECT_EQ(screen.startupIdOf(welcome->id), startupId);
+    EXPECT_EQ(askHealth(), QStringLiteral("allGood")); // the launch is over
+    const std::vector<std::string> removed{"remove: ID=" + startupId.toStdString()};
+    EXPECT_TRUE(waitUntil([&] { return launcher.messages() == removed; }, patience));
+    EXPECT_EQ(terminate(*app), 0) << qPrintable(log(logName));
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace tolvenmark {
@@ -138,6 +139,20 @@ protected:
     testing::PrivateBus bus;
 };
 
+// How many connections this process holds to the test's display.
+class OwnConnections {
+public:
+    OwnConnections() : m_c(xcb_connect(display->name().c_str(), nullptr)) {}
+    ~OwnConnections() { xcb_disconnect(m_c); }
+    OwnConnections(const OwnConnections&) = delete;
+    OwnConnections& operator=(const OwnConnections&) = delete;
+
+    int count() { return testing::connectionsOf(m_c, ::getpid()); }
+
+private:
+    xcb_connection_t* m_c;
+};
+
 TEST_F(TrayTest, AStatusNotifierHostTakesTheIcon) {
     testing::DBusMock* watcher = startWatcher();
     ASSERT_NE(watcher, nullptr) << qPrintable(bus.error());
@@ -173,16 +188,56 @@ TEST_F(TrayTest, TheColoursAnXEmbedTrayAsksForAreFollowed) {
     tray.setForeground(QColor(240, 240, 240));
     SystemTrayItem item;
     ASSERT_EQ(item.availability().kind(), TrayKind::xembed);
+    item.setIcon(someIcon());
+    item.show();
     EXPECT_EQ(item.trayForeground(), QColor(240, 240, 240));
     int changes = 0;
     QObject::connect(&item, &StatusItem::trayForegroundChanged, &item, [&changes] { ++changes; });
     // Docking makes the toolkit set its own event mask on the tray's window; the colours are still followed.
-    item.setIcon(someIcon());
-    item.show();
     ASSERT_TRUE(waitUntil([&] { return tray.takeDockRequest(); }));
     tray.setForeground(QColor(20, 20, 20));
     EXPECT_TRUE(waitUntil([&] { return item.trayForeground() == QColor(20, 20, 20); }));
     EXPECT_EQ(changes, 1);
+}
+
+// The pill shows while the tray item waits hidden: its tray's colours need no connection then.
+TEST_F(TrayTest, AnXEmbedTraysColoursTakeAConnectionOnlyWhileTheIconShowsThere) {
+    FakeXEmbedTray tray;
+    tray.setForeground(QColor(240, 240, 240));
+    OwnConnections connections;
+    const int before = connections.count();
+    ASSERT_GT(before, 0);
+    SystemTrayItem item;
+    ASSERT_EQ(item.availability().kind(), TrayKind::xembed);
+    item.setIcon(someIcon());
+
+    item.show();
+    EXPECT_TRUE(waitUntil([&] { return connections.count() == before + 1; })) << connections.count() - before;
+    EXPECT_EQ(item.trayForeground(), QColor(240, 240, 240));
+    item.hide();
+    EXPECT_TRUE(waitUntil([&] { return connections.count() == before; })) << connections.count() - before;
+    EXPECT_EQ(item.trayForeground(), std::nullopt);
+
+    // Shown again, the colours are followed again.
+    item.show();
+    EXPECT_TRUE(waitUntil([&] { return connections.count() == before + 1; })) << connections.count() - before;
+    tray.setForeground(QColor(20, 20, 20));
+    EXPECT_TRUE(waitUntil([&] { return item.trayForeground() == QColor(20, 20, 20); }));
+}
+
+TEST_F(TrayTest, UnderAStatusNotifierHostTheIconTakesNoXConnectionOfItsOwn) {
+    testing::DBusMock* watcher = startWatcher();
+    ASSERT_NE(watcher, nullptr) << qPrintable(bus.error());
+    OwnConnections connections;
+    const int before = connections.count();
+    ASSERT_GT(before, 0);
+    SystemTrayItem item;
+    ASSERT_EQ(item.availability().kind(), TrayKind::statusNotifier);
+    item.setIcon(someIcon());
+    item.show();
+    ASSERT_TRUE(waitUntil([&] { return watcher->callCount(QStringLiteral("RegisterStatusNotifierItem")) >= 1; }));
+    EXPECT_EQ(connections.count(), before);
+    EXPECT_EQ(item.trayForeground(), std::nullopt);
 }
 
 // The tray icon of the running menu bar on a real tint2 panel: how many of its pixels on screen are of the
@@ -247,6 +302,32 @@ TEST_F(TrayTest, OnADarkTrayThatSaysNoColoursTheGlyphIsLight) {
     const auto light = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
     EXPECT_TRUE(waitUntil([&] { return IconOnTint2::pixels(icon.shown(), light) >= 10; }));
     icon.saveTray(QStringLiteral("tray-dark@1x.png"));
+}
+
+// tint2 says no colours of its own; set on its tray's window, they are followed as a tray that says them.
+TEST_F(TrayTest, OnTint2TheGlyphTakesTheColoursSaidOnItsTray) {
+    testing::Openbox openbox(display->name());
+    ASSERT_TRUE(openbox.isRunning());
+    testing::Tint2Panel panel(display->name(), QColor(32, 33, 36));
+    ASSERT_TRUE(panel.isRunning()) << "tint2 (scripts/install-deps installs it)";
+    testing::SurfaceHarness harness;
+    IconOnTint2 icon(harness);
+    ASSERT_TRUE(waitUntil([&] { return icon.isDocked(); }));
+
+    xcb_connection_t* c = xcb_connect(display->name().c_str(), nullptr);
+    auto* owner = xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, testing::internAtom(c, "_NET_SYSTEM_TRAY_S0")), nullptr);
+    ASSERT_NE(owner, nullptr);
+    const std::uint32_t colors[12] = {0xFFFF, 0, 0, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF, 0, 0, 0xFFFF, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner->owner, testing::internAtom(c, "_NET_SYSTEM_TRAY_COLORS"),
+                        XCB_ATOM_CARDINAL, 32, 12, colors);
+    testing::roundTrip(c);
+    std::free(owner);
+    xcb_disconnect(c);
+
+    EXPECT_TRUE(waitUntil([&] { return icon.controller->statusItem().trayForeground() == QColor(255, 0, 0); }));
+    const auto red = [](QColor color) { return color.red() > 200 && color.green() < 60 && color.blue() < 60; };
+    EXPECT_TRUE(waitUntil([&] { return IconOnTint2::pixels(icon.shown(), red) >= 10; }));
 }
 
 TEST_F(TrayTest, OnALightTrayOfALightDesktopTheGlyphIsDark) {

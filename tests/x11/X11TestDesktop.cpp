@@ -48,6 +48,18 @@ std::vector<std::uint32_t> Outside::cardinals(std::uint32_t window, const char* 
     return values;
 }
 
+std::string Outside::text(std::uint32_t window, const char* property) {
+    auto* reply = xcb_get_property_reply(
+        m_c, xcb_get_property(m_c, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    std::string value;
+    if (reply && reply->format == 8) {
+        value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    }
+    std::free(reply);
+    return value;
+}
+
 std::uint32_t Outside::inputFocus() {
     auto* reply = xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr);
     const std::uint32_t focus = reply ? reply->focus : 0;

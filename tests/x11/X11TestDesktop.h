@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct xcb_connection_t;
@@ -31,6 +32,8 @@ public:
 
     std::uint32_t atom(const char* name);
     std::vector<std::uint32_t> cardinals(std::uint32_t window, const char* property);
+    // A property of 8-bit items (a string, UTF-8 or Latin-1); empty when there is none.
+    std::string text(std::uint32_t window, const char* property);
     // The window that has the keyboard, as the server routes key presses.
     std::uint32_t inputFocus();
     // The child of the root window that the pointer is in.

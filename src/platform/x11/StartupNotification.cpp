@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 #include <xcb/xcb.h>
 
 namespace tolvenmark {
@@ -48,6 +49,25 @@ void sendStartupMessage(xcb_connection_t* c, const std::array<xcb_atom_t, atomCo
     }
 }
 
+// The toolkit's connection with the protocol's atoms; none off the xcb platform or without them.
+std::optional<std::pair<xcb_connection_t*, std::array<xcb_atom_t, atomCount>>> toolkitWithAtoms() {
+    xcb_connection_t* c = qtX11Connection();
+    if (!c) {
+        return std::nullopt;
+    }
+    const auto atoms = internAtoms(c);
+    if (std::ranges::find(atoms, xcb_atom_t{XCB_ATOM_NONE}) != atoms.end()) {
+        return std::nullopt;
+    }
+    return std::pair(c, atoms);
+}
+
+void tag(xcb_connection_t* c, const std::array<xcb_atom_t, atomCount>& atoms, xcb_window_t window,
+         std::string_view startupId) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms[startupIdAtom], atoms[utf8String], 8,
+                        static_cast<std::uint32_t>(startupId.size()), startupId.data());
+}
+
 } // namespace
 
 std::optional<std::uint32_t> startupTime(std::string_view startupId) {
@@ -79,17 +99,40 @@ std::string startupRemoveMessage(std::string_view startupId) {
     return message += '"';
 }
 
+bool tagForLaunch(std::uint32_t window, std::string_view startupId) {
+    const auto toolkit = window != 0 && !startupId.empty() ? toolkitWithAtoms() : std::nullopt;
+    if (!toolkit) {
+        return false;
+    }
+    const auto& [c, atoms] = *toolkit;
+    tag(c, atoms, window, startupId);
+    xcb_flush(c);
+    return true;
+}
+
+bool endLaunchFeedback(std::string_view startupId) {
+    const auto toolkit = !startupId.empty() ? toolkitWithAtoms() : std::nullopt;
+    if (!toolkit) {
+        return false;
+    }
+    const auto& [c, atoms] = *toolkit;
+    // The protocol names each message by a window of the sender's own; it need not map, nor outlive the message.
+    const xcb_window_t sender = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, sender, qtX11Root(), -100, -100, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    sendStartupMessage(c, atoms, sender, startupRemoveMessage(startupId));
+    xcb_destroy_window(c, sender);
+    xcb_flush(c);
+    return true;
+}
+
 bool activateForLaunch(std::uint32_t window, std::string_view startupId) {
-    xcb_connection_t* c = qtX11Connection();
-    if (!c || window == 0 || startupId.empty()) {
+    const auto toolkit = window != 0 && !startupId.empty() ? toolkitWithAtoms() : std::nullopt;
+    if (!toolkit) {
         return false;
     }
-    const auto atoms = internAtoms(c);
-    if (std::ranges::find(atoms, xcb_atom_t{XCB_ATOM_NONE}) != atoms.end()) {
-        return false;
-    }
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atoms[startupIdAtom], atoms[utf8String], 8,
-                        static_cast<std::uint32_t>(startupId.size()), startupId.data());
+    const auto& [c, atoms] = *toolkit;
+    tag(c, atoms, window, startupId);
     const std::optional<std::uint32_t> time = startupTime(startupId);
     if (time) {
         // Source indication 1: an application asks, on the user's behalf, at the time of the user's action.

@@ -17,6 +17,14 @@ std::optional<std::uint32_t> startupTime(std::string_view startupId);
 // quoted when it holds a space, a quote or a backslash.
 std::string startupRemoveMessage(std::string_view startupId);
 
+// Ties the toolkit's top-level window `window` to the launch `startupId` (_NET_STARTUP_ID): set before the
+// window maps, the window manager places and focuses it as that launch's. False off the xcb platform.
+bool tagForLaunch(std::uint32_t window, std::string_view startupId);
+
+// Ends the feedback of the launch `startupId` where nothing of the launch maps a window that would (an icon
+// in a tray, or nothing at all). False off the xcb platform.
+bool endLaunchFeedback(std::string_view startupId);
+
 // Brings the toolkit's top-level window `window` forward for the launch `startupId`, on the toolkit's own
 // connection: tags the window with the id (_NET_STARTUP_ID), asks the window manager to activate it at the time
 // of the user's action (_NET_ACTIVE_WINDOW, which also brings it back from minimised, and which a window

@@ -28,15 +28,18 @@ std::optional<QColor> trayForeground(const std::vector<std::uint32_t>& colors) {
                               static_cast<quint16>(channel(2)));
 }
 
-X11TrayColors::X11TrayColors(QObject* parent) : QObject(parent) {
+X11TrayColors::X11TrayColors(const std::optional<std::string>& display, QObject* parent) : QObject(parent) {
     if (!qtX11Connection()) {
         return;
     }
     m_property = qtX11Atom("_NET_SYSTEM_TRAY_COLORS");
-    const std::string display = qEnvironmentVariable("DISPLAY").toStdString();
+    if (!display) {
+        qCWarning(logMenuBar, "The tray's colours are read but not followed: no X display for their connection");
+        return;
+    }
     runOffMain<std::shared_ptr<X11Connection>>(
         this,
-        [display]() -> std::shared_ptr<X11Connection> {
+        [display = *display]() -> std::shared_ptr<X11Connection> {
             auto opened = X11Connection::open(display, std::chrono::steady_clock::now() + connectTimeout);
             if (!opened) {
                 return nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QSocketNotifier;
@@ -20,13 +21,13 @@ std::optional<QColor> trayForeground(const std::vector<std::uint32_t>& colors);
 // The colours an XEmbed tray asks its icons to be drawn in, as it says on its window, followed as it changes
 // them. The changes come in on a connection of its own: the toolkit sets its own event mask on the tray's
 // window whenever it docks an icon there, which would drop one asked for on its connection. The connection
-// is made off the main thread; until it is there the colours are read but not followed. Off the xcb platform
-// there are none. Main thread only.
+// is made off the main thread, to `display` (the one the toolkit shows on); until it is there, and without a
+// display, the colours are read but not followed. Off the xcb platform there are none. Main thread only.
 class X11TrayColors : public QObject {
     Q_OBJECT
 
 public:
-    explicit X11TrayColors(QObject* parent = nullptr);
+    explicit X11TrayColors(const std::optional<std::string>& display, QObject* parent = nullptr);
     ~X11TrayColors() override;
 
     // The tray's window (its selection's owner); 0: no tray.
