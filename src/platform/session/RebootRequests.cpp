@@ -87,11 +87,9 @@ void probeManagers(const QDBusConnection& bus, QStringList owned, int timeoutMs,
                 return;
             }
             // An owner without the manager's object, or gone since the list, offers nothing.
-            const auto methods =
-                !reply ? std::optional<QStringList>(QStringList())
-                       : introspectedMethods(reply->arguments().isEmpty() ? QString()
-                                                                          : reply->arguments().constFirst().toString(),
-                                             interface);
+            const QString xml =
+                reply && !reply->arguments().isEmpty() ? reply->arguments().constFirst().toString() : QString();
+            const auto methods = reply ? introspectedMethods(xml, interface) : QStringList();
             if (!methods) {
                 done(std::unexpected(RebootRefusal{RebootRefusal::Kind::busError, QString(),
                                                    QStringLiteral("%1 describes itself in no XML").arg(service)}));
