@@ -51,6 +51,8 @@ RestartRoute restartRoute(const std::optional<SessionManager>& manager) {
     case SessionManager::gnome:
         // Its Reboot takes no choice and opens its own end-session dialog.
         return {Reopening::desktopDecides, true};
+    case SessionManager::mate:
+        // RequestReboot takes no choice either, and restarts without a dialog.
     case SessionManager::kde:
         return {Reopening::desktopDecides, false};
     case SessionManager::xfce:
@@ -107,8 +109,34 @@ RestartRun::RestartRun(RestartEvent event, bool reopenWindows, RestartReports re
 }
 
 void RestartRun::start() {
-    findSessionManager(m_event.sessionBus, m_event.lookupTimeoutMs, this,
-                       [this](std::optional<SessionManager> manager) { managerFound(manager); });
+    lookForManager();
+}
+
+void RestartRun::lookForManager() {
+    ++m_lookups;
+    findSessionManager(m_event.sessionBus, m_event.lookupTimeoutMs, this, [this](const SessionManagerLookup& found) {
+        if (m_step != Step::looking) {
+            return;
+        }
+        if (found) {
+            managerFound(*found);
+            return;
+        }
+        // Not knowing is not "none": logind's path would skip the dialog a desktop's manager promised and
+        // close every window itself.
+        if (m_lookups < std::max(1, m_event.lookupAttempts)) {
+            qCWarning(logRestart, "Cannot tell which session manager runs (%s: %s): looking again",
+                      qUtf8Printable(found.error().errorName), qUtf8Printable(found.error().message));
+            QTimer::singleShot(std::max(0, m_event.lookupRetryMs), this, [this] {
+                if (m_step == Step::looking) {
+                    lookForManager();
+                }
+            });
+            return;
+        }
+        qCCritical(logRestart, "Cannot tell which session manager runs after %d looks: not restarting", m_lookups);
+        end({RestartStatus::busError, {}, false});
+    });
 }
 
 void RestartRun::cancel() {

@@ -30,7 +30,8 @@ RestartRoute restartRoute(const std::optional<SessionManager>& manager);
 QStringList openAppNames(const AppControl& apps, const std::vector<X11Window>& windows);
 
 // The machine's restart as the desktop offers it. The desktop's session manager, where one is on the session
-// bus, so apps may still ask to save (GNOME, KDE, Xfce). Else logind: CanReboot ("no" is not permitted, "na"
+// bus and offers a restart, so apps may still ask to save (GNOME, MATE, KDE, Xfce); a lookup the bus cannot
+// answer is tried again, then the request fails rather than guess. Else logind: CanReboot ("no" is not permitted, "na"
 // no reboot service); "challenge" is settled with polkit first, so that a declined password closes nothing;
 // then, because logind's reboot ends apps without a word, every app's windows are asked to close, and
 // logind's Reboot(interactive) goes out only once none is left within the grace period. Every step answers on
@@ -45,6 +46,9 @@ struct RestartEvent {
     double closeGraceSeconds = 60;
     double pollSeconds = 1;
     int lookupTimeoutMs = 2000;
+    // A session manager lookup that gets no answer is tried this often, this far apart, before giving up.
+    int lookupAttempts = 3;
+    int lookupRetryMs = 1000;
     int requestTimeoutMs = 5 * 60 * 1000; // a password prompt may take minutes
     int promptTimeoutMs = 5 * 60 * 1000;
 

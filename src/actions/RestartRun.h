@@ -35,6 +35,7 @@ private:
         bool operator==(const WindowsSeen&) const = default;
     };
 
+    void lookForManager();
     void managerFound(const std::optional<SessionManager>& manager);
     void sendThroughManager(SessionManager manager);
     void abilityKnown(const std::expected<RebootAbility, RebootRefusal>& ability);
@@ -53,6 +54,7 @@ private:
     QTimer m_deadline;
     QTimer m_nextLook;
     bool m_reading = false;
+    int m_lookups = 0;
     QStringList m_stillOpen;
 };
 

@@ -244,6 +244,7 @@ TEST(RestartRouteTest, SaysWhatEachDesktopMakesOfTheChoice) {
     using Reopening = RestartRoute::Reopening;
     EXPECT_EQ(restartRoute(std::nullopt), (RestartRoute{Reopening::never, false}));
     EXPECT_EQ(restartRoute(SessionManager::gnome), (RestartRoute{Reopening::desktopDecides, true}));
+    EXPECT_EQ(restartRoute(SessionManager::mate), (RestartRoute{Reopening::desktopDecides, false}));
     EXPECT_EQ(restartRoute(SessionManager::kde), (RestartRoute{Reopening::desktopDecides, false}));
     EXPECT_EQ(restartRoute(SessionManager::xfce), (RestartRoute{Reopening::honoured, false}));
 }

@@ -33,7 +33,7 @@ constexpr char configuration[] = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
-    <allow own="*"/>
+    <allow own="*"/>%2
   </policy>
 </busconfig>
 )";
@@ -68,15 +68,43 @@ QString PrivateBus::python() {
     return QFileInfo(debian).isExecutable() ? debian : QStandardPaths::findExecutable(QStringLiteral("python3"));
 }
 
-bool PrivateBus::startDaemon() {
-    const QString configPath = m_folder.filePath(QStringLiteral("bus.conf"));
-    QFile config(configPath);
-    const QByteArray text = QString::fromLatin1(configuration).arg(m_folder.path()).toUtf8();
+bool PrivateBus::writeConfiguration(const QStringList& deniedBusMethods) {
+    QString denials;
+    for (const QString& method : deniedBusMethods) {
+        denials += QStringLiteral("\n    <deny send_destination=\"org.freedesktop.DBus\" "
+                                  "send_interface=\"org.freedesktop.DBus\" send_member=\"%1\"/>")
+                       .arg(method);
+    }
+    QFile config(m_folder.filePath(QStringLiteral("bus.conf")));
+    const QByteArray text = QString::fromLatin1(configuration).arg(m_folder.path(), denials).toUtf8();
     if (!config.open(QIODevice::WriteOnly) || config.write(text) != text.size()) {
-        m_error = QStringLiteral("cannot write ") + configPath;
+        m_error = QStringLiteral("cannot write ") + config.fileName();
         return false;
     }
-    config.close();
+    return true;
+}
+
+bool PrivateBus::denyBusMethods(const QStringList& methods) {
+    if (!isRunning() || !writeConfiguration(methods)) {
+        return false;
+    }
+    // The daemon answers once the new rules apply, to connections made before as well.
+    const QDBusMessage reply = m_connection.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig")),
+        QDBus::Block, daemonStartMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        m_error = QStringLiteral("the bus did not reload its rules: ") + reply.errorMessage();
+        return false;
+    }
+    return true;
+}
+
+bool PrivateBus::startDaemon() {
+    const QString configPath = m_folder.filePath(QStringLiteral("bus.conf"));
+    if (!writeConfiguration({})) {
+        return false;
+    }
 
     QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (program.isEmpty()) {

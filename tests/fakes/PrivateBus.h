@@ -49,11 +49,16 @@ public:
     // Ends a mock and waits until its name has left the bus.
     bool stopMock(DBusMock* mock);
 
+    // From now on the bus refuses these methods of its own ("ListNames") with AccessDenied, to every
+    // connection; an empty list lifts the refusals. True once the bus applies the new rules.
+    bool denyBusMethods(const QStringList& methods);
+
     // The Python that has dbusmock: Debian's, not whatever python3 comes first on PATH.
     static QString python();
 
 private:
     bool startDaemon();
+    bool writeConfiguration(const QStringList& deniedBusMethods);
     DBusMock* launch(const QStringList& arguments, const QString& busName, const QString& mainPath);
     bool waitForName(const QString& busName, bool owned, const QProcess* process);
 

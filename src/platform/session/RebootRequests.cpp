@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QXmlStreamReader>
+#include <algorithm>
 #include <memory>
 
 namespace tolvenmark {
@@ -21,9 +23,13 @@ struct ManagerCall {
     const char* method;
 };
 
+// In the order they are looked for. MATE's manager takes GNOME's name but has no Reboot; its RequestReboot
+// ends the session as Reboot does, without the dialog.
 constexpr std::array managerCalls{
     ManagerCall{SessionManager::gnome, "org.gnome.SessionManager", "/org/gnome/SessionManager",
                 "org.gnome.SessionManager", "Reboot"},
+    ManagerCall{SessionManager::mate, "org.gnome.SessionManager", "/org/gnome/SessionManager",
+                "org.gnome.SessionManager", "RequestReboot"},
     ManagerCall{SessionManager::kde, "org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown", "logoutAndReboot"},
     ManagerCall{SessionManager::xfce, "org.xfce.SessionManager", "/org/xfce/SessionManager", "org.xfce.Session.Manager",
                 "Restart"},
@@ -54,6 +60,51 @@ const ManagerCall& callOf(SessionManager manager) {
     return managerCalls.front();
 }
 
+// Of the managers that may own `service`, the first whose method its owner offers; none when it offers none.
+// Asks the owner the next candidate when it offers none, so a name held by something else hides nothing.
+void probeManagers(const QDBusConnection& bus, QStringList owned, int timeoutMs, QObject* context,
+                   std::function<void(SessionManagerLookup)> done) {
+    if (owned.isEmpty()) {
+        QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
+    const QString service = owned.takeFirst();
+    const auto* first = std::ranges::find_if(
+        managerCalls, [&service](const ManagerCall& call) { return service == QLatin1String(call.service); });
+    if (first == managerCalls.end()) {
+        probeManagers(bus, std::move(owned), timeoutMs, context, std::move(done));
+        return;
+    }
+    const auto introspect = QDBusMessage::createMethodCall(service, QString::fromLatin1(first->path),
+                                                           QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                                           QStringLiteral("Introspect"));
+    callForReboot(
+        bus, introspect, timeoutMs, context,
+        [bus, owned, timeoutMs, context, service, interface = QString::fromLatin1(first->interface),
+         done = std::move(done)](std::expected<QDBusMessage, RebootRefusal> reply) mutable {
+            if (!reply && reply.error().kind != RebootRefusal::Kind::unavailable) {
+                done(std::unexpected(reply.error()));
+                return;
+            }
+            // An owner without the manager's object, or gone since the list, offers nothing.
+            const QString xml =
+                reply && !reply->arguments().isEmpty() ? reply->arguments().constFirst().toString() : QString();
+            const auto methods = reply ? introspectedMethods(xml, interface) : QStringList();
+            if (!methods) {
+                done(std::unexpected(RebootRefusal{RebootRefusal::Kind::busError, QString(),
+                                                   QStringLiteral("%1 describes itself in no XML").arg(service)}));
+                return;
+            }
+            for (const auto& call : managerCalls) {
+                if (service == QLatin1String(call.service) && methods->contains(QLatin1String(call.method))) {
+                    done(call.manager);
+                    return;
+                }
+            }
+            probeManagers(bus, std::move(owned), timeoutMs, context, std::move(done));
+        });
+}
+
 // Passes on an answer that carries nothing but whether the call went through.
 std::function<void(std::expected<QDBusMessage, RebootRefusal>)>
 withoutReply(std::function<void(std::expected<void, RebootRefusal>)> done) {
@@ -72,6 +123,8 @@ std::string_view name(SessionManager manager) {
     switch (manager) {
     case SessionManager::gnome:
         return "gnome";
+    case SessionManager::mate:
+        return "mate";
     case SessionManager::kde:
         return "kde";
     case SessionManager::xfce:
@@ -81,19 +134,36 @@ std::string_view name(SessionManager manager) {
 }
 
 const std::array<QString, 3>& sessionManagerNames() {
-    static const std::array<QString, 3> names{QString::fromLatin1(managerCalls[0].service),
-                                              QString::fromLatin1(managerCalls[1].service),
-                                              QString::fromLatin1(managerCalls[2].service)};
+    static const std::array<QString, 3> names{QString::fromLatin1(callOf(SessionManager::gnome).service),
+                                              QString::fromLatin1(callOf(SessionManager::kde).service),
+                                              QString::fromLatin1(callOf(SessionManager::xfce).service)};
     return names;
 }
 
-std::optional<SessionManager> sessionManagerNamed(const QString& busName) {
-    for (const auto& call : managerCalls) {
-        if (busName == QLatin1String(call.service)) {
-            return call.manager;
+std::optional<QStringList> introspectedMethods(const QString& xml, const QString& interface) {
+    QXmlStreamReader reader(xml);
+    QStringList methods;
+    int depthInInterface = 0; // nested elements below the interface asked for
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (depthInInterface > 0) {
+                ++depthInInterface;
+                if (depthInInterface == 2 && reader.name() == QLatin1String("method")) {
+                    methods.append(reader.attributes().value(QLatin1String("name")).toString());
+                }
+            } else if (reader.name() == QLatin1String("interface") &&
+                       reader.attributes().value(QLatin1String("name")) == interface) {
+                depthInInterface = 1;
+            }
+        } else if (token == QXmlStreamReader::EndElement && depthInInterface > 0) {
+            --depthInInterface;
         }
     }
-    return std::nullopt;
+    if (reader.hasError()) {
+        return std::nullopt;
+    }
+    return methods;
 }
 
 void callForReboot(const QDBusConnection& bus, QDBusMessage call, int timeoutMs, QObject* context,
@@ -119,22 +189,32 @@ void callForReboot(const QDBusConnection& bus, QDBusMessage call, int timeoutMs,
 }
 
 void findSessionManager(const QDBusConnection& sessionBus, int timeoutMs, QObject* context,
-                        std::function<void(std::optional<SessionManager>)> done) {
+                        std::function<void(SessionManagerLookup)> done) {
+    if (!sessionBus.isConnected()) {
+        // No session bus, so no session manager: this is an answer, not a failed look.
+        QTimer::singleShot(0, context, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
     const auto list =
         QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListNames"));
     callForReboot(sessionBus, list, timeoutMs, context,
-                  [done = std::move(done)](std::expected<QDBusMessage, RebootRefusal> reply) {
-                      const QStringList names = reply && !reply->arguments().isEmpty()
-                                                    ? reply->arguments().constFirst().toStringList()
-                                                    : QStringList();
+                  [sessionBus, timeoutMs, context,
+                   done = std::move(done)](std::expected<QDBusMessage, RebootRefusal> reply) mutable {
+                      if (!reply || reply->arguments().isEmpty()) {
+                          done(std::unexpected(reply ? RebootRefusal{RebootRefusal::Kind::busError, QString(),
+                                                                     QStringLiteral("no list of names")}
+                                                     : reply.error()));
+                          return;
+                      }
+                      const QStringList names = reply->arguments().constFirst().toStringList();
+                      QStringList owned;
                       for (const QString& candidate : sessionManagerNames()) {
                           if (names.contains(candidate)) {
-                              done(sessionManagerNamed(candidate));
-                              return;
+                              owned.append(candidate);
                           }
                       }
-                      done(std::nullopt);
+                      probeManagers(sessionBus, std::move(owned), timeoutMs, context, std::move(done));
                   });
 }
 

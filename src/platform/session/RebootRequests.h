@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <expected>
 #include <functional>
@@ -24,12 +25,15 @@ struct RebootRefusal {
     Kind kind = Kind::busError;
     QString errorName; // the D-Bus error's name, when a call failed
     QString message;
+
+    bool operator==(const RebootRefusal&) const = default;
 };
 
 // The desktop session managers that restart the machine after asking every app to end its session, so that
 // apps may still ask to save.
 enum class SessionManager {
     gnome, // org.gnome.SessionManager.Reboot: its end-session dialog
+    mate,  // the same name without Reboot: its RequestReboot, with no dialog
     kde,   // org.kde.Shutdown.logoutAndReboot
     xfce,  // org.xfce.SessionManager.Restart(allow_save)
 };
@@ -38,7 +42,9 @@ std::string_view name(SessionManager manager);
 
 // The well-known bus names of the managers, in the order they are looked for.
 const std::array<QString, 3>& sessionManagerNames();
-std::optional<SessionManager> sessionManagerNamed(const QString& busName);
+
+// The methods that an introspection document gives `interface`; none when the document is not XML.
+std::optional<QStringList> introspectedMethods(const QString& xml, const QString& interface);
 
 // Every call below is asynchronous, for the main thread: it answers once through `done`, on the thread of
 // `context`, unless `context` is gone by then, and waits no longer than `timeoutMs`. Nothing blocks, so
@@ -49,9 +55,14 @@ std::optional<SessionManager> sessionManagerNamed(const QString& busName);
 void callForReboot(const QDBusConnection& bus, QDBusMessage call, int timeoutMs, QObject* context,
                    std::function<void(std::expected<QDBusMessage, RebootRefusal>)> done);
 
-// The first session manager that has its name on the bus; none when none has, or the bus cannot tell.
+// What a look for the session manager found: the first manager on the bus that offers its restart, none
+// (also without a session bus), or why the bus could not tell (listing the names or introspecting the owner
+// failed), which is no answer at all.
+using SessionManagerLookup = std::expected<std::optional<SessionManager>, RebootRefusal>;
+
+// One look, bounded by `timeoutMs` for each of its calls (the list of names, then each owner's introspection).
 void findSessionManager(const QDBusConnection& sessionBus, int timeoutMs, QObject* context,
-                        std::function<void(std::optional<SessionManager>)> done);
+                        std::function<void(SessionManagerLookup)> done);
 
 // Asks it to restart; `allowSave` is Xfce's (the others save the session as their settings say). The
 // manager may wait for the user before it answers.

@@ -8,6 +8,8 @@ namespace tolvenmark {
 namespace {
 
 constexpr int lookupTimeoutMs = 2000;
+constexpr int lookupAttempts = 3;
+constexpr int lookupRetryMs = 1000;
 
 } // namespace
 
@@ -24,16 +26,35 @@ void SessionManagerWatch::start() {
     for (const QString& service : sessionManagerNames()) {
         m_watcher.addWatchedService(service);
     }
-    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &SessionManagerWatch::look);
+    connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { look(); });
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, [this] { look(m_failedLooks); });
     look();
 }
 
-void SessionManagerWatch::look() {
-    findSessionManager(m_bus, lookupTimeoutMs, this, [this](std::optional<SessionManager> found) {
-        if (found != m_current) {
-            qCInfo(logRestart, "Session manager: %s", found ? std::string(name(*found)).c_str() : "none");
+void SessionManagerWatch::look(int failedBefore) {
+    m_retry.stop();
+    const std::uint64_t asked = ++m_looks;
+    findSessionManager(m_bus, lookupTimeoutMs, this, [this, asked, failedBefore](const SessionManagerLookup& found) {
+        if (asked != m_looks) {
+            return; // a later look answers for the names as they are now
         }
-        assignIfChanged(m_current, found, this, &SessionManagerWatch::currentChanged);
+        if (!found) {
+            // What was known stays: a failed look is no news that the manager left.
+            m_failedLooks = failedBefore + 1;
+            if (m_failedLooks < lookupAttempts) {
+                m_retry.start(lookupRetryMs);
+            } else {
+                qCWarning(logRestart, "Cannot tell which session manager runs: %s",
+                          qUtf8Printable(found.error().message));
+            }
+            return;
+        }
+        m_failedLooks = 0;
+        if (*found != m_current) {
+            qCInfo(logRestart, "Session manager: %s", *found ? std::string(name(**found)).c_str() : "none");
+        }
+        assignIfChanged(m_current, *found, this, &SessionManagerWatch::currentChanged);
     });
 }
 
