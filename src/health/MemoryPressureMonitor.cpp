@@ -1,10 +1,12 @@
 #include "health/MemoryPressureMonitor.h"
 
 #include "platform/kernel/PressureTrigger.h"
+#include "support/Date.h"
 #include "support/Log.h"
 
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
 
 namespace tolvenmark {
 
@@ -28,7 +30,8 @@ MemoryPressureMonitor::MemoryPressureMonitor(Dependencies dependencies, QObject*
     : QObject(parent), m_reader(std::move(dependencies.reader)),
       m_openTrigger(dependencies.openTrigger ? std::move(dependencies.openTrigger) : openPressureTrigger),
       m_scheduling(dependencies.scheduling ? std::move(*dependencies.scheduling) : TaskScheduling::mainThread(this)),
-      m_recheckInterval(dependencies.recheckInterval) {
+      m_recheckInterval(dependencies.recheckInterval),
+      m_clock(dependencies.clock ? std::move(dependencies.clock) : monotonicSeconds) {
     if (const auto level = readNow()) {
         m_pressure = *level;
     }
@@ -59,7 +62,7 @@ void MemoryPressureMonitor::start() {
         m_source = std::move(*source);
     } else {
         qCInfo(logMemoryPressure, "No kernel pressure trigger (%s); re-reading every %g s", source.error().c_str(),
-               m_recheckInterval);
+               followInterval);
     }
     qCInfo(logMemoryPressure, "Watching memory pressure, currently %d (%s)", rawValue(m_pressure),
            qUtf8Printable(localizedName(m_pressure)));
@@ -69,6 +72,7 @@ void MemoryPressureMonitor::start() {
 // A reading that starts or ends following the kernel settles the rechecks at once: its level may well be the
 // one already held, and then update() does nothing.
 std::expected<MemoryPressureReader::Reading, MemoryPressureReader::ReadError> MemoryPressureMonitor::read() {
+    m_lastReadAt = m_clock();
     auto reading = m_reader.read(m_pressure);
     if (reading && reading->looksAgain != m_looksAgain) {
         m_looksAgain = reading->looksAgain;
@@ -131,21 +135,35 @@ void MemoryPressureMonitor::recheck() {
     scheduleRecheckIfNeeded();
 }
 
+// The first point of the grid that closes a period: a reading that ran late by less than a quarter period
+// keeps its place, and a timer that fires a little early does not read twice.
+double MemoryPressureMonitor::nextOnTheGrid(double now) {
+    if (!m_gridFrom) {
+        m_gridFrom = m_lastReadAt;
+    }
+    const double periods = std::ceil((now + shortestPressurePeriod - *m_gridFrom) / followInterval);
+    return *m_gridFrom + std::max(1.0, periods) * followInterval;
+}
+
 void MemoryPressureMonitor::scheduleRecheckIfNeeded() {
     const bool needed = m_started && (m_pressure != MemoryPressure::normal || !m_source || m_looksAgain);
+    if (!followsThePeriods()) {
+        m_gridFrom.reset();
+    }
     if (!needed) {
         m_recheck.cancel();
         m_recheck = {};
         return;
     }
-    const double delay = m_looksAgain ? std::min(followInterval, m_recheckInterval) : m_recheckInterval;
-    if (m_recheck.isActive() && m_recheckDelay <= delay) {
+    const double now = m_clock();
+    const double dueAt = followsThePeriods() ? nextOnTheGrid(now) : now + m_recheckInterval;
+    if (m_recheck.isActive() && m_recheckDueAt <= dueAt) {
         return;
     }
     m_recheck.cancel();
-    m_recheckDelay = delay;
+    m_recheckDueAt = dueAt;
     QPointer<MemoryPressureMonitor> self(this);
-    m_recheck = m_scheduling.after(delay, [self] {
+    m_recheck = m_scheduling.after(std::max(0.0, dueAt - now), [self] {
         if (self) {
             self->recheck();
         }

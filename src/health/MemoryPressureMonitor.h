@@ -16,10 +16,13 @@ namespace tolvenmark {
 
 // Watches the kernel's memory-pressure level on the main thread: reads it on demand, wakes on kernel
 // pressure triggers, and tells its owner when the level changes. Once a reading finds stall time accruing it
-// follows it with one reading per kernel period, whether or not the trigger fires again, until a reading
-// finds none accrued; a higher level that waits for a period to confirm it is followed the same way. While
-// pressure is raised, and always where the kernel refuses triggers, it also re-reads on a short timer so that
-// easing pressure is seen too. At normal pressure with a trigger and no stall accruing, nothing is read.
+// follows it with one reading per kernel period, whether or not the trigger fires again, until a period holds
+// less than the trigger would report; a higher level that waits for a period to confirm it is followed the
+// same way. Where the kernel refuses triggers it reads once per kernel period all the time: a slower timer
+// would see a stall only once part of it is past, too late for its first periods. The readings of a run keep
+// to a grid of the kernel's period from the first, so that a late or slow reading does not stretch the
+// periods after it. While pressure is raised it also re-reads on a short timer so that easing pressure is
+// seen too. At normal pressure with a trigger and no stall accruing, nothing is read.
 class MemoryPressureMonitor : public QObject {
     Q_OBJECT
 
@@ -33,10 +36,12 @@ public:
         MemoryPressureReader reader;              // the real kernel by default
         TriggerOpener openTrigger;                // PSI triggers by default
         std::optional<TaskScheduling> scheduling; // main-thread timers by default
-        double recheckInterval = 5;               // seconds
+        double recheckInterval = 5;               // seconds, while raised with a trigger
+        std::function<double()> clock;            // seconds, the timers' own; CLOCK_MONOTONIC by default
     };
 
-    // Seconds between the readings that follow accruing stall time: the kernel's period.
+    // Seconds between the readings that follow accruing stall time, and between all readings without a
+    // trigger: the kernel's period.
     static constexpr double followInterval = pressurePeriod;
 
     // Where a level came from, for the log.
@@ -80,6 +85,8 @@ private:
     void onTrigger();
     void recheck();
     void scheduleRecheckIfNeeded();
+    bool followsThePeriods() const { return m_looksAgain || !m_source; }
+    double nextOnTheGrid(double now);
 
     MemoryPressure m_pressure = MemoryPressure::normal;
     std::function<void(MemoryPressure)> m_onChange;
@@ -87,10 +94,13 @@ private:
     TriggerOpener m_openTrigger;
     TaskScheduling m_scheduling;
     double m_recheckInterval;
+    std::function<double()> m_clock;
     std::unique_ptr<QObject> m_source;
     TaskHandle m_recheck;
-    double m_recheckDelay = 0; // of the recheck waiting
-    bool m_looksAgain = false; // the latest reading wants the next at the end of the period
+    double m_recheckDueAt = 0;        // of the recheck waiting
+    double m_lastReadAt = 0;          // when the latest reading began
+    std::optional<double> m_gridFrom; // the first reading of the run that follows the kernel's periods
+    bool m_looksAgain = false;        // the latest reading wants the next at the end of the period
     bool m_started = false;
     bool m_recheckFailing = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -49,23 +50,38 @@ double FakePressureKernel::stalledSeconds(double at, bool full) const {
     return seconds;
 }
 
-// calc_avgs() in kernel/sched/psi.c: every 2 s, avg = avg·e^(-2/horizon) + share·(1 − e^(-2/horizon)).
-double FakePressureKernel::average(double at, bool full, double horizon) const {
-    const double decay = std::exp(-2.0 / horizon);
-    double avg = 0;
+// calc_avgs() in kernel/sched/psi.c: every 2 s, avg = avg·e^(-2/horizon) + share·(1 − e^(-2/horizon)), for
+// horizons of 10, 60 and 300 s.
+std::array<double, 3> FakePressureKernel::averages(double at, bool full) const {
+    constexpr std::array<double, 3> horizons{10, 60, 300};
+    std::array<double, 3> avgs{};
     for (double update = averagingPhase; update <= at; update += 2) {
         const double share = 100 * (stalledSeconds(update, full) - stalledSeconds(update - 2, full)) / 2;
-        avg = avg * decay + share * (1 - decay);
+        for (std::size_t i = 0; i < horizons.size(); ++i) {
+            const double decay = std::exp(-2.0 / horizons[i]);
+            avgs[i] = avgs[i] * decay + share * (1 - decay);
+        }
     }
-    return avg;
+    return avgs;
+}
+
+std::vector<double> FakePressureKernel::triggerFirings(double from, double to, double threshold) const {
+    std::vector<double> firings;
+    for (double update = averagingPhase; update <= to; update += 2) {
+        if (update > from && stalledSeconds(update, false) - stalledSeconds(update - 2, false) >= threshold) {
+            firings.push_back(update);
+        }
+    }
+    return firings;
 }
 
 void FakePressureKernel::writeAt(double at) const {
     std::string stall;
     for (const bool full : {false, true}) {
         char line[160];
+        const auto avgs = averages(at, full);
         std::snprintf(line, sizeof line, "%s avg10=%.2f avg60=%.2f avg300=%.2f total=%llu\n", full ? "full" : "some",
-                      average(at, full, 10), average(at, full, 60), average(at, full, 300),
+                      avgs[0], avgs[1], avgs[2],
                       static_cast<unsigned long long>(std::llround(stalledSeconds(at, full) * 1e6)));
         stall += line;
     }

@@ -2,6 +2,7 @@
 
 #include "fakes/TempDir.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ public:
 
     // The files as a reading at `at` finds them.
     void writeAt(double at) const;
+    // The moments in (from, to] at which a trigger of `threshold` seconds of "some" stall in 2 s fires: the
+    // kernel checks an unprivileged trigger at its averaging, against the window of 2 s that ends there.
+    std::vector<double> triggerFirings(double from, double to, double threshold = 0.04) const;
     std::string root() const { return m_dir.path().toStdString(); }
 
 private:
@@ -43,7 +47,7 @@ private:
     };
 
     double stalledSeconds(double at, bool full) const;
-    double average(double at, bool full, double horizon) const;
+    std::array<double, 3> averages(double at, bool full) const; // avg10, avg60, avg300
 
     // The kernel's averaging runs at these offsets from 0 and every 2 s after, off the periods a test reads at.
     static constexpr double averagingPhase = 0.3;

@@ -1,12 +1,13 @@
 #include "health/MemoryPressureMonitor.h"
 
-#include "fakes/FakePressureKernel.h"
 #include "fakes/FakeScheduler.h"
 #include "fakes/LogCapture.h"
+#include "health/PressureOnKernelFiles.h"
 
 #include <QSignalSpy>
 #include <QStringList>
 #include <deque>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -49,28 +50,11 @@ struct FakeKernel {
     void next(std::initializer_list<std::int32_t> script) { answers.assign(script); }
 };
 
-struct FakeTriggers {
-    bool refuse = false;
-    int opened = 0;
-    std::function<void()> wake;
-
-    MemoryPressureMonitor::TriggerOpener opener() {
-        return [this](std::function<void()> w) -> std::expected<std::unique_ptr<QObject>, std::string> {
-            ++opened;
-            if (refuse) {
-                return std::unexpected(std::string("refused(errno: 1)"));
-            }
-            wake = std::move(w);
-            return std::make_unique<QObject>();
-        };
-    }
-};
-
 class MemoryPressureMonitorTest : public ::testing::Test {
 protected:
     std::unique_ptr<MemoryPressureMonitor> make() {
-        auto monitor = std::make_unique<MemoryPressureMonitor>(
-            MemoryPressureMonitor::Dependencies{kernel.reader(), triggers.opener(), timers.scheduling(), 5});
+        auto monitor = std::make_unique<MemoryPressureMonitor>(MemoryPressureMonitor::Dependencies{
+            kernel.reader(), triggers.opener(), timers.scheduling(), 5, [this] { return timers.elapsed(); }});
         monitor->setOnChange([this](MemoryPressure p) { changes.push_back(p); });
         return monitor;
     }
@@ -110,7 +94,8 @@ TEST_F(MemoryPressureMonitorTest, StartingTwiceOpensOneTriggerAndLogsOnce) {
     EXPECT_EQ(timers.pendingCount(), 0U); // a trigger watches normal pressure; no timer needed
 }
 
-// Where the kernel refuses triggers there is never a source: the started flag alone keeps start() single.
+// Where the kernel refuses triggers there is never a source: the started flag alone keeps start() single. It
+// then reads once per kernel period.
 TEST_F(MemoryPressureMonitorTest, WithoutTriggersStartsOnceAndRechecksAlways) {
     triggers.refuse = true;
     const auto monitor = make();
@@ -121,7 +106,7 @@ TEST_F(MemoryPressureMonitorTest, WithoutTriggersStartsOnceAndRechecksAlways) {
     EXPECT_TRUE(monitor->isStarted());
     EXPECT_EQ(log.count(QStringLiteral("Watching memory pressure")), 1);
     ASSERT_EQ(timers.pendingCount(), 1U);
-    EXPECT_EQ(timers.lastRequest()->delay, 5);
+    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::followInterval);
 
     kernel.next({2});
     timers.runNext();
@@ -296,79 +281,40 @@ TEST_F(MemoryPressureMonitorTest, NothingRunsAfterTheMonitorIsGone) {
     EXPECT_EQ(changes.size(), 1U);
 }
 
-// The monitor on the real reader of kernel files that follow a stall timeline; its timers run on the fake
-// timeline, and the files read as they would at each reading's moment.
-class MemoryPressureOnKernelFiles : public ::testing::Test {
-protected:
-    std::unique_ptr<MemoryPressureMonitor> make() {
-        MemoryPressureReader files(FileSystemRoot(kernel.root()), [this] { return timers.elapsed(); });
-        MemoryPressureReader reader(
-            [this,
-             files](std::int32_t previous) mutable -> std::expected<MemoryPressureReader::Answer, KernelPressureError> {
-                readAt.push_back(timers.elapsed());
-                kernel.writeAt(timers.elapsed());
-                const auto reading = files.read(memoryPressureFromRaw(previous).value_or(MemoryPressure::normal));
-                if (!reading) {
-                    return std::unexpected(std::get<KernelPressureError>(reading.error().value));
-                }
-                return MemoryPressureReader::Answer{rawValue(reading->level), reading->looksAgain};
-            });
-        auto monitor = std::make_unique<MemoryPressureMonitor>(
-            MemoryPressureMonitor::Dependencies{std::move(reader), triggers.opener(), timers.scheduling(), 5});
-        monitor->setOnChange([this](MemoryPressure p) { changes.push_back({timers.elapsed(), p}); });
-        return monitor;
-    }
+// The monitor on the real reader of kernel files, the trigger firing as the kernel fires it: at its averaging
+// (0.3 s past every even second here) once the window of 2 s that ends there holds 40 ms of stall.
+class MemoryPressureOnKernelFiles : public ::testing::Test, protected PressureOnKernelFiles {};
 
-    // The trigger fires at these moments.
-    void wakeAt(std::initializer_list<double> moments) {
-        for (const double at : moments) {
-            timers.advance(at - timers.elapsed());
-            triggers.wake();
-        }
-    }
+using Change = PressureOnKernelFiles::Change;
+using ::testing::DoubleNear;
+using ::testing::Pointwise;
 
-    std::vector<double> readsBetween(double from, double to) const {
-        std::vector<double> found;
-        std::copy_if(readAt.begin(), readAt.end(), std::back_inserter(found),
-                     [&](double at) { return at >= from && at <= to; });
-        return found;
-    }
-
-    testing::FakePressureKernel kernel;
-    testing::FakeScheduler timers;
-    FakeTriggers triggers;
-    std::vector<std::pair<double, MemoryPressure>> changes;
-    std::vector<double> readAt;
-};
-
-using Change = std::pair<double, MemoryPressure>;
-
-// At normal pressure nothing is read while no stall time accrues. Once a reading finds it accruing, the
-// monitor reads once per kernel period however often the trigger fires, or whether it fires at all, and sees
-// stall over the warning's share when the third period of it ends; when no more accrues, it stops.
-TEST_F(MemoryPressureOnKernelFiles, FollowsAccruingStallOncePerPeriodWhetherOrNotTheTriggerFires) {
+// At normal pressure nothing is read while no stall time accrues. The trigger's reading after a long rest
+// judges the last period, which the kernel's window saw, so the stall of 30 % that began at 60.25 s enters
+// warning when its third period closes, 6.06 s in; the trigger's later firings add no reading. Raised, the
+// monitor follows the stall to its end and then rechecks on its timer until the average eases.
+TEST_F(MemoryPressureOnKernelFiles, FromRestEntersWhenTheThirdPeriodOfTheStallCloses) {
     const auto monitor = make();
     monitor->start();
-    timers.advance(60);
+    runUntil(60);
     EXPECT_EQ(readAt, (std::vector<double>{0, 0}));
     EXPECT_EQ(timers.pendingCount(), 0U);
 
     kernel.stall(60.25, 80.25, 0.3, 0);
-    wakeAt({62.25, 63.25, 65.25}); // 2 s into the stall, then twice while it is followed
-    timers.advance(68.25 - timers.elapsed());
-    EXPECT_EQ(changes, (std::vector<Change>{{68.25, MemoryPressure::warning}}));
-
-    // Raised, it follows the stall to its end and then rechecks on its timer until the average eases.
-    timers.advance(20);
-    EXPECT_EQ(readsBetween(60, 88.25), (std::vector<double>{62.25, 64.25, 66.25, 68.25, 70.25, 72.25, 74.25, 76.25,
-                                                            78.25, 80.25, 82.25, 87.25}));
+    runUntil(88.5);
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_NEAR(changes[0].first, 66.31, 1e-6);
+    EXPECT_EQ(changes[0].second, MemoryPressure::warning);
+    EXPECT_THAT(readsBetween(60, 88.5),
+                Pointwise(DoubleNear(1e-6), std::vector<double>{62.31, 64.31, 66.31, 68.31, 70.31, 72.31, 74.31, 76.31,
+                                                                78.31, 80.31, 82.31, 87.31}));
     EXPECT_EQ(monitor->pressure(), MemoryPressure::warning);
 
-    timers.advance(60);
+    runUntil(150);
     EXPECT_EQ(monitor->pressure(), MemoryPressure::normal);
     EXPECT_EQ(timers.pendingCount(), 0U);
     const std::size_t reads = readAt.size();
-    timers.advance(600);
+    runUntil(750);
     EXPECT_EQ(readAt.size(), reads);
 }
 
@@ -377,11 +323,35 @@ TEST_F(MemoryPressureOnKernelFiles, OneStallIsFollowedAndChangesNothing) {
     const auto monitor = make();
     monitor->start();
     kernel.wholeMachineStall(10, 1.5);
-    wakeAt({10.25});
-    timers.advance(30);
+    runUntil(40);
     EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(readsBetween(1, 40), (std::vector<double>{10.25, 12.25, 14.25}));
+    EXPECT_THAT(readsBetween(1, 40), Pointwise(DoubleNear(1e-6), std::vector<double>{10.31, 12.31, 14.31}));
     EXPECT_EQ(timers.pendingCount(), 0U);
+}
+
+// Stall that grows by less than the trigger would report ends the following, however long it trickles on.
+TEST_F(MemoryPressureOnKernelFiles, AStallTrickleDoesNotKeepTheReadingsGoing) {
+    const auto monitor = make();
+    monitor->start();
+    kernel.wholeMachineStall(10, 1);
+    kernel.stall(11, 1000, 1e-6, 1e-6);
+    runUntil(200);
+    EXPECT_THAT(readsBetween(1, 200), Pointwise(DoubleNear(1e-6), std::vector<double>{10.31, 12.31, 14.31}));
+    EXPECT_EQ(timers.pendingCount(), 0U);
+}
+
+// Readings that each take 0.3 s, as on a loaded machine, still follow the stall on the kernel's 2 s.
+TEST_F(MemoryPressureOnKernelFiles, FollowUpsKeepTheirGridWhenReadingsAreSlow) {
+    readDuration = 0.3;
+    const auto monitor = make();
+    monitor->start();
+    kernel.stall(10, 30, 0.3, 0);
+    runUntil(40);
+    std::vector<double> grid;
+    for (double at = 10.31; at < 33; at += 2) {
+        grid.push_back(at);
+    }
+    EXPECT_THAT(readsBetween(1, 33), Pointwise(DoubleNear(1e-6), grid));
 }
 
 // Memory that is short with nothing stalling enters its level a period after the first reading found it.
@@ -389,20 +359,20 @@ TEST_F(MemoryPressureOnKernelFiles, MemoryShortWithFlatStallIsEnteredAPeriodLate
     kernel.setMemory({1000});
     const auto monitor = make();
     monitor->start();
-    timers.advance(10);
+    runUntil(10);
     EXPECT_EQ(changes, (std::vector<Change>{{2, MemoryPressure::critical}}));
 }
 
-// Where the kernel refuses triggers the monitor looks every recheck interval, and follows stall time once per
-// period from the first look that finds it.
-TEST_F(MemoryPressureOnKernelFiles, WithoutTriggersItLooksOnATimerAndFollowsTheStall) {
+// Where the kernel refuses triggers the monitor reads once per period from the start, so that any stall is
+// followed from its first period.
+TEST_F(MemoryPressureOnKernelFiles, WithoutTriggersItReadsEveryPeriod) {
     triggers.refuse = true;
     const auto monitor = make();
     monitor->start();
     kernel.stall(11, 60, 0.3, 0);
-    timers.advance(30);
-    EXPECT_EQ(readsBetween(1, 30), (std::vector<double>{5, 10, 15, 17, 19, 21, 23, 25, 27, 29}));
-    EXPECT_EQ(changes, (std::vector<Change>{{19, MemoryPressure::warning}}));
+    runUntil(30);
+    EXPECT_EQ(readsBetween(1, 30), (std::vector<double>{2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30}));
+    EXPECT_EQ(changes, (std::vector<Change>{{16, MemoryPressure::warning}}));
 }
 
 } // namespace

@@ -108,6 +108,7 @@ protected:
             },
             pressureTimers.scheduling(),
             5,
+            [this] { return pressureTimers.elapsed(); },
         };
         d.scheduling = scheduler.scheduling();
         d.runningMacOSVersion = [this] { return machine.version; };

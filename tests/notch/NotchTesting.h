@@ -35,6 +35,7 @@ public:
             },
             m_timers.scheduling(),
             5,
+            [this] { return m_timers.elapsed(); },
         };
         d.scheduling = m_scheduler.scheduling();
         d.runningMacOSVersion = [] { return std::optional<MacOSVersion>(); };

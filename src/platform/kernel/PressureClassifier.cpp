@@ -1,6 +1,7 @@
 #include "platform/kernel/PressureClassifier.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 
@@ -56,20 +57,37 @@ std::uint64_t grownBy(std::uint64_t now, std::uint64_t then) {
     return now > then ? now - then : 0;
 }
 
-// The totals follow every reading; a period closes at the first reading that is at least the shortest period
-// after it began.
+// The most stall time (microseconds) the kernel's latest window of one period can have held: its ten-second
+// average moved by at most that window's share times the averaging weight, and is written in hundredths.
+std::uint64_t windowStallAtMost(double avg10) {
+    const double weight = 1 - std::exp(-pressurePeriod / 10);
+    const double share = std::min(100.0, (avg10 + 0.01) / weight);
+    return static_cast<std::uint64_t>(std::ceil(share * pressurePeriod * 1e4));
+}
+
+StallPeriod lastPeriodOfGap(const StallMark& start, const StallMark& mark, const PressureStall& stall) {
+    const auto judged = [](std::uint64_t grown, double avg10) {
+        return shareOf(std::min(grown, windowStallAtMost(avg10)), pressurePeriod);
+    };
+    StallPeriod period{judged(grownBy(mark.some, start.some), stall.some.avg10), std::nullopt};
+    if (mark.full && start.full && stall.full) {
+        period.full = judged(grownBy(*mark.full, *start.full), stall.full->avg10);
+    }
+    return period;
+}
+
+// A period closes at the first reading that is at least the shortest period after it began. A reading
+// within a period (an owner's poll) can start the following but never ends it: only a closed period shows
+// that the stall eased.
 void followStall(const PressureSample& sample, PressureCourse& course) {
     if (!sample.stall) {
         course.periodStart.reset();
-        course.lastRead.reset();
         course.periods.clear();
         course.accruing = false;
         return;
     }
     const StallMark mark{sample.at, sample.stall->some.total,
                          sample.stall->full ? std::optional(sample.stall->full->total) : std::nullopt};
-    course.accruing = course.lastRead && mark.some > course.lastRead->some;
-    course.lastRead = mark;
     if (!course.periodStart || mark.at < course.periodStart->at) {
         course.periodStart = mark;
         return;
@@ -77,12 +95,20 @@ void followStall(const PressureSample& sample, PressureCourse& course) {
     const StallMark& start = *course.periodStart;
     const double length = mark.at - start.at;
     if (length < shortestPressurePeriod) {
+        course.accruing = course.accruing || shareOf(grownBy(mark.some, start.some), pressurePeriod) >= accruingStall;
         return;
     }
-    StallPeriod period{shareOf(grownBy(mark.some, start.some), length), std::nullopt};
-    if (mark.full && start.full) {
-        period.full = shareOf(grownBy(*mark.full, *start.full), length);
+    StallPeriod period;
+    if (length > longestPressurePeriod) {
+        period = lastPeriodOfGap(start, mark, *sample.stall);
+        course.periods.clear();
+    } else {
+        period.some = shareOf(grownBy(mark.some, start.some), length);
+        if (mark.full && start.full) {
+            period.full = shareOf(grownBy(*mark.full, *start.full), length);
+        }
     }
+    course.accruing = period.some >= accruingStall;
     course.periods.push_back(period);
     if (course.periods.size() > PressureCourse::periodsKept) {
         course.periods.erase(course.periods.begin());

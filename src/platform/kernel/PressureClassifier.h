@@ -56,6 +56,15 @@ inline constexpr double pressurePeriod = 2.0;
 // no such stall reaches into more than two periods.
 inline constexpr double shortestPressurePeriod = 1.5;
 
+// A reading later than this after a period began ends a gap (the monitor at rest, a timer late by more than
+// half a period): what came before the gap's last period is no longer the course, and only that last period
+// is judged.
+inline constexpr double longestPressurePeriod = 2.5;
+// Stall time keeps the reader following it while it grows by this share of a period (40 ms in 2 s, in
+// percent): what the kernel's trigger reports, and below half the warning's share, so that no period that can
+// count towards a level is missed and a trickle is not followed.
+inline constexpr double accruingStall = 2.0;
+
 // The stall totals (microseconds) at one reading.
 struct StallMark {
     double at = 0;
@@ -79,9 +88,8 @@ struct PressureCourse {
 
     PressureLevel level = PressureLevel::normal;
     std::optional<StallMark> periodStart; // where the period being measured began
-    std::optional<StallMark> lastRead;    // the totals of the latest reading
     std::vector<StallPeriod> periods;     // the latest closed periods, oldest first
-    bool accruing = false;                // stall time grew between the latest two readings
+    bool accruing = false;                // the latest period held at least the accruing share of stall
     // Since when every reading found the memory counters over a level's entry limits.
     std::optional<double> memoryWarningSince;
     std::optional<double> memoryCriticalSince;
@@ -102,6 +110,11 @@ struct PressureCourse {
 // period of it. The kernel's averages cannot tell these apart: one stall of 0.7 s keeps a ten-second average
 // over 5 % for several updates. A level is also entered when the memory counters stay over its limits for a
 // period.
+//
+// A reading that ends a gap judges one period of the kernel's length that ends with it: the stall the gap's
+// totals grew by, but no more than the kernel's latest averaging can have seen in its window. Stall from
+// before the gap thus does not dilute the stall the reader woke for; and since that period lies wholly before
+// the reading, one short stall still reaches into no more than it and the next.
 //
 // A level reached is kept while its stay limits hold on the averages or the memory counters, or while the
 // stall time still enters it; falling needs one reading.

@@ -1,6 +1,9 @@
 #include "platform/kernel/PressureClassifier.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace tolvenmark {
@@ -195,20 +198,86 @@ TEST(StallPeriods, CloseAtTheShortestPeriodAndFollowTheTotals) {
     ASSERT_EQ(course.periods.size(), 1U);
     EXPECT_DOUBLE_EQ(course.periods[0].some, 100.0 * 0.1 / 1.5);
     EXPECT_EQ(course.periods[0].full, std::optional(0.0));
-    EXPECT_FALSE(course.accruing) << "nothing grew since the reading before";
+    EXPECT_TRUE(course.accruing) << "the period held more than the trigger reports, though not since 1.49 s";
+
+    s.at = 3.5;
+    course = classifyPressure(s, course);
+    EXPECT_FALSE(course.accruing) << "a period with nothing in it";
     EXPECT_FALSE(course.looksAgain());
 
     // More stall time than the period held (the kernel lets some slip into the next) counts as all of it.
-    s.at = 3.5;
+    s.at = 5.5;
     s.stall->some.total += 2500000;
     course = classifyPressure(s, course);
     EXPECT_DOUBLE_EQ(course.periods.back().some, 100.0);
 
     // Without PSI there is nothing to follow.
-    course = classifyPressure(sample(6, std::nullopt, std::nullopt), course);
+    course = classifyPressure(sample(8, std::nullopt, std::nullopt), course);
     EXPECT_TRUE(course.periods.empty());
     EXPECT_FALSE(course.looksAgain());
 }
+
+// A period of 2 s keeps the reader following when it holds what the trigger reports: 40 ms, 2 %.
+TEST(StallPeriods, FollowingNeedsWhatTheTriggerWouldReport) {
+    for (const auto& [grown, accruing] : std::vector<std::pair<std::uint64_t, bool>>{
+             {40000, true}, {2000000, true}, {39990, false}, {1, false}, {0, false}}) {
+        PressureSample s = sample(0, 0.0, 0.0);
+        PressureCourse course = classifyPressure(s, {});
+        s.at = 2;
+        s.stall->some.total = grown;
+        course = classifyPressure(s, course);
+        EXPECT_EQ(course.accruing, accruing) << grown << " µs";
+        EXPECT_EQ(course.looksAgain(), accruing) << grown << " µs";
+    }
+}
+
+// The stall totals and ten-second averages of a reading 300 s after the one before.
+struct GapCase {
+    const char* name;
+    std::uint64_t someGrown; // µs over the gap
+    std::uint64_t fullGrown;
+    double someAvg10;
+    double fullAvg10;
+    double some; // the share judged for the gap's last period
+    double full;
+};
+
+void PrintTo(const GapCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class GapReading : public ::testing::TestWithParam<GapCase> {};
+
+// A reading that ends a gap judges one period of 2 s: the growth of the totals, but no more than the
+// kernel's latest window can have held by its ten-second average (which moves by 18.1 % of that window's
+// share, written in hundredths). What came before the gap is no longer in the course.
+TEST_P(GapReading, JudgesTheLastPeriodOnly) {
+    const GapCase& c = GetParam();
+    PressureCourse course;
+    for (int i = 0; i <= 2; ++i) {
+        PressureSample s = sample(2.0 * i, 0.0, 0.0);
+        s.stall->some.total = 120000U * static_cast<std::uint64_t>(i);
+        course = classifyPressure(s, course);
+    }
+    ASSERT_EQ(course.periods.size(), 2U);
+    PressureSample s = sample(304, c.someAvg10, c.fullAvg10);
+    s.stall->some.total = 240000 + c.someGrown;
+    s.stall->full->total = c.fullGrown;
+    course = classifyPressure(s, course);
+    ASSERT_EQ(course.periods.size(), 1U);
+    EXPECT_NEAR(course.periods[0].some, c.some, 0.01);
+    ASSERT_TRUE(course.periods[0].full.has_value());
+    EXPECT_NEAR(*course.periods[0].full, c.full, 0.01);
+    EXPECT_EQ(course.level, L::normal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernel, GapReading,
+                         ::testing::Values(GapCase{"StallWithinTheWindow", 120000, 0, 1.09, 0, 6.0, 0},
+                                           GapCase{"WholeWindowStalled", 2000000, 2000000, 18.13, 18.13, 100, 100},
+                                           GapCase{"MoreThanAPeriodIsAPeriod", 5000000, 3000000, 100, 100, 100, 100},
+                                           GapCase{"TrickleBeforeTheWindow", 3000000, 1000000, 0.36, 0, 2.04, 0.06},
+                                           GapCase{"NoStall", 0, 0, 0, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tolvenmark
