@@ -1,6 +1,8 @@
 #include "actions/RestartEvent.h"
 
+#include "actions/SystemRestart.h"
 #include "fakes/ChildProcess.h"
+#include "fakes/FakeProcTree.h"
 #include "fakes/FakeX11Client.h"
 #include "fakes/LiveApps.h"
 #include "fakes/PrivateBus.h"
@@ -361,6 +363,34 @@ TEST_F(RestartEventTest, WhereWindowsCannotBeKnownLogindIsNotAsked) {
                                X11WindowRequests(std::make_shared<X11Session>(std::nullopt))});
     EXPECT_EQ(send(restart, true).status, RestartStatus::windowsUnknown);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+}
+
+// Under memory pressure a read of /proc may stall: the first look at the windows is bounded, so the request
+// ends with the sentence of windows that cannot be read, nothing asked to close or sent, and no thread left
+// that quitting waits for.
+TEST_F(RestartEventTest, AFirstLookAtTheWindowsThatStallsEndsWithinItsBoundHavingClosedNothing) {
+    DBusMock* logind = startLogind("yes");
+    testing::FakeProcTree tree;
+    const pid_t editor = 4242;
+    tree.add({.pid = editor, .comm = "editor"});
+    tree.stall(editor, "stat");
+    const RunningApps stalled(tree.root(), apps.desktop());
+    const auto session = std::make_shared<X11Session>(xvfb.name());
+    RestartEvent restart = event();
+    restart.apps = AppControl({stalled, X11Windows({session, stalled, 5000ms}), X11WindowRequests(session, 5000ms)});
+    restart.lookSeconds = 0.5;
+    const std::uint32_t window = wm->create({.pid = editor});
+    wm->setClients({window}, {window});
+
+    Told& told = start(restart, true);
+    ASSERT_TRUE(waitUntil([&] { return told.outcome.has_value(); }, 10000ms));
+    EXPECT_EQ(told.outcome, (RestartOutcome{RestartStatus::windowsUnknown, {}, false}));
+    EXPECT_THAT(told.waiting, IsEmpty());
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+    EXPECT_THAT(wm->clientMessages(), IsEmpty());
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+    EXPECT_THAT(recorded, IsEmpty());
+    tree.release(editor, "stat");
 }
 
 TEST(RestartChoiceTest, TheStoredChoiceIsTrueUnlessABooleanSaysOtherwise) {
