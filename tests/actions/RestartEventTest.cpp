@@ -356,6 +356,38 @@ TEST_F(RestartWithWindowsTest, WaitingForAppsHoldsNoThreadAndCancelEndsIt) {
     EXPECT_THAT(recorded, IsEmpty());
 }
 
+// Once the last window closed the request goes out, and logind may hold it on a password prompt: the restart
+// then waits for no app, and a cancel stops nothing.
+TEST_F(RestartWithWindowsTest, OnceTheLastWindowClosedTheRestartWaitsForNoApp) {
+    DBusMock* logind = startLogind("yes");
+    lay();
+    const RestartEvent restart = event();
+    SystemRestart restarter(
+        [restart](bool reopen, RestartReports reports) { return restart.start(reopen, std::move(reports)); },
+        [] { return true; });
+    std::vector<QStringList> waited;
+    QObject::connect(&restarter, &SystemRestart::waitingForChanged, &owner, [&] {
+        if (restarter.waitingFor()) {
+            waited.push_back(*restarter.waitingFor());
+        }
+    });
+    std::vector<std::optional<QStringList>> waitingWhenSent;
+    restarter.beforeSend = [&] {
+        waitingWhenSent.push_back(restarter.waitingFor());
+        restarter.cancel();
+    };
+
+    const QFuture<bool> sent = restarter.restart(true);
+    ASSERT_TRUE(waitUntil([&] {
+        closeAsAsked();
+        return sent.isFinished();
+    }));
+    EXPECT_TRUE(sent.result());
+    EXPECT_FALSE(waited.empty());
+    EXPECT_THAT(waitingWhenSent, ElementsAre(std::nullopt));
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 1);
+}
+
 TEST_F(RestartEventTest, WhereWindowsCannotBeKnownLogindIsNotAsked) {
     DBusMock* logind = startLogind("yes");
     RestartEvent restart = event();
