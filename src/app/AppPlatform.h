@@ -5,6 +5,7 @@
 #include "health/HealthMonitor.h"
 #include "notch/MenuBarController.h"
 #include "notch/NotchWindowController.h"
+#include "platform/FileSystemRoot.h"
 #include "records/Boot.h"
 #include "records/RestartHistoryRecorder.h"
 #include "reminders/InterruptionGate.h"
@@ -42,6 +43,8 @@ struct AppPlatform {
     std::optional<std::optional<std::string>> x11Display;
     // The installed apps' desktop entries, shared by every reader of apps. Default: this user's.
     std::shared_ptr<DesktopEntryIndex> desktopEntries;
+    // Where the apps the quitter and the restart act on are read (/proc). Default: the machine's.
+    FileSystemRoot processFiles;
 
     // The services' own readers. The shell puts the shared session events, app-in-front watcher and display
     // connection into whatever of them is left empty.
