@@ -105,7 +105,9 @@ RestartRun::RestartRun(RestartEvent event, bool reopenWindows, RestartReports re
     m_deadline.setSingleShot(true);
     m_nextLook.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &RestartRun::giveUp);
+    m_lookBound.setSingleShot(true);
     connect(&m_nextLook, &QTimer::timeout, this, [this] { readWindows(false); });
+    connect(&m_lookBound, &QTimer::timeout, this, &RestartRun::lookOverdue);
 }
 
 void RestartRun::start() {
@@ -212,28 +214,56 @@ void RestartRun::closeApps() {
 }
 
 void RestartRun::readWindows(bool askToClose) {
-    if (m_reading) {
-        return; // a look that hangs is waited for; no second one starts beside it
+    if (m_look && !m_look->finished) {
+        // A look that outlived its bound is left to end on its own; none starts beside it.
+        qCDebug(logRestart, "The last look at the windows has not answered: no new one");
+        m_nextLook.start(milliseconds(m_event.pollSeconds));
+        return;
     }
-    m_reading = true;
-    runOffMain<WindowsSeen>(
+    auto look = std::make_shared<Look>();
+    m_look = look;
+    m_lookAsksToClose = askToClose;
+    m_lookBound.start(milliseconds(std::max(0.0, m_event.lookSeconds)));
+    runOnOwnThread<WindowsSeen>(
         this,
-        [apps = m_event.apps, askToClose]() -> WindowsSeen {
-            auto open = apps.openAppWindows();
-            if (!open) {
-                return {open.error().text(), 0, {}};
-            }
-            if (askToClose && !open->empty()) {
-                if (const auto asked = apps.close(*open); !asked) {
-                    return {asked.error().text(), 0, {}};
+        [apps = m_event.apps, askToClose, look]() -> WindowsSeen {
+            const auto seen = [&]() -> WindowsSeen {
+                auto open = apps.openAppWindows();
+                if (!open) {
+                    return {open.error().text(), 0, {}};
                 }
-            }
-            return {std::nullopt, open->size(), openAppNames(apps, *open)};
+                auto names = openAppNames(apps, *open);
+                if (askToClose && !open->empty()) {
+                    // Nothing is closed for a request that has given up on this look.
+                    int expected = Look::reading;
+                    if (!look->phase.compare_exchange_strong(expected, Look::closing)) {
+                        return {std::string("no answer"), 0, {}};
+                    }
+                    if (const auto asked = apps.close(*open); !asked) {
+                        return {asked.error().text(), 0, {}};
+                    }
+                }
+                return {std::nullopt, open->size(), std::move(names)};
+            }();
+            look->finished = true;
+            return seen;
         },
-        [this, askToClose](std::optional<WindowsSeen> seen) {
-            m_reading = false;
+        [this, askToClose, look](std::optional<WindowsSeen> seen) {
+            if (look != m_look || look->phase == Look::abandoned) {
+                return;
+            }
+            m_lookBound.stop();
             windowsRead(askToClose, seen.value_or(WindowsSeen{std::string("no answer"), 0, {}}));
         });
+}
+
+void RestartRun::lookOverdue() {
+    int expected = Look::reading;
+    if (!m_look || !m_look->phase.compare_exchange_strong(expected, Look::abandoned)) {
+        return; // the windows are being asked to close: the answer follows within the window manager's waits
+    }
+    qCInfo(logRestart, "The windows did not answer within %.0f s", m_event.lookSeconds);
+    windowsRead(m_lookAsksToClose, WindowsSeen{std::string("no answer"), 0, {}});
 }
 
 void RestartRun::windowsRead(bool askedToClose, const WindowsSeen& seen) {
@@ -278,6 +308,7 @@ void RestartRun::sendThroughLogind() {
     m_step = Step::sending;
     m_deadline.stop();
     m_nextLook.stop();
+    m_lookBound.stop();
     if (m_event.recordChoice) {
         m_event.recordChoice(m_reopenWindows);
     }
@@ -304,6 +335,11 @@ void RestartRun::end(RestartOutcome outcome) {
     m_step = Step::ended;
     m_deadline.stop();
     m_nextLook.stop();
+    m_lookBound.stop();
+    if (m_look) {
+        int expected = Look::reading;
+        m_look->phase.compare_exchange_strong(expected, Look::abandoned); // a look still under way closes nothing
+    }
     if (m_reports.finished) {
         m_reports.finished(outcome);
     }

@@ -35,7 +35,9 @@ QStringList openAppNames(const AppControl& apps, const std::vector<X11Window>& w
 // no reboot service); "challenge" is settled with polkit first, so that a declined password closes nothing;
 // then, because logind's reboot ends apps without a word, every app's windows are asked to close, and
 // logind's Reboot(interactive) goes out only once none is left within the grace period. Every step answers on
-// the main thread without blocking it: the only work off it is each reading of the windows, one at a time.
+// the main thread without blocking it: the only work off it is each reading of the windows, one at a time, on a
+// thread of its own that quitting does not wait for, and bounded: a first reading that does not answer ends the
+// request with nothing closed, a later one keeps the last names.
 // The choice is recorded right before the request goes out.
 struct RestartEvent {
     QDBusConnection systemBus;
@@ -45,6 +47,8 @@ struct RestartEvent {
     QObject* owner = nullptr;                             // a request under way ends with it
     double closeGraceSeconds = 60;
     double pollSeconds = 1;
+    // A look at the windows that has not answered by then is none: /proc may stall under memory pressure.
+    double lookSeconds = 5;
     int lookupTimeoutMs = 2000;
     // A session manager lookup that gets no answer is tried this often, this far apart, before giving up.
     int lookupAttempts = 3;

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QTimer>
+#include <atomic>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,7 +29,12 @@ public:
 private:
     enum class Step { looking, authorizing, closing, sending, ended };
 
-    // One look at the windows, taken off the main thread.
+    // One look at the windows, taken on a thread of its own and shared with it.
+    struct Look {
+        enum Phase { reading, closing, abandoned };
+        std::atomic<int> phase{reading}; // the bound abandons it unless it is closing windows already
+        std::atomic<bool> finished{false};
+    };
     struct WindowsSeen {
         std::optional<std::string> error; // the windows could not be known
         std::size_t windows = 0;
@@ -41,6 +48,7 @@ private:
     void abilityKnown(const std::expected<RebootAbility, RebootRefusal>& ability);
     void closeApps();
     void readWindows(bool askToClose);
+    void lookOverdue();
     void windowsRead(bool askedToClose, const WindowsSeen& seen);
     void giveUp();
     void sendThroughLogind();
@@ -53,7 +61,9 @@ private:
     Step m_step = Step::looking;
     QTimer m_deadline;
     QTimer m_nextLook;
-    bool m_reading = false;
+    QTimer m_lookBound;
+    std::shared_ptr<Look> m_look;
+    bool m_lookAsksToClose = false;
     int m_lookups = 0;
     QStringList m_stillOpen;
 };

@@ -37,6 +37,7 @@ QFuture<bool> SystemRestart::restart(bool reopenWindows) {
         return QtFuture::makeReadyFuture(false);
     }
     setIsRestarting(true);
+    m_sent = false;
     setProblem(std::nullopt);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
@@ -48,12 +49,19 @@ QFuture<bool> SystemRestart::restart(bool reopenWindows) {
     const auto current = [self, request] { return self && self->m_request == request && self->m_isRestarting; };
     RestartReports reports;
     reports.waiting = [self, current](const QStringList& stillOpen) {
-        if (current()) {
+        if (current() && !self->m_sent) {
             self->setWaitingFor(stillOpen);
         }
     };
     reports.sending = [self, current] {
-        if (current() && self->beforeSend) {
+        if (!current()) {
+            return;
+        }
+        // Out of the user's hands from here: no apps are waited for, and nothing can stop it any more.
+        self->m_cancel = {};
+        self->m_sent = true;
+        self->setWaitingFor(std::nullopt);
+        if (self->beforeSend) {
             self->beforeSend();
         }
     };
@@ -70,6 +78,10 @@ QFuture<bool> SystemRestart::restart(bool reopenWindows) {
 }
 
 void SystemRestart::cancel() {
+    if (m_isRestarting && m_sent) {
+        qCInfo(logRestart, "Too late to cancel: the restart request went out");
+        return;
+    }
     if (m_isRestarting && m_cancel) {
         m_cancel();
     }

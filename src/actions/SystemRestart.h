@@ -43,14 +43,16 @@ public:
     // The panels clear it when the user dismisses it.
     void setProblem(std::optional<Problem> problem);
     bool isRestarting() const { return m_isRestarting; }
-    // While the apps are asked to close before the restart: those that still have a window open.
+    // While the apps are asked to close before the restart: those that still have a window open. None again
+    // once the request goes out.
     const std::optional<QStringList>& waitingFor() const { return m_waitingFor; }
 
     // Sends a restart, unless one is under way: true once the request went out, false when it was not sent
     // (already under way, refused, failed, cancelled; `problem` then says why, where there is a why). Resolves
     // on the main thread.
     QFuture<bool> restart(bool reopenWindows);
-    // Stops a restart that waits for apps to close; the apps already closed stay closed.
+    // Stops a restart that waits for apps to close; the apps already closed stay closed. Nothing once the
+    // request went out (waitingFor is then none).
     void cancel();
 
     // The default of the restart confirmation's "reopen windows" box: the choice made last.
@@ -84,6 +86,7 @@ private:
     std::function<bool()> m_lastReopenChoice;
     std::function<RestartRoute()> m_route;
     std::function<void()> m_cancel;
+    bool m_sent = false; // the request under way went out
     std::uint64_t m_request = 0;
 };
 

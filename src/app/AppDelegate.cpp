@@ -36,12 +36,12 @@
 #include "settingswindow/SettingsNavigation.h"
 #include "settingswindow/SettingsOpener.h"
 #include "support/Log.h"
+#include "support/OffMain.h"
 #include "welcome/WelcomeWindowController.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tolvenmark {
 
@@ -59,9 +59,10 @@ std::function<RestartBlockers()> restartBlockersOfChecklist(std::function<Restar
     };
 }
 
-// The surfaces' checklist read, off the main thread over the shell's desktop sources.
+// The surfaces' checklist read, off the main thread over the shell's desktop sources; where quitting does not
+// wait, as a /proc read under memory pressure may stall.
 std::function<QFuture<RestartChecklist>()> checklistOffMain(std::function<RestartChecklist()> read) {
-    return [read = std::move(read)] { return QtConcurrent::run(read); };
+    return [read = std::move(read)] { return futureOnOwnThread(read); };
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "health/HealthMonitor.h"
 #include "notch/MenuBarController.h"
 #include "notch/NotchWindowController.h"
+#include "platform/FileSystemRoot.h"
 #include "records/Boot.h"
 #include "records/RestartHistoryRecorder.h"
 #include "reminders/InterruptionGate.h"
@@ -45,6 +46,8 @@ struct AppPlatform {
     // The id of the launch that started this copy (DESKTOP_STARTUP_ID, taken before the toolkit starts), whose
     // feedback ends when launching finished. Default: none.
     std::optional<std::string> launchStartupId;
+    // Where the apps the quitter and the restart act on are read (/proc). Default: the machine's.
+    FileSystemRoot processFiles;
 
     // The services' own readers. The shell puts the shared session events, app-in-front watcher and display
     // connection into whatever of them is left empty.

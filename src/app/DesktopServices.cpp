@@ -20,7 +20,7 @@ DesktopServices::DesktopServices(const AppPlatform& platform)
       m_sessionBus(platform.sessionBus.value_or(QDBusConnection::sessionBus())),
       m_x11(std::make_shared<X11Session>(platform.x11Display.value_or(desktopX11Display(X11Environment::current())))),
       m_desktopEntries(platform.desktopEntries ? platform.desktopEntries : std::make_shared<DesktopEntryIndex>()),
-      m_appControl(std::make_unique<AppControl>(AppControl::onDesktop(m_x11, m_desktopEntries))),
+      m_appControl(std::make_unique<AppControl>(AppControl::onDesktop(m_x11, m_desktopEntries, platform.processFiles))),
       m_sessionEvents(std::make_unique<SessionEvents>(m_systemBus, m_sessionBus)),
       m_frontmost(std::make_unique<FrontmostAppWatcher>(
           FrontmostAppWatcher::Sources{m_x11->display(), RunningApps(FileSystemRoot(), m_desktopEntries)})),

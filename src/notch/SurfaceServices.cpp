@@ -2,11 +2,11 @@
 
 #include "health/PendingUpdateReader.h"
 #include "settings/AppSettings.h"
+#include "support/OffMain.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tolvenmark {
 
@@ -37,7 +37,9 @@ SurfaceSystem SurfaceSystem::completed(const AppSettings& settings) const {
         system.hasSoftwareUpdater = [] { return PendingUpdateReader::canOpenSoftwareUpdateSettings(); };
     }
     if (!system.readChecklist) {
-        system.readChecklist = [] { return QtConcurrent::run([] { return RestartChecklist::read(); }); };
+        system.readChecklist = [] {
+            return futureOnOwnThread<RestartChecklist>([] { return RestartChecklist::read(); });
+        };
     }
     if (!system.environment) {
         system.environment = PanelEnvironment::running();

@@ -44,7 +44,8 @@ TonightWatcher::Readers TonightWatcher::systemReaders(LoginSession& session, Ses
 
 TonightWatcher::ChecklistReader TonightWatcher::offMain(std::function<RestartBlockers()> read) {
     return [read = std::move(read)](QObject* context, std::function<void(RestartBlockers)> done) {
-        runOffMain<RestartBlockers>(context, read, [done = std::move(done)](std::optional<RestartBlockers> found) {
+        // Where quitting does not wait: the watcher's own deadline bounds the wait.
+        runOnOwnThread<RestartBlockers>(context, read, [done = std::move(done)](std::optional<RestartBlockers> found) {
             if (found) {
                 done(*found);
             }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QPromise>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
@@ -67,21 +69,47 @@ void runOffMain(QObject* context, std::function<T()> work, std::function<void(st
         [work = std::move(work), hand = std::move(hand)]() mutable { hand(std::optional<T>(work())); });
 }
 
-// Like runOffMain with a deadline, but on a thread of its own, which quitting never waits for: for a read of
-// something outside the process (a volume, a bus, a server) that may never return. A thread stuck past the
-// deadline is left behind, and what it finds dropped; `work` must own what it uses. Without a thread to be
-// had, `done` receives none at the deadline. Call on the main thread.
+// Like runOffMain, but on a thread of its own, which quitting never waits for: for a read of something outside
+// the process (a volume, a bus, a server, /proc under memory pressure) that may never return. With a deadline,
+// `done` receives none once it passes, and what the thread finds later is dropped; a thread stuck for good is
+// left behind. `work` must own what it uses. Without a thread to be had, `done` receives none (at the deadline,
+// when there is one). Call on the main thread.
+template <class T>
+void runOnOwnThread(QObject* context, std::function<T()> work, std::function<void(std::optional<T>)> done,
+                    std::optional<double> deadlineSeconds = std::nullopt) {
+    auto hand = detail::offMainDelivery<T>(context, std::move(done), deadlineSeconds);
+    try {
+        std::thread([work = std::move(work), hand]() mutable { hand(std::optional<T>(work())); }).detach();
+    } catch (const std::system_error&) {
+        if (!deadlineSeconds) {
+            hand(std::nullopt);
+        }
+    }
+}
+
+// runOnOwnThread with a deadline.
 template <class T>
 void runOffMainBounded(QObject* context, std::function<T()> work, std::function<void(std::optional<T>)> done,
                        double deadlineSeconds) {
-    auto hand = detail::offMainDelivery<T>(context, std::move(done), deadlineSeconds);
+    runOnOwnThread<T>(context, std::move(work), std::move(done), deadlineSeconds);
+}
+
+// The result of `work`, run on a thread of its own that quitting never waits for, as a future; a thread that
+// cannot be had cancels it. `work` must own what it uses. Any thread.
+template <class T> QFuture<T> futureOnOwnThread(std::function<T()> work) {
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
     try {
-        std::thread([work = std::move(work), hand = std::move(hand)]() mutable {
-            hand(std::optional<T>(work()));
+        std::thread([work = std::move(work), promise] {
+            promise->addResult(work());
+            promise->finish();
         }).detach();
     } catch (const std::system_error&) {
-        // The deadline answers.
+        future.cancel();
+        promise->finish();
     }
+    return future;
 }
 
 } // namespace tolvenmark

@@ -1,6 +1,8 @@
 #include "actions/RestartEvent.h"
 
+#include "actions/SystemRestart.h"
 #include "fakes/ChildProcess.h"
+#include "fakes/FakeProcTree.h"
 #include "fakes/FakeX11Client.h"
 #include "fakes/LiveApps.h"
 #include "fakes/PrivateBus.h"
@@ -355,6 +357,38 @@ TEST_F(RestartWithWindowsTest, WaitingForAppsHoldsNoThreadAndCancelEndsIt) {
     EXPECT_THAT(recorded, IsEmpty());
 }
 
+// Once the last window closed the request goes out, and logind may hold it on a password prompt: the restart
+// then waits for no app, and a cancel stops nothing.
+TEST_F(RestartWithWindowsTest, OnceTheLastWindowClosedTheRestartWaitsForNoApp) {
+    DBusMock* logind = startLogind("yes");
+    lay();
+    const RestartEvent restart = event();
+    SystemRestart restarter(
+        [restart](bool reopen, RestartReports reports) { return restart.start(reopen, std::move(reports)); },
+        [] { return true; });
+    std::vector<QStringList> waited;
+    QObject::connect(&restarter, &SystemRestart::waitingForChanged, &owner, [&] {
+        if (restarter.waitingFor()) {
+            waited.push_back(*restarter.waitingFor());
+        }
+    });
+    std::vector<std::optional<QStringList>> waitingWhenSent;
+    restarter.beforeSend = [&] {
+        waitingWhenSent.push_back(restarter.waitingFor());
+        restarter.cancel();
+    };
+
+    const QFuture<bool> sent = restarter.restart(true);
+    ASSERT_TRUE(waitUntil([&] {
+        closeAsAsked();
+        return sent.isFinished();
+    }));
+    EXPECT_TRUE(sent.result());
+    EXPECT_FALSE(waited.empty());
+    EXPECT_THAT(waitingWhenSent, ElementsAre(std::nullopt));
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 1);
+}
+
 TEST_F(RestartEventTest, WhereWindowsCannotBeKnownLogindIsNotAsked) {
     DBusMock* logind = startLogind("yes");
     RestartEvent restart = event();
@@ -362,6 +396,34 @@ TEST_F(RestartEventTest, WhereWindowsCannotBeKnownLogindIsNotAsked) {
                                X11WindowRequests(std::make_shared<X11Session>(std::nullopt))});
     EXPECT_EQ(send(restart, true).status, RestartStatus::windowsUnknown);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+}
+
+// Under memory pressure a read of /proc may stall: the first look at the windows is bounded, so the request
+// ends with the sentence of windows that cannot be read, nothing asked to close or sent, and no thread left
+// that quitting waits for.
+TEST_F(RestartEventTest, AFirstLookAtTheWindowsThatStallsEndsWithinItsBoundHavingClosedNothing) {
+    DBusMock* logind = startLogind("yes");
+    testing::FakeProcTree tree;
+    const pid_t editor = 4242;
+    tree.add({.pid = editor, .comm = "editor"});
+    tree.stall(editor, "stat");
+    const RunningApps stalled(tree.root(), apps.desktop());
+    const auto session = std::make_shared<X11Session>(xvfb.name());
+    RestartEvent restart = event();
+    restart.apps = AppControl({stalled, X11Windows({session, stalled, 5000ms}), X11WindowRequests(session, 5000ms)});
+    restart.lookSeconds = 0.5;
+    const std::uint32_t window = wm->create({.pid = editor});
+    wm->setClients({window}, {window});
+
+    Told& told = start(restart, true);
+    ASSERT_TRUE(waitUntil([&] { return told.outcome.has_value(); }, 10000ms));
+    EXPECT_EQ(told.outcome, (RestartOutcome{RestartStatus::windowsUnknown, {}, false}));
+    EXPECT_THAT(told.waiting, IsEmpty());
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+    EXPECT_THAT(wm->clientMessages(), IsEmpty());
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+    EXPECT_THAT(recorded, IsEmpty());
+    tree.release(editor, "stat");
 }
 
 TEST(RestartChoiceTest, TheStoredChoiceIsTrueUnlessABooleanSaysOtherwise) {

@@ -185,6 +185,36 @@ TEST(SystemRestartTest, TheAppsItWaitsForShowUntilItEndsAndCancelStopsIt) {
     EXPECT_EQ(restart.waitingFor(), std::nullopt);
 }
 
+// Out is out: a logind password prompt may hold the request for minutes, and nothing it waited for is left to
+// show or to cancel.
+TEST(SystemRestartTest, OnceTheRequestGoesOutItWaitsForNoAppAndCannotBeCancelled) {
+    HeldRestarts held;
+    SystemRestart restart(held.send(), [] { return true; });
+    std::vector<std::optional<QStringList>> waitingWhenSent;
+    restart.beforeSend = [&] { waitingWhenSent.push_back(restart.waitingFor()); };
+    Observed observed(restart);
+    LogCapture log;
+
+    const auto future = restart.restart(true);
+    held.requests.back().waiting({QStringLiteral("Mail")});
+    held.requests.back().sending();
+    EXPECT_THAT(waitingWhenSent, ElementsAre(std::nullopt));
+    EXPECT_EQ(restart.waitingFor(), std::nullopt);
+    EXPECT_EQ(observed.waitingFor, 2);
+    EXPECT_TRUE(restart.isRestarting());
+
+    restart.cancel();
+    EXPECT_EQ(held.cancels, 0);
+    EXPECT_THAT(log.texts(category, QtInfoMsg),
+                ElementsAre(QStringLiteral("Too late to cancel: the restart request went out")));
+    held.requests.back().waiting({QStringLiteral("Mail")}); // a stray list changes nothing
+    EXPECT_EQ(restart.waitingFor(), std::nullopt);
+
+    held.requests.back().finished({RestartStatus::notPermitted, {}, false});
+    EXPECT_EQ(outcome(future), false);
+    EXPECT_EQ(restart.problem(), Problem(SystemRestart::NotPermitted{}));
+}
+
 TEST(SystemRestartTest, TheChoiceIsNotedOnlyWhenTheRequestGoesOut) {
     HeldRestarts held;
     std::vector<std::string> events;

@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tolvenmark::testing {
@@ -80,6 +82,28 @@ void FakeProcTree::remove(pid_t pid) const {
 
 void FakeProcTree::removeFile(pid_t pid, const std::string& file) const {
     QFile::remove(m_dir.file(QStringLiteral("proc/%1/").arg(pid) + q(file)));
+}
+
+void FakeProcTree::stall(pid_t pid, const std::string& file) const {
+    const QString path = m_dir.file(QStringLiteral("proc/%1/").arg(pid) + q(file));
+    QFile::remove(path);
+    if (::mkfifo(path.toLocal8Bit().constData(), 0600) != 0) {
+        throw std::runtime_error("cannot make the FIFO");
+    }
+}
+
+void FakeProcTree::release(pid_t pid, const std::string& file) const {
+    const QByteArray path = m_dir.file(QStringLiteral("proc/%1/").arg(pid) + q(file)).toLocal8Bit();
+    // A writer's open lets each stalled reader's open return, and its close gives them the end of file; the
+    // open fails once no reader is left.
+    for (int tries = 0; tries < 100; ++tries) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        ::close(fd);
+        ::usleep(10000);
+    }
 }
 
 void FakeProcTree::setExe(pid_t pid, const std::string& target) const {

@@ -42,6 +42,10 @@ public:
     void remove(pid_t pid) const;
     // A process that ends between the listing and the read of one of its files.
     void removeFile(pid_t pid, const std::string& file) const;
+    // /proc/<pid>/<file> as a FIFO nobody writes: a read of it stalls, as one of /proc may under memory pressure,
+    // until `release` lets it end (empty).
+    void stall(pid_t pid, const std::string& file) const;
+    void release(pid_t pid, const std::string& file) const;
     void setExe(pid_t pid, const std::string& target) const;
     // /proc/<pid>/cmdline: the arguments, each ended by a NUL.
     void setCmdline(pid_t pid, const std::vector<std::string>& arguments) const;

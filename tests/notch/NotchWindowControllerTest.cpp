@@ -410,6 +410,34 @@ TEST_F(NotchControllerTest, ARestartThatWaitsForAppsShowsThemThenTheOneThatStaye
     EXPECT_EQ(restartsChosen, 0);
 }
 
+// Once the last app closed, the request goes out and may wait minutes on a password prompt: the panel stops
+// naming apps and no longer offers a Cancel that could not stop it.
+TEST_F(NotchControllerTest, OnceTheRequestGoesOutThePanelNoLongerWaitsOrOffersCancel) {
+    holdsRestarts = true;
+    controller->start();
+    controller->actions().restart(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return heldRestarts.requests.size() == 1; }));
+    heldRestarts.requests[0].waiting({QStringLiteral("Text Editor")});
+    const auto row = [&]() -> NotchActionRow* {
+        auto* hover = panel().findChild<HoverPanel*>();
+        return hover != nullptr ? &hover->actionRow() : nullptr;
+    };
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return row() != nullptr && row()->shownMessage() == MessageLine::restartWaiting; }));
+    EXPECT_NE(row()->button(RowButton::Kind::cancelWaiting), nullptr);
+
+    heldRestarts.requests[0].sending();
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return row() != nullptr && row()->shownMessage() != MessageLine::restartWaiting; }));
+    EXPECT_EQ(row()->button(RowButton::Kind::cancelWaiting), nullptr);
+    controller->actions().cancelRestart();
+    EXPECT_EQ(heldRestarts.cancels, 0);
+    EXPECT_TRUE(restarter.isRestarting());
+
+    heldRestarts.requests[0].finished({});
+    ASSERT_TRUE(testing::waitUntil([&] { return restartsChosen == 1; }));
+}
+
 // A second press while a restart is under way is no refusal: nothing opens, and nothing more is asked.
 TEST_F(NotchControllerTest, ARestartAlreadyUnderWayIsNoRefusal) {
     holdsRestarts = true;

@@ -8,8 +8,10 @@
 #include "reminders/TonightWatcher.h"
 
 #include <QThread>
+#include <QThreadPool>
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace tolvenmark {
@@ -87,6 +89,25 @@ TEST(TonightReadersTest, TheChecklistIsReadOffTheMainThreadAndAnsweredOnIt) {
     EXPECT_FALSE(readOnMain);
     EXPECT_TRUE(answeredOnMain);
     EXPECT_EQ(answered, RestartBlockers{.downloadInProgress = true});
+}
+
+// A read that stalls holds up the watcher's own deadline only: quitting, which waits for the global thread
+// pool, does not wait for it, and a late answer still clears the way for the next read.
+TEST(TonightReadersTest, AStalledChecklistReadHoldsNoThreadQuittingWaitsFor) {
+    QObject context;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    const auto read = TonightWatcher::offMain([released] {
+        released.wait();
+        return RestartBlockers{.backupRunning = true};
+    });
+    std::optional<RestartBlockers> answered;
+    read(&context, [&](RestartBlockers blockers) { answered = blockers; });
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+    EXPECT_FALSE(answered.has_value());
+    release.set_value();
+    ASSERT_TRUE(waitUntil([&] { return answered.has_value(); }));
+    EXPECT_EQ(answered, RestartBlockers{.backupRunning = true});
 }
 
 } // namespace

@@ -148,5 +148,36 @@ TEST(OffMain, BoundedWorkRunsOutsideThePoolAndItsDeadlineStands) {
     EXPECT_EQ(results, (std::vector<std::optional<int>>{std::nullopt, 4}));
 }
 
+// Work on a thread of its own without a deadline waits as long as it takes, and the quit never waits for it;
+// as a future too, which hands its result on like any other.
+TEST(OffMain, WorkOnAThreadOfItsOwnIsWaitedForOnlyByItsCaller) {
+    QObject context;
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    std::vector<std::optional<int>> results;
+    runOnOwnThread<int>(
+        &context,
+        [released] {
+            released.wait();
+            return 6;
+        },
+        [&](std::optional<int> result) { results.push_back(result); });
+    const QFuture<int> future = futureOnOwnThread<int>([released] {
+        released.wait();
+        return 8;
+    });
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(0));
+    bool later = false;
+    runAfter(&context, 0.05, [&] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return later; }, waitMs));
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(future.isFinished());
+
+    release.set_value();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !results.empty() && future.isFinished(); }, waitMs));
+    EXPECT_EQ(results, (std::vector<std::optional<int>>{6}));
+    EXPECT_EQ(future.result(), 8);
+}
+
 } // namespace
 } // namespace tolvenmark

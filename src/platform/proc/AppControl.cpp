@@ -1,5 +1,6 @@
 #include "platform/proc/AppControl.h"
 
+#include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/x11/X11Session.h"
 
 #include <algorithm>
@@ -36,8 +37,9 @@ std::string text(const AppControlError& error) {
 
 AppControl::AppControl() : AppControl(onDesktop(X11Session::forThisDesktop())) {}
 
-AppControl AppControl::onDesktop(std::shared_ptr<X11Session> session, std::shared_ptr<DesktopEntryIndex> desktop) {
-    const RunningApps apps = desktop ? RunningApps(FileSystemRoot(), std::move(desktop)) : RunningApps();
+AppControl AppControl::onDesktop(std::shared_ptr<X11Session> session, std::shared_ptr<DesktopEntryIndex> desktop,
+                                 FileSystemRoot root) {
+    const RunningApps apps(std::move(root), desktop ? std::move(desktop) : std::make_shared<DesktopEntryIndex>());
     return AppControl(Sources{apps, X11Windows({session, apps, 250ms}), X11WindowRequests(session, 250ms)});
 }
 

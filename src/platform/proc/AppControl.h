@@ -35,8 +35,9 @@ public:
     AppControl();
     explicit AppControl(Sources sources);
     // The same over a connection shared with the other window readers, and over `desktop` (null: an index of
-    // its own).
-    static AppControl onDesktop(std::shared_ptr<X11Session> session, std::shared_ptr<DesktopEntryIndex> desktop = {});
+    // its own), reading processes below `root`.
+    static AppControl onDesktop(std::shared_ptr<X11Session> session, std::shared_ptr<DesktopEntryIndex> desktop = {},
+                                FileSystemRoot root = {});
 
     const RunningApps& apps() const { return m_sources.apps; }
 
