@@ -257,22 +257,44 @@ TEST_F(WelcomeWindowTest, ThePreviewFollowsTheReadings) {
     EXPECT_GT(verdict->heightForWidth(verdict->width()), QFontMetrics(verdict->font()).height());
     EXPECT_TRUE(drawnWhole());
 
-    // Two more rows and a longer verdict while the window is open: the preview keeps its height, and the
+    // The update row and a longer verdict while the window is open: the preview keeps its height, and the
     // headline its place below it.
+    HealthSnapshot stand = *monitor->snapshot();
+    stand.pendingUpdate = QStringLiteral("Debian 12.9");
+    stand.awake = 31 * 86400;
+    stand.memoryPressure = MemoryPressure::critical;
+    tuning.setReadingsOverride(stand);
+    EXPECT_TRUE(preview.awakeRow().isHidden()); // no known defect here
+    EXPECT_FALSE(preview.updateRow().isHidden());
+    EXPECT_EQ(preview.updateRow().label(), QStringLiteral("Update"));
+    EXPECT_EQ(preview.height(), height);
+    EXPECT_LE(std::ceil(preview.panelRect().bottom()) + 14, height);
+    EXPECT_TRUE(drawnWhole());
+    EXPECT_EQ(headline.mapTo(controller.window(), QPoint()), headlineAt);
+}
+
+// The awake row shows only near a known defect of the running system, which no Linux system has: the preview
+// keeps room for it only where it can show, and there it keeps its height when the row comes.
+TEST_F(WelcomeWindowTest, ThePreviewKeepsRoomForTheAwakeRowOnlyWhereItCanShow) {
+    Surface window(PanelSurface::popover);
+    WelcomePanelPreview debian(window, WelcomePlace::pill, {std::nullopt, QStringLiteral("Debian GNU/Linux")});
+    WelcomePanelPreview defective(window, WelcomePlace::pill, {MacOSVersion{26, 1, 0}, {}});
+    // A row and its spacing of 12 less.
+    EXPECT_GT(defective.height() - debian.height(), 12);
+
+    monitor->start();
     HealthSnapshot stand = *monitor->snapshot();
     stand.pendingUpdate = QStringLiteral("Debian 12.9");
     stand.knownBug = KnownBug{KnownBug::ID::tcpClockWrap, {}, 49.7 * 86400, {30 * 86400}, {}};
     stand.awake = 31 * 86400;
     stand.memoryPressure = MemoryPressure::critical;
-    tuning.setReadingsOverride(stand);
-    EXPECT_FALSE(preview.awakeRow().isHidden());
-    EXPECT_FALSE(preview.updateRow().isHidden());
-    EXPECT_EQ(preview.updateRow().label(), QStringLiteral("Update"));
-    EXPECT_TRUE(preview.diagnosis().verdict.contains(QStringLiteral("near a known Debian GNU/Linux bug")));
-    EXPECT_EQ(preview.height(), height);
-    EXPECT_LE(std::ceil(preview.panelRect().bottom()) + 14, height);
-    EXPECT_TRUE(drawnWhole());
-    EXPECT_EQ(headline.mapTo(controller.window(), QPoint()), headlineAt);
+    const int height = defective.height();
+    defective.setContent(stand, monitor->thresholds(), 0);
+    EXPECT_FALSE(defective.awakeRow().isHidden());
+    EXPECT_FALSE(defective.updateRow().isHidden());
+    EXPECT_TRUE(defective.diagnosis().verdict.contains(QStringLiteral("near a known macOS 26.1 bug")));
+    EXPECT_EQ(defective.height(), height);
+    EXPECT_LE(std::ceil(defective.panelRect().bottom()) + 14, height);
 }
 
 TEST_F(WelcomeWindowTest, EachLookSitsWhereItsSurfaceWould) {
