@@ -53,11 +53,10 @@ QString describe(const QRectF& rect) {
 }
 
 QString describe(const ScreenGeometry& screen) {
-    QString text = QStringLiteral("ScreenGeometry(frame: %1, visibleFrame: %2, notch: %3, ratio: %4)")
-                       .arg(describe(screen.frame), describe(screen.visibleFrame),
-                            screen.notch ? describe(*screen.notch) : QStringLiteral("nil"),
-                            QString::number(screen.devicePixelRatio));
-    return text;
+    // A notch only where a screen reports one: none does on this platform.
+    const QString notch = screen.notch ? QStringLiteral(", notch: %1").arg(describe(*screen.notch)) : QString();
+    return QStringLiteral("ScreenGeometry(frame: %1, visibleFrame: %2%3, ratio: %4)")
+        .arg(describe(screen.frame), describe(screen.visibleFrame), notch, QString::number(screen.devicePixelRatio));
 }
 
 QString describe(const std::vector<ScreenGeometry>& screens) {

@@ -5,12 +5,12 @@
 #include "platform/kernel/OsRelease.h"
 #include "services/FeedbackAddressBox.h"
 #include "support/Log.h"
+#include "support/OffMain.h"
 #include "support/Text.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace tolvenmark {
 
@@ -50,21 +50,27 @@ void openFeedbackMail(FeedbackDesk desk) {
         desk.showAddress = showFeedbackAddress;
     }
     // The mail's link when a mail program can take it; the files behind both are read off the main thread.
-    const auto mail = [hasMailProgram = desk.hasMailProgram]() -> std::optional<QUrl> {
-        if (!hasMailProgram()) {
+    std::function<std::optional<QUrl>()> mail = [mailProgram = desk.mailProgram]() -> std::optional<QUrl> {
+        const std::optional<std::string> program = mailProgram();
+        if (!program) {
             return std::nullopt;
         }
+        qCInfo(logApp, "The feedback mail goes to %s", program->c_str());
         //: Feedback mail subject
         const QString subject = localized("FeedbackMail", "Tolvenmark feedback");
         const QUrl url = QUrl::fromEncoded(feedbackMailLink(FeedbackFacts::current(), subject), QUrl::StrictMode);
         return url.isValid() ? std::optional(url) : std::nullopt;
     };
-    QtConcurrent::run(mail).then(QCoreApplication::instance(), [desk](const std::optional<QUrl>& url) {
-        if (!url || !desk.open(*url)) {
+    const auto done = [desk](std::optional<std::optional<QUrl>> url) {
+        if (!url) {
+            qCInfo(logApp, "No mail program found within %g s; showing the feedback address", desk.bound);
+            desk.showAddress();
+        } else if (!*url || !desk.open(**url)) {
             qCInfo(logApp, "No mail program takes the feedback mail; showing its address");
             desk.showAddress();
         }
-    });
+    };
+    runOffMainBounded<std::optional<QUrl>>(QCoreApplication::instance(), std::move(mail), done, desk.bound);
 }
 
 } // namespace tolvenmark

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace tolvenmark {
 
@@ -35,16 +36,18 @@ QByteArray feedbackMailLink(const FeedbackFacts& facts, const QString& subject);
 // What sending feedback asks of the desktop; tests pass their own.
 struct FeedbackDesk {
     UrlOpener open = openWithDesktop;
-    // Whether an installed application takes mailto links; run off the main thread.
-    std::function<bool()> hasMailProgram = [] { return installedAppTakesLinksOf("mailto"); };
+    // The desktop file ID of the application that takes mailto links, if any; run off the main thread.
+    std::function<std::optional<std::string>()> mailProgram = [] { return appTakingLinksOf("mailto"); };
+    // How long finding the mail program may take before the address shows instead (a hung home folder).
+    double bound = 5;
     // Tells the user where to write instead.
     std::function<void()> showAddress;
 };
 
 // Opens a new mail to support in the user's mail application. Without a mail program, or when the desktop
 // takes no mail, it shows the address to write to instead (the desk's showAddress, else
-// showFeedbackAddress). Returns at once: whether there is a mail program is found out off the main thread.
-// Main thread only.
+// showFeedbackAddress). Returns at once: whether there is a mail program is found out off the main thread,
+// within the desk's bound. Main thread only.
 void openFeedbackMail(FeedbackDesk desk = {});
 
 } // namespace tolvenmark

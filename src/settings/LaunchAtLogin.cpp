@@ -44,6 +44,10 @@ std::optional<QString> LaunchAtLogin::readRefusal() const {
     return m_service.refusal ? m_service.refusal() : std::nullopt;
 }
 
+bool LaunchAtLogin::canChange() const {
+    return m_status != LoginItemStatus::requiresApproval && (!m_refusal || isEnabled());
+}
+
 void LaunchAtLogin::setEnabled(bool on) {
     const auto result = on ? m_service.registerItem() : m_service.unregisterItem();
     if (!result) {

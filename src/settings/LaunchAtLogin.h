@@ -40,6 +40,9 @@ public:
     const std::optional<QString>& refusal() const { return m_refusal; }
     // Requires approval counts as off.
     bool isEnabled() const { return m_status == LoginItemStatus::enabled; }
+    // Whether the user may switch it: not while the desktop keeps it off, and for a refused copy only off again,
+    // since an entry it wrote before may be in force.
+    bool canChange() const;
     // Turns the login item on or off. A failure is logged and goes no further; the status is read back either way.
     void setEnabled(bool on);
     // Reads the status and the refusal again, to see a change made outside the application.

@@ -77,8 +77,7 @@ void GeneralSettings::showLoginStatus() {
     const bool waitsForApproval = m_launchAtLogin.status() == LoginItemStatus::requiresApproval;
     const std::optional<QString>& refusal = m_launchAtLogin.refusal();
     m_loginToggle->setChecked(m_launchAtLogin.isEnabled());
-    // A refused copy can still be switched off: an entry it wrote before may be in force.
-    m_loginToggle->setEnabled(!waitsForApproval && (!refusal || m_launchAtLogin.isEnabled()));
+    m_loginToggle->setEnabled(m_launchAtLogin.canChange());
     m_approvalFooter->setVisible(waitsForApproval);
     m_loginRefusal->setText(refusal.value_or(QString()));
     m_loginRefusal->setVisible(refusal.has_value());

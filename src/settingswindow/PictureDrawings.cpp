@@ -49,7 +49,7 @@ QPainterPath hangingPath(const QRectF& rect, double radius) {
     return path;
 }
 
-// The health line under the notch.
+// The health line under the notch, in the glance.
 QPointF underTheNotch(QSizeF size) {
     return {0.5 * size.width(), menuBarShare * size.height() + 2};
 }
@@ -90,13 +90,11 @@ PictureDrawing miniScreen(QSizeF size, bool hasNotch) {
 PictureDrawing appearancePicture(AppearanceMode appearance, QSizeF size) {
     const double w = size.width();
     const double h = size.height();
+    const double menuBar = menuBarShare * h;
     switch (appearance) {
-    case AppearanceMode::automatic: {
-        PictureDrawing drawing = miniScreen(size, true);
-        drawing.push_back(miniLine(0.09 * w, withOpacity(levelGreen(), 0.85), underTheNotch(size)));
-        return drawing;
-    }
+    case AppearanceMode::automatic:
     case AppearanceMode::pill: {
+        // No screen has a notch here: the automatic place is the pill too.
         PictureDrawing drawing = miniScreen(size, false);
         const QPointF centre(0.5 * w, 0.19 * h);
         drawing.push_back(
@@ -105,20 +103,27 @@ PictureDrawing appearancePicture(AppearanceMode appearance, QSizeF size) {
         return drawing;
     }
     case AppearanceMode::menuBar: {
-        PictureDrawing drawing = miniScreen(size, true);
-        // The status item: a glyph 2 pt high over a short line, 2 pt apart, in the right half of the menu bar.
+        PictureDrawing drawing = miniScreen(size, false);
+        // The tray at the panel's right end: our icon, a glyph 2 pt high over a short line 2 pt below it, then
+        // two other apps' icons.
         constexpr double glyphHeight = 2;
         constexpr double spacing = 2;
-        const double top = menuBarShare * h / 2 - (glyphHeight + spacing + lineHeight) / 2;
+        const double top = menuBar / 2 - (glyphHeight + spacing + lineHeight) / 2;
         const double x = 0.8 * w;
         const QRectF glyph(x - 0.035 * w, top, 0.07 * w, glyphHeight);
         QPen stroke(white(0.9), 1, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
         drawing.push_back({QStringLiteral("glyph"), notchGlyphPath(glyph), Qt::NoBrush, stroke});
         drawing.push_back(miniLine(0.035 * w, levelGreen(), {x, top + glyphHeight + spacing + lineHeight / 2}));
+        const double icon = 0.5 * menuBar;
+        for (const double share : {0.88, 0.94}) {
+            drawing.push_back(filled(QStringLiteral("tray icon"),
+                                     roundedRectPath(centredRect({share * w, menuBar / 2}, icon, icon), 1),
+                                     white(0.45)));
+        }
         return drawing;
     }
     }
-    return miniScreen(size, true);
+    return miniScreen(size, false);
 }
 
 namespace {

@@ -16,8 +16,8 @@ class QPainter;
 
 namespace tolvenmark {
 
-// The small pictures of the choices that are made by picture: a miniature screen (wallpaper, menu bar,
-// usually a notch) with the element the choice puts on screen. A drawing is a list of shapes, back to front,
+// The small pictures of the choices that are made by picture: a miniature screen (wallpaper, a top panel,
+// for the reminders a notch) with the element the choice puts on screen. A drawing is a list of shapes, back to front,
 // in a picture of W x H with the origin at the top left; fractions of W and H scale with the picture, while
 // sizes in points (line heights, small gaps and radii, stroke widths) stay.
 struct PictureElement {
@@ -36,7 +36,8 @@ QPainterPath miniNotch(QSizeF size, double width);
 // The health line: a capsule `width` points wide and 1.5 pt high, centred on `centre`.
 PictureElement miniLine(double width, const QColor& color, QPointF centre);
 
-// Where the app lives, for each appearance.
+// Where the app lives, for each appearance, as this computer shows it: the pill below the top panel (also the
+// automatic place), or an icon in the panel's tray.
 PictureDrawing appearancePicture(AppearanceMode appearance, QSizeF size);
 // How a reminder shows, for each style.
 PictureDrawing reminderStylePicture(ReminderStyle style, QSizeF size);

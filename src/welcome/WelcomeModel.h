@@ -3,6 +3,8 @@
 #include "notch/Hello.h"
 
 #include <QObject>
+#include <QString>
+#include <optional>
 
 namespace tolvenmark {
 
@@ -15,7 +17,7 @@ class WelcomeModel : public QObject {
 
 public:
     // The box starts ticked on the first showing, as the login item stands on later ones, and unticked
-    // while the desktop keeps the item switched off.
+    // while the desktop keeps the item switched off or cannot start this copy at login at all.
     WelcomeModel(WelcomePlace place, const LaunchAtLogin& launchAtLogin, bool isFirstShow, QObject* parent = nullptr);
 
     WelcomePlace place() const { return m_place; }
@@ -24,6 +26,10 @@ public:
     void setOpensAtLogin(bool opens);
     // The desktop keeps the login item switched off: the window leaves it alone.
     bool isTurnedOffInSystemSettings() const { return m_isTurnedOff; }
+    // Why the desktop cannot start this copy at login, as the settings say it; none when it can.
+    const std::optional<QString>& refusal() const { return m_refusal; }
+    // Whether the box may be changed, as the settings' toggle may.
+    bool canChange() const { return m_canChange; }
 
 Q_SIGNALS:
     void opensAtLoginChanged();
@@ -31,6 +37,8 @@ Q_SIGNALS:
 private:
     WelcomePlace m_place;
     bool m_isTurnedOff;
+    std::optional<QString> m_refusal;
+    bool m_canChange;
     bool m_opensAtLogin;
 };
 

@@ -1,5 +1,6 @@
 #include "welcome/WelcomePanelPreview.h"
 
+#include "health/RunningSystem.h"
 #include "notch/NotchGlyph.h"
 #include "notch/NotchShape.h"
 #include "panel/graphics/Scrub.h"
@@ -105,7 +106,7 @@ void paintWelcomeWallpaper(QPainter& painter, const QRectF& rect, ColorScheme sc
 WelcomePanelPreview::WelcomePanelPreview(Surface& window, WelcomePlace place, RunningSystemName system, QWidget* parent)
     : QWidget(parent), m_window(window),
       m_panel(place == WelcomePlace::menuBar ? PanelSurface::popover : PanelSurface::notch), m_place(place),
-      m_system(std::move(system)), m_scrub(new ScrubState(this)), m_glow(new PanelGlow(m_panel, this)),
+      m_system(std::move(system)), m_awakeCanShow(knownBugFor(m_system.macOS).has_value()), m_scrub(new ScrubState(this)), m_glow(new PanelGlow(m_panel, this)),
       m_content(new QWidget(this)), m_header(nullptr), m_verdict(nullptr) {
     auto* verdict = new VerdictLine(m_panel);
     m_verdict = &verdict->line();
@@ -216,7 +217,7 @@ int WelcomePanelPreview::contentHeight() const {
 int WelcomePanelPreview::tallestContentHeight(int content) const {
     int tallest = content;
     for (const StatRow* row : {m_awake, m_update}) {
-        if (row->isHidden()) {
+        if (row->isHidden() && (row != m_awake || m_awakeCanShow)) {
             tallest += rowSpacing + m_pressure->sizeHint().height();
         }
     }

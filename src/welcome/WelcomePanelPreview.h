@@ -77,6 +77,7 @@ private:
     Surface m_panel;
     WelcomePlace m_place;
     RunningSystemName m_system;
+    bool m_awakeCanShow; // only a system with a known defect that strikes after long awake has the row
     std::optional<HealthSnapshot> m_snapshot;
     HealthThresholds m_thresholds;
     double m_glowStrength = 0;

@@ -161,18 +161,20 @@ QWidget* WelcomeView::makeBottomRow() {
     //: Welcome window checkbox
     m_loginBox = new QCheckBox(localized("WelcomeView", "Open at login"));
     m_loginBox->setChecked(m_model.opensAtLogin());
-    m_loginBox->setEnabled(!m_model.isTurnedOffInSystemSettings());
+    m_loginBox->setEnabled(m_model.canChange());
     connect(m_loginBox, &QCheckBox::toggled, &m_model, &WelcomeModel::setOpensAtLogin);
     connect(&m_model, &WelcomeModel::opensAtLoginChanged, m_loginBox,
             [this] { m_loginBox->setChecked(m_model.opensAtLogin()); });
     login->addWidget(m_loginBox);
     //: Welcome window, under Open at login while the desktop keeps the login item switched off
-    m_turnedOff = text(localized("WelcomeView", "Turned off in your desktop's startup settings."), 11);
-    setTextStrength(m_turnedOff, secondaryText);
-    m_turnedOff->setVisible(m_model.isTurnedOffInSystemSettings());
-    login->addWidget(m_turnedOff);
-    layout->addLayout(login);
-    layout->addStretch();
+    const QString turnedOff = localized("WelcomeView", "Turned off in your desktop's startup settings.");
+    m_loginNote =
+        wrapping(text(m_model.isTurnedOffInSystemSettings() ? turnedOff : m_model.refusal().value_or(QString()), 11));
+    setTextStrength(m_loginNote, secondaryText);
+    m_loginNote->setVisible(m_model.isTurnedOffInSystemSettings() || m_model.refusal());
+    login->addWidget(m_loginNote);
+    // The note may wrap: the login column takes the width the button leaves.
+    layout->addLayout(login, 1);
     //: Welcome window button that closes it
     m_getStarted = new QPushButton(localized("WelcomeView", "Get Started"));
     m_getStarted->setDefault(true);

@@ -34,7 +34,8 @@ public:
     WelcomePanelPreview& preview() const { return *m_preview; }
     QLabel& headline() const { return *m_headline; }
     QCheckBox& loginBox() const { return *m_loginBox; }
-    QLabel& turnedOffNote() const { return *m_turnedOff; }
+    // Under the box while it cannot be changed: why, as the settings say it.
+    QLabel& loginNote() const { return *m_loginNote; }
     QPushButton& getStartedButton() const { return *m_getStarted; }
 
 private:
@@ -50,7 +51,7 @@ private:
     WelcomePanelPreview* m_preview = nullptr;
     QLabel* m_headline = nullptr;
     QCheckBox* m_loginBox = nullptr;
-    QLabel* m_turnedOff = nullptr;
+    QLabel* m_loginNote = nullptr;
     QPushButton* m_getStarted = nullptr;
 };
 

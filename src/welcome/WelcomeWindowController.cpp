@@ -127,7 +127,7 @@ void WelcomeWindowController::requestClose() {
 }
 
 void WelcomeWindowController::applyLoginChoice() {
-    if (m_model->isTurnedOffInSystemSettings() || m_model->opensAtLogin() == m_launchAtLogin.isEnabled()) {
+    if (!m_model->canChange() || m_model->opensAtLogin() == m_launchAtLogin.isEnabled()) {
         return;
     }
     m_launchAtLogin.setEnabled(m_model->opensAtLogin());

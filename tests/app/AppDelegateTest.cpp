@@ -7,16 +7,21 @@
 #include "notch/LipSpotlight.h"
 #include "notch/MenuBarController.h"
 #include "notch/NotchWindowController.h"
+#include "platform/desktop/XdgAutostart.h"
 #include "records/MacStatusReporter.h"
 #include "records/PressureDayRecorder.h"
 #include "records/RestartHistoryRecorder.h"
 #include "reminders/ReminderScheduler.h"
 #include "settings/AppSettings.h"
 #include "settingswindow/SettingsOpener.h"
+#include "support/AppId.h"
+#include "welcome/WelcomeView.h"
 #include "welcome/WelcomeWindow.h"
 #include "welcome/WelcomeWindowController.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <gmock/gmock.h>
@@ -104,6 +109,35 @@ TEST_F(AppDelegateTest, ClosingTheWelcomeWindowRecordsItAndTurnsTheSpotlightOff)
     EXPECT_EQ(app.welcome().window(), nullptr);
     EXPECT_FALSE(app.spotlight().isOn());
     EXPECT_EQ(storedDefaults().boolValue("WelcomeShown"), true);
+}
+
+// A copy run from a folder whose path holds "%", with the autostart entry the app makes for itself: the first
+// start's welcome window leaves "Open at login" off and says why, and closing it writes no entry.
+TEST_F(AppDelegateTest, AFirstStartTheDesktopCannotOpenAtLoginOffersNoLoginItem) {
+    const QString executable = dir.write(QStringLiteral("bin/100%/tolvenmark"), "#!/bin/sh\n");
+    QFile::setPermissions(executable, QFile::permissions(executable) | QFile::ExeOwner);
+    const QString config = dir.makeFolder(QStringLiteral("xdg-config"));
+    AppPlatform p = platform();
+    p.loginItem = LaunchAtLogin::Service::xdgAutostart(XdgAutostart(
+        appId, "Tolvenmark", appComment, {config.toStdString(), {}}, [path = executable.toStdString()] { return path; },
+        [](const QUrl&) { return true; }));
+    delegate = std::make_unique<AppDelegate>(std::move(p));
+    delegate->applicationDidFinishLaunching();
+    AppDelegate& app = *delegate;
+
+    ASSERT_NE(app.welcome().view(), nullptr);
+    const WelcomeView& view = *app.welcome().view();
+    EXPECT_FALSE(view.loginBox().isChecked());
+    EXPECT_FALSE(view.loginBox().isEnabled());
+    EXPECT_TRUE(view.loginNote().isVisible());
+    EXPECT_EQ(view.loginNote().text(), QStringLiteral("The desktop can’t start a program whose path holds “%”: move "
+                                                      "Tolvenmark to another folder to open it at login."));
+    finishFade(app.welcome());
+    app.welcome().window()->close();
+    finishFade(app.welcome());
+    EXPECT_EQ(app.welcome().window(), nullptr);
+    EXPECT_FALSE(dir.exists(QStringLiteral("xdg-config/autostart/") + QLatin1String(appId) + ".desktop"));
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.launchatlogin"), QStringLiteral("Couldn't")), 0);
 }
 
 TEST_F(AppDelegateTest, SettingsChangesReachTheServicesOnceABurstIsOver) {

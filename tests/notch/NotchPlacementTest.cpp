@@ -142,9 +142,13 @@ TEST(ScreenGeometry, NotchLiesBetweenTheTwoTopAreas) {
 TEST(NotchPlacement, DescribesWhatItPlaced) {
     EXPECT_EQ(describe(NotchPlacement::Shape::pill()), QStringLiteral("pill"));
     EXPECT_EQ(describe(NotchPlacement::Shape::notch({192, 32})), QStringLiteral("notch(192 × 32)"));
+    // A screen without a notch, as every screen here: the line says nothing of one.
     EXPECT_EQ(describe(std::vector{screen({0, 0, 1920, 1080}, 32)}),
               QStringLiteral("[ScreenGeometry(frame: (0, 0, 1920, 1080), visibleFrame: (0, 32, 1920, 1048), "
-                             "notch: nil, ratio: 1)]"));
+                             "ratio: 1)]"));
+    EXPECT_EQ(describe(screen({0, 0, 1512, 982}, 32, QRectF(660, 0, 192, 32))),
+              QStringLiteral("ScreenGeometry(frame: (0, 0, 1512, 982), visibleFrame: (0, 32, 1512, "
+                             "950), notch: (660, 0, 192, 32), ratio: 1)"));
 }
 
 } // namespace

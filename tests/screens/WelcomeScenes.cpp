@@ -42,10 +42,17 @@ struct SceneScheme : QObject {
     QPalette saved;
 };
 
-// What the welcome window reads, with the login item off and no reading unless one is given.
+// What the welcome window reads, with the login item off and no reading unless one is given; `refusal`: why the
+// desktop cannot start this copy at login.
 struct WelcomeWorld : QObject {
-    WelcomeWorld(WelcomePlace place, ColorScheme scheme) : model(place, login, true) {
+    WelcomeWorld(WelcomePlace place, ColorScheme scheme, std::optional<QString> refusal)
+        : item(loginItem(std::move(refusal))), model(place, login, true) {
         surface.setDesktopColorScheme(scheme);
+    }
+    static testing::FakeLoginItem loginItem(std::optional<QString> refusal) {
+        testing::FakeLoginItem made;
+        made.refusal = std::move(refusal);
+        return made;
     }
 
     testing::FakeLoginItem item;
@@ -59,9 +66,9 @@ struct WelcomeWorld : QObject {
 // The window as it opens: its size fixed to its content's, as the welcome window's is. `later`: a reading that
 // arrives while it is open.
 SceneWidget welcome(SceneKit& kit, WelcomePlace place, std::optional<Level> reading, ColorScheme scheme,
-                    std::optional<Level> later = std::nullopt) {
+                    std::optional<Level> later = std::nullopt, std::optional<QString> refusal = std::nullopt) {
     kit.make<SceneScheme>(scheme);
-    auto& world = kit.make<WelcomeWorld>(place, scheme);
+    auto& world = kit.make<WelcomeWorld>(place, scheme, std::move(refusal));
     if (reading) {
         world.tuning.setReadingsOverride(sampleSnapshot(*reading));
     }
@@ -136,6 +143,13 @@ TOLVENMARK_SCENE(welcome_menubar_waiting_dark) {
 
 TOLVENMARK_SCENE(welcome_menubar_read_dark) {
     return welcome(kit, WelcomePlace::menuBar, true, ColorScheme::dark);
+}
+
+// A copy in a folder whose path holds "%": the box stays off, greyed, with the settings' reason under it.
+TOLVENMARK_SCENE(welcome_pill_refused_light) {
+    return welcome(kit, WelcomePlace::pill, Level::green, ColorScheme::light, std::nullopt,
+                   QStringLiteral("The desktop can’t start a program whose path holds “%”: move Tolvenmark to "
+                                  "another folder to open it at login."));
 }
 
 // A reading that changes while the window is open: from all good to a pending update and a long time awake,

@@ -1,7 +1,8 @@
 #include "services/FeedbackMail.h"
 
+#include "fakes/ScopedEnvironment.h"
+#include "fakes/TempDir.h"
 #include "fakes/WaitUntil.h"
-#include "platform/desktop/DesktopEntryIndex.h"
 #include "services/FeedbackAddressBox.h"
 
 #include <QAbstractButton>
@@ -9,7 +10,10 @@
 #include <QClipboard>
 #include <QMessageBox>
 #include <QUrl>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 
 namespace tolvenmark {
 namespace {
@@ -79,17 +83,19 @@ TEST(FeedbackMail, EveryValueDecodesBackExactly) {
 
 // What openFeedbackMail did on a desk the test sets up: the mails opened and the times the address was shown.
 struct Desk {
-    bool hasMailProgram = true;
+    std::optional<std::string> mailProgram = "thunderbird";
     bool opens = true;
     std::vector<QUrl> opened;
     int addressShown = 0;
 
     FeedbackDesk desk() {
-        return FeedbackDesk{[this](const QUrl& url) {
-                                opened.push_back(url);
-                                return opens;
-                            },
-                            [this] { return hasMailProgram; }, [this] { ++addressShown; }};
+        return FeedbackDesk{.open =
+                                [this](const QUrl& url) {
+                                    opened.push_back(url);
+                                    return opens;
+                                },
+                            .mailProgram = [this] { return mailProgram; },
+                            .showAddress = [this] { ++addressShown; }};
     }
 };
 
@@ -110,15 +116,16 @@ TEST(FeedbackMail, OpensOneMailToSupportAboutThisMachine) {
 TEST(FeedbackMail, WithoutAMailProgramTheAddressShowsInstead) {
     struct Row {
         const char* name;
-        bool hasMailProgram;
+        std::optional<std::string> mailProgram;
         bool opens;
         std::size_t opened;
     };
-    const Row rows[] = {{"no mail program", false, true, 0}, {"the desktop takes no mail", true, false, 1}};
+    const Row rows[] = {{"no mail program", std::nullopt, true, 0},
+                        {"the desktop takes no mail", "thunderbird", false, 1}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Desk desk;
-        desk.hasMailProgram = row.hasMailProgram;
+        desk.mailProgram = row.mailProgram;
         desk.opens = row.opens;
         openFeedbackMail(desk.desk());
         ASSERT_TRUE(testing::waitUntil([&] { return desk.addressShown == 1; }));
@@ -126,20 +133,68 @@ TEST(FeedbackMail, WithoutAMailProgramTheAddressShowsInstead) {
     }
 }
 
-TEST(FeedbackMail, AMailProgramIsAnAppThatTakesMailtoLinks) {
-    const auto entry = [](std::string id, std::vector<std::string> types) {
-        DesktopEntry made;
-        made.id = std::move(id);
-        made.name = made.id;
-        made.mimeTypes = std::move(types);
-        return made;
+// The menu's Send Feedback… asks the desktop's own default: a mail program chosen in mimeapps.list gets the mail
+// though its entry lists no mailto links, and one whose association was removed does not.
+TEST(FeedbackMail, TheMailGoesToTheMailProgramTheUserChose) {
+    struct Row {
+        const char* name;
+        bool thunderbird; // installed, its entry listing mailto links
+        const char* list;
+        std::size_t opened;
     };
-    const DesktopEntry browser = entry("firefox-esr", {"text/html", "x-scheme-handler/http", "x-scheme-handler/https"});
-    const DesktopEntry mail = entry("thunderbird", {"message/rfc822", "x-scheme-handler/mailto"});
-    EXPECT_FALSE(takesLinksOf(DesktopEntries({}, 1), "mailto"));
-    EXPECT_FALSE(takesLinksOf(DesktopEntries({browser}, 1), "mailto"));
-    EXPECT_TRUE(takesLinksOf(DesktopEntries({browser, mail}, 1), "mailto"));
-    EXPECT_TRUE(takesLinksOf(DesktopEntries({browser}, 1), "https"));
+    const Row rows[] = {
+        {"chosen in mimeapps.list", false, "[Default Applications]\nx-scheme-handler/mailto=mutt.desktop;\n", 1},
+        {"nothing chosen", false, "", 0},
+        {"association removed", true, "[Removed Associations]\nx-scheme-handler/mailto=thunderbird.desktop;\n", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing::TempDir dir;
+        dir.write(QStringLiteral("share/applications/mutt.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Mutt\nExec=mutt %u\n");
+        if (row.thunderbird) {
+            dir.write(QStringLiteral("share/applications/thunderbird.desktop"),
+                      "[Desktop Entry]\nType=Application\nName=Thunderbird\nExec=thunderbird %u\n"
+                      "MimeType=x-scheme-handler/mailto;\n");
+        }
+        dir.write(QStringLiteral("config/mimeapps.list"), row.list);
+        const testing::ScopedEnvironment config("XDG_CONFIG_HOME", dir.file(QStringLiteral("config")).toUtf8());
+        const testing::ScopedEnvironment configDirs("XDG_CONFIG_DIRS", dir.file(QStringLiteral("etc")).toUtf8());
+        const testing::ScopedEnvironment data("XDG_DATA_HOME", dir.file(QStringLiteral("share")).toUtf8());
+        const testing::ScopedEnvironment dataDirs("XDG_DATA_DIRS", dir.file(QStringLiteral("usr")).toUtf8());
+        Desk desk;
+        FeedbackDesk shipped = desk.desk();
+        shipped.mailProgram = FeedbackDesk().mailProgram;
+        openFeedbackMail(shipped);
+        ASSERT_TRUE(testing::waitUntil([&] { return desk.opened.size() + desk.addressShown == 1; }));
+        EXPECT_EQ(desk.opened.size(), row.opened);
+    }
+}
+
+// A lookup stuck on a hung folder: the address shows within the bound, and the mail never opens.
+TEST(FeedbackMail, AStuckLookupShowsTheAddressOnceItsBoundIsOver) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    Desk desk;
+    FeedbackDesk stuck = desk.desk();
+    stuck.mailProgram = [gate]() -> std::optional<std::string> {
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->open; });
+        return "thunderbird";
+    };
+    stuck.bound = 0.05;
+    openFeedbackMail(stuck);
+    ASSERT_TRUE(testing::waitUntil([&] { return desk.addressShown == 1; }));
+    EXPECT_TRUE(desk.opened.empty());
+    {
+        const std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
 }
 
 TEST(FeedbackAddressBox, SaysWhereToWriteInOneLineAndCopiesTheAddress) {

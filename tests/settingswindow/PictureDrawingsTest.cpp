@@ -45,16 +45,21 @@ TEST(PictureDrawings, PointSizesStayWhileFractionsScale) {
         SCOPED_TRACE(size.width());
         const double w = size.width();
         const double h = size.height();
-        const PictureDrawing notch = appearancePicture(AppearanceMode::automatic, size);
-        for (const QRectF& title : frames(notch, QStringLiteral("menu title"))) {
+        const PictureDrawing pill = appearancePicture(AppearanceMode::pill, size);
+        for (const QRectF& title : frames(pill, QStringLiteral("menu title"))) {
             EXPECT_DOUBLE_EQ(title.height(), 1.5);
         }
-        EXPECT_DOUBLE_EQ(frames(notch, QStringLiteral("menu title")).front().width(), 0.09 * w);
-        const QRectF line = frame(notch, QStringLiteral("line"));
+        EXPECT_DOUBLE_EQ(frames(pill, QStringLiteral("menu title")).front().width(), 0.09 * w);
+        const QRectF line = frame(pill, QStringLiteral("line"));
         EXPECT_DOUBLE_EQ(line.height(), 1.5);
-        EXPECT_DOUBLE_EQ(line.width(), 0.09 * w);
-        EXPECT_DOUBLE_EQ(line.center().y(), 0.11 * h + 2);
-        const QRectF notchFrame = frame(notch, QStringLiteral("notch"));
+        EXPECT_DOUBLE_EQ(line.width(), 0.06 * w);
+
+        const PictureDrawing glance = reminderStylePicture(ReminderStyle::glance, size);
+        const QRectF underTheNotch = frame(glance, QStringLiteral("line"));
+        EXPECT_DOUBLE_EQ(underTheNotch.height(), 1.5);
+        EXPECT_DOUBLE_EQ(underTheNotch.width(), 0.09 * w);
+        EXPECT_DOUBLE_EQ(underTheNotch.center().y(), 0.11 * h + 2);
+        const QRectF notchFrame = frame(glance, QStringLiteral("notch"));
         EXPECT_DOUBLE_EQ(notchFrame.width(), 0.24 * w);
         EXPECT_DOUBLE_EQ(notchFrame.height(), 0.11 * h);
 
@@ -65,15 +70,29 @@ TEST(PictureDrawings, PointSizesStayWhileFractionsScale) {
     }
 }
 
+// No screen has a notch here: each appearance draws what this computer shows, the pill below the top panel
+// (the automatic place too) or our icon among the others in the panel's tray.
 TEST(PictureDrawings, EachChoiceDrawsWhatItPutsOnScreen) {
     const QSizeF size(160, 100);
-    const PictureDrawing pill = appearancePicture(AppearanceMode::pill, size);
-    EXPECT_TRUE(frames(pill, QStringLiteral("notch")).empty());
-    EXPECT_EQ(frame(pill, QStringLiteral("pill")).center(), QPointF(80, 19));
-    EXPECT_EQ(frame(pill, QStringLiteral("line")).center(), QPointF(80, 19));
+    for (const AppearanceMode mode : {AppearanceMode::automatic, AppearanceMode::pill}) {
+        SCOPED_TRACE(std::string(name(mode)));
+        const PictureDrawing pill = appearancePicture(mode, size);
+        EXPECT_TRUE(frames(pill, QStringLiteral("notch")).empty());
+        EXPECT_EQ(frame(pill, QStringLiteral("pill")).center(), QPointF(80, 19));
+        EXPECT_EQ(frame(pill, QStringLiteral("line")).center(), QPointF(80, 19));
+    }
 
     const PictureDrawing menuBar = appearancePicture(AppearanceMode::menuBar, size);
+    EXPECT_TRUE(frames(menuBar, QStringLiteral("notch")).empty());
     EXPECT_EQ(frame(menuBar, QStringLiteral("line")).center().x(), 128);
+    // Our icon first in the tray, the other apps' icons after it, all inside the panel.
+    const QRectF topPanel = frame(menuBar, QStringLiteral("menu bar"));
+    const auto others = frames(menuBar, QStringLiteral("tray icon"));
+    ASSERT_EQ(others.size(), 2U);
+    for (const QRectF& icon : others) {
+        EXPECT_GT(icon.left(), frame(menuBar, QStringLiteral("glyph")).right());
+        EXPECT_TRUE(topPanel.contains(icon));
+    }
     // The status item's glyph, 2 pt above the line whatever the picture's size.
     for (const QSizeF other : sizes) {
         const PictureDrawing drawing = appearancePicture(AppearanceMode::menuBar, other);
@@ -82,7 +101,6 @@ TEST(PictureDrawings, EachChoiceDrawsWhatItPutsOnScreen) {
         EXPECT_NEAR(glyph.height(), 2, 1e-9);
         EXPECT_NEAR(frame(drawing, QStringLiteral("line")).top() - glyph.bottom(), 2, 1e-9);
     }
-    EXPECT_EQ(frames(menuBar, QStringLiteral("notch")).size(), 1U);
 
     const PictureDrawing banner = reminderStylePicture(ReminderStyle::banner, size);
     const PictureDrawing panel = reminderStylePicture(ReminderStyle::panel, size);

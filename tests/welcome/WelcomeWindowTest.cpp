@@ -32,24 +32,37 @@ using testing::TempDir;
 const QString category = QStringLiteral("tolvenmark.welcome");
 
 TEST(WelcomeModel, TheBoxStartsTickedOnTheFirstShowingAndAsTheItemStandsLater) {
+    const QString refused = QStringLiteral("Move it to open it at login.");
     const struct {
+        const char* name;
         LoginItemStatus status;
+        std::optional<QString> refusal;
         bool isFirstShow;
         bool opensAtLogin;
-        bool isTurnedOff;
+        bool canChange;
     } rows[] = {
-        {LoginItemStatus::notRegistered, true, true, false},    {LoginItemStatus::notFound, true, true, false},
-        {LoginItemStatus::requiresApproval, true, false, true}, {LoginItemStatus::enabled, false, true, false},
-        {LoginItemStatus::notRegistered, false, false, false},  {LoginItemStatus::requiresApproval, false, false, true},
+        {"first, not registered", LoginItemStatus::notRegistered, std::nullopt, true, true, true},
+        {"first, not found", LoginItemStatus::notFound, std::nullopt, true, true, true},
+        {"first, awaiting approval", LoginItemStatus::requiresApproval, std::nullopt, true, false, false},
+        {"later, enabled", LoginItemStatus::enabled, std::nullopt, false, true, true},
+        {"later, not registered", LoginItemStatus::notRegistered, std::nullopt, false, false, true},
+        {"later, awaiting approval", LoginItemStatus::requiresApproval, std::nullopt, false, false, false},
+        // A copy the desktop cannot start at login is never offered it; one whose entry is in force may drop it.
+        {"first, refused", LoginItemStatus::notRegistered, refused, true, false, false},
+        {"later, refused", LoginItemStatus::notRegistered, refused, false, false, false},
+        {"first, refused but enabled", LoginItemStatus::enabled, refused, true, true, true},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(static_cast<int>(row.status) * 10 + row.isFirstShow);
+        SCOPED_TRACE(row.name);
         FakeLoginItem item;
         item.status = row.status;
+        item.refusal = row.refusal;
         const LaunchAtLogin login(item.service());
         const WelcomeModel model(WelcomePlace::notch, login, row.isFirstShow);
         EXPECT_EQ(model.opensAtLogin(), row.opensAtLogin);
-        EXPECT_EQ(model.isTurnedOffInSystemSettings(), row.isTurnedOff);
+        EXPECT_EQ(model.canChange(), row.canChange);
+        EXPECT_EQ(model.isTurnedOffInSystemSettings(), row.status == LoginItemStatus::requiresApproval);
+        EXPECT_EQ(model.refusal(), row.refusal);
     }
 }
 
@@ -187,8 +200,26 @@ TEST_F(WelcomeWindowTest, AwaitingApprovalTheBoxIsOffGreyedAndExplained) {
     WelcomeView& view = *controller.view();
     EXPECT_FALSE(view.loginBox().isChecked());
     EXPECT_FALSE(view.loginBox().isEnabled());
-    EXPECT_TRUE(view.turnedOffNote().isVisible());
+    EXPECT_TRUE(view.loginNote().isVisible());
     EXPECT_EQ(view.headline().text(), QStringLiteral("Tolvenmark lives in your tray"));
+}
+
+// The settings' toggle stays off for such a copy, with the reason under it: the welcome window says the same,
+// and closing it asks nothing of the desktop.
+TEST_F(WelcomeWindowTest, ACopyTheDesktopCannotStartAtLoginLeavesTheBoxOffGreyedAndExplained) {
+    item.refusal = QStringLiteral("Move it to open it at login.");
+    item.statusAfterChange = LoginItemStatus::enabled;
+    controller.show(WelcomePlace::pill);
+    WelcomeView& view = *controller.view();
+    EXPECT_FALSE(view.loginBox().isChecked());
+    EXPECT_FALSE(view.loginBox().isEnabled());
+    EXPECT_TRUE(view.loginNote().isVisible());
+    EXPECT_EQ(view.loginNote().text(), *item.refusal);
+    getStarted();
+    finishFade();
+    EXPECT_EQ(item.registers, 0);
+    EXPECT_EQ(item.unregisters, 0);
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(WelcomeWindowTest, TheBoxChangesOnlyTheModelWhileOpen) {
@@ -199,7 +230,7 @@ TEST_F(WelcomeWindowTest, TheBoxChangesOnlyTheModelWhileOpen) {
     EXPECT_TRUE(view.loginBox().isChecked());
     view.loginBox().click();
     EXPECT_FALSE(controller.model()->opensAtLogin());
-    EXPECT_FALSE(view.turnedOffNote().isVisible());
+    EXPECT_FALSE(view.loginNote().isVisible());
     EXPECT_EQ(item.unregisters, 0);
 }
 
@@ -226,22 +257,44 @@ TEST_F(WelcomeWindowTest, ThePreviewFollowsTheReadings) {
     EXPECT_GT(verdict->heightForWidth(verdict->width()), QFontMetrics(verdict->font()).height());
     EXPECT_TRUE(drawnWhole());
 
-    // Two more rows and a longer verdict while the window is open: the preview keeps its height, and the
+    // The update row and a longer verdict while the window is open: the preview keeps its height, and the
     // headline its place below it.
+    HealthSnapshot stand = *monitor->snapshot();
+    stand.pendingUpdate = QStringLiteral("Debian 12.9");
+    stand.awake = 31 * 86400;
+    stand.memoryPressure = MemoryPressure::critical;
+    tuning.setReadingsOverride(stand);
+    EXPECT_TRUE(preview.awakeRow().isHidden()); // no known defect here
+    EXPECT_FALSE(preview.updateRow().isHidden());
+    EXPECT_EQ(preview.updateRow().label(), QStringLiteral("Update"));
+    EXPECT_EQ(preview.height(), height);
+    EXPECT_LE(std::ceil(preview.panelRect().bottom()) + 14, height);
+    EXPECT_TRUE(drawnWhole());
+    EXPECT_EQ(headline.mapTo(controller.window(), QPoint()), headlineAt);
+}
+
+// The awake row shows only near a known defect of the running system, which no Linux system has: the preview
+// keeps room for it only where it can show, and there it keeps its height when the row comes.
+TEST_F(WelcomeWindowTest, ThePreviewKeepsRoomForTheAwakeRowOnlyWhereItCanShow) {
+    Surface window(PanelSurface::popover);
+    WelcomePanelPreview debian(window, WelcomePlace::pill, {std::nullopt, QStringLiteral("Debian GNU/Linux")});
+    WelcomePanelPreview defective(window, WelcomePlace::pill, {MacOSVersion{26, 1, 0}, {}});
+    // A row and its spacing of 12 less.
+    EXPECT_GT(defective.height() - debian.height(), 12);
+
+    monitor->start();
     HealthSnapshot stand = *monitor->snapshot();
     stand.pendingUpdate = QStringLiteral("Debian 12.9");
     stand.knownBug = KnownBug{KnownBug::ID::tcpClockWrap, {}, 49.7 * 86400, {30 * 86400}, {}};
     stand.awake = 31 * 86400;
     stand.memoryPressure = MemoryPressure::critical;
-    tuning.setReadingsOverride(stand);
-    EXPECT_FALSE(preview.awakeRow().isHidden());
-    EXPECT_FALSE(preview.updateRow().isHidden());
-    EXPECT_EQ(preview.updateRow().label(), QStringLiteral("Update"));
-    EXPECT_TRUE(preview.diagnosis().verdict.contains(QStringLiteral("near a known Debian GNU/Linux bug")));
-    EXPECT_EQ(preview.height(), height);
-    EXPECT_LE(std::ceil(preview.panelRect().bottom()) + 14, height);
-    EXPECT_TRUE(drawnWhole());
-    EXPECT_EQ(headline.mapTo(controller.window(), QPoint()), headlineAt);
+    const int height = defective.height();
+    defective.setContent(stand, monitor->thresholds(), 0);
+    EXPECT_FALSE(defective.awakeRow().isHidden());
+    EXPECT_FALSE(defective.updateRow().isHidden());
+    EXPECT_TRUE(defective.diagnosis().verdict.contains(QStringLiteral("near a known macOS 26.1 bug")));
+    EXPECT_EQ(defective.height(), height);
+    EXPECT_LE(std::ceil(defective.panelRect().bottom()) + 14, height);
 }
 
 TEST_F(WelcomeWindowTest, EachLookSitsWhereItsSurfaceWould) {

@@ -1,0 +1,138 @@
+#include "platform/desktop/MimeApps.h"
+
+#include "fakes/ScopedEnvironment.h"
+#include "fakes/TempDir.h"
+#include "platform/desktop/DesktopEntryIndex.h"
+
+#include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+namespace tolvenmark {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::string_view mailto = "x-scheme-handler/mailto";
+
+QByteArray app(const char* name, const char* mimeTypes = "") {
+    return QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=" + name +
+           " %u\nMimeType=" + mimeTypes + "\n";
+}
+
+// A user's and a system's folders in a fixture tree: config/ and etc-xdg/ for the lists, home/ and usr/ as data
+// folders with their applications/.
+struct Tree {
+    TempDir dir;
+
+    MimeAppsFolders folders(std::vector<std::string> desktops = {}) const {
+        const auto at = [this](const char* name) { return dir.file(QLatin1String(name)).toStdString(); };
+        return {{at("config"), {at("etc-xdg")}}, {at("home"), {at("usr")}}, std::move(desktops)};
+    }
+    std::optional<std::string> mailProgram(std::vector<std::string> desktops = {}) const {
+        const auto all = folders(desktops);
+        const DesktopEntryIndex index(FileSystemRoot(), all.data.all(), "C");
+        return defaultApplicationFor(mailto, all, *index.entries());
+    }
+};
+
+const char* const installedApps[][3] = {
+    {"usr/applications/firefox-esr.desktop", "firefox-esr", "text/html;x-scheme-handler/http;x-scheme-handler/https;"},
+    {"usr/applications/thunderbird.desktop", "thunderbird", "message/rfc822;x-scheme-handler/mailto;"},
+    {"usr/applications/mutt.desktop", "mutt", ""}, // a mail program whose entry names no type
+};
+
+// One desktop per row: a browser, a mail program that says it takes mailto links, one that does not say so, and
+// the lists and caches the row writes.
+TEST(MimeApps, TheDefaultMailProgramIsTheOneTheListsChooseElseTheAssociatedOne) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<const char*, QByteArray>> files;
+        std::optional<std::string> expected;
+        std::vector<std::string> desktops = {};
+    };
+    const Row rows[] = {
+        {"the entries alone", {}, "thunderbird"},
+        {"a default set only in mimeapps.list",
+         {{"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=mutt.desktop\n"}},
+         "mutt"},
+        {"a default in the deprecated data list",
+         {{"home/applications/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=mutt.desktop;\n"}},
+         "mutt"},
+        {"a default naming a missing entry, then an installed one",
+         {{"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=gone.desktop;mutt.desktop;\n"}},
+         "mutt"},
+        {"a default naming only a missing entry falls back to the associated app",
+         {{"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=gone.desktop\n"}},
+         "thunderbird"},
+        {"the user's list before the system's",
+         {{"etc-xdg/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=thunderbird.desktop\n"},
+          {"config/mimeapps.list", "# chosen in the settings\n[Default Applications]\n"
+                                   "text/html=firefox-esr.desktop\n x-scheme-handler/mailto = mutt.desktop \n"}},
+         "mutt"},
+        {"the desktop's own list first, for its defaults only",
+         {{"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=thunderbird.desktop\n"},
+          {"config/xfce-mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=mutt.desktop\n"}},
+         "mutt",
+         {"xfce"}},
+        {"another desktop's list is not read",
+         {{"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=thunderbird.desktop\n"},
+          {"config/kde-mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=mutt.desktop\n"}},
+         "thunderbird",
+         {"xfce"}},
+        {"removed associations",
+         {{"config/mimeapps.list", "[Removed Associations]\nx-scheme-handler/mailto=thunderbird.desktop;\n"}},
+         std::nullopt},
+        {"removed, and another added",
+         {{"config/mimeapps.list", "[Added Associations]\nx-scheme-handler/mailto=mutt.desktop;\n"
+                                   "[Removed Associations]\nx-scheme-handler/mailto=thunderbird.desktop;\n"}},
+         "mutt"},
+        {"a desktop's own list adds nothing",
+         {{"config/mimeapps.list", "[Removed Associations]\nx-scheme-handler/mailto=thunderbird.desktop;\n"},
+          {"config/xfce-mimeapps.list", "[Added Associations]\nx-scheme-handler/mailto=mutt.desktop;\n"}},
+         std::nullopt,
+         {"xfce"}},
+        {"a system folder's removal leaves the user's entries alone",
+         {{"home/applications/thunderbird.desktop", app("Thunderbird", "x-scheme-handler/mailto;")},
+          {"usr/applications/mimeapps.list", "[Removed Associations]\nx-scheme-handler/mailto=thunderbird.desktop;\n"}},
+         "thunderbird"},
+        {"the folder's mimeinfo.cache",
+         {{"config/mimeapps.list", "[Removed Associations]\nx-scheme-handler/mailto=thunderbird.desktop;\n"},
+          {"usr/applications/mimeinfo.cache", "[MIME Cache]\nx-scheme-handler/mailto=gone.desktop;mutt.desktop;\n"}},
+         "mutt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Tree tree;
+        for (const auto& [path, name, types] : installedApps) {
+            tree.dir.write(QLatin1String(path), app(name, types));
+        }
+        for (const auto& [path, text] : row.files) {
+            tree.dir.write(QLatin1String(path), text);
+        }
+        EXPECT_EQ(tree.mailProgram(row.desktops), row.expected);
+    }
+}
+
+TEST(MimeApps, NothingTakesMailWithoutAMailProgram) {
+    Tree tree;
+    tree.dir.write(QStringLiteral("usr/applications/firefox-esr.desktop"),
+                   app("firefox-esr", "text/html;x-scheme-handler/https;"));
+    tree.dir.write(QStringLiteral("config/mimeapps.list"),
+                   "[Default Applications]\nx-scheme-handler/mailto=thunderbird.desktop;\n"
+                   "[Added Associations]\nx-scheme-handler/mailto=firefox-esr;\n");
+    EXPECT_EQ(tree.mailProgram(), std::nullopt);
+    // A hidden entry is no installed app, whatever the lists say.
+    tree.dir.write(QStringLiteral("usr/applications/thunderbird.desktop"), app("thunderbird"));
+    EXPECT_EQ(tree.mailProgram(), "thunderbird");
+    tree.dir.write(QStringLiteral("home/applications/thunderbird.desktop"), "[Desktop Entry]\nHidden=true\n");
+    EXPECT_EQ(tree.mailProgram(), std::nullopt);
+}
+
+TEST(MimeApps, TheDesktopNamesComeFromTheEnvironmentInLowercase) {
+    const testing::ScopedEnvironment desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME::");
+    EXPECT_EQ(MimeAppsFolders::fromEnvironment().desktops, (std::vector<std::string>{"ubuntu", "gnome"}));
+}
+
+} // namespace
+} // namespace tolvenmark
