@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <csignal>
 
 namespace tolvenmark::testing {
 
@@ -44,6 +45,18 @@ Openbox::~Openbox() {
 
 bool Openbox::isRunning() const {
     return m_started && m_process->state() != QProcess::NotRunning;
+}
+
+Openbox::Paused::Paused(const Openbox& openbox) : m_pid(openbox.isRunning() ? openbox.m_process->processId() : 0) {
+    if (m_pid > 0) {
+        ::kill(static_cast<pid_t>(m_pid), SIGSTOP);
+    }
+}
+
+Openbox::Paused::~Paused() {
+    if (m_pid > 0) {
+        ::kill(static_cast<pid_t>(m_pid), SIGCONT);
+    }
 }
 
 } // namespace tolvenmark::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,20 @@ public:
     Openbox& operator=(const Openbox&) = delete;
 
     bool isRunning() const;
+
+    // Stops openbox where it is (SIGSTOP) until the returned guard goes: what reaches it meanwhile waits, as on
+    // a machine too loaded to run it.
+    class Paused {
+    public:
+        explicit Paused(const Openbox& openbox);
+        ~Paused();
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+
+    private:
+        qint64 m_pid;
+    };
+    Paused pause() const { return Paused(*this); }
 
 private:
     std::unique_ptr<QProcess> m_process;

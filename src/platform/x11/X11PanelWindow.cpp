@@ -79,6 +79,18 @@ bool skipTaskbarAndPager(std::uint32_t window) {
     return true;
 }
 
+bool isHeldByWindowManager(std::uint32_t window) {
+    xcb_connection_t* c = qtX11Connection();
+    const std::uint32_t wmState = qtX11Atom("WM_STATE");
+    if (!c || window == 0 || wmState == 0) {
+        return false;
+    }
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+    constexpr std::uint32_t withdrawn = 0;
+    return firstPropertyValue32(reply.get()).value_or(withdrawn) != withdrawn;
+}
+
 bool hasCompositor() {
     xcb_connection_t* c = qtX11Connection();
     if (!c) {
