@@ -199,13 +199,17 @@ TEST_F(TwoWindowsOnX11, AFullScreenWindowHidesThePillOnlyWhileItIsInFront) {
     ASSERT_TRUE(waitUntil([&] { return watcher.hasReported(); }));
     makeController();
     controller->start();
+    // openbox raises the window it makes full screen; the user goes back to work in the other one.
     ASSERT_TRUE(terminal.change(terminal.window(), "add", "fullscreen"));
+    ASSERT_TRUE(terminal.activate(terminal.window()));
+    ASSERT_TRUE(terminal.activate(terminal.second()));
     // Both windows are the one app's, the maximized one in front.
     const X11Windows windows(X11Windows::Sources{std::make_shared<X11Session>(testing::testDesktop().name()),
                                                  RunningApps(), std::chrono::milliseconds(5000)});
-    const auto appWindows = InterruptionGate::frontmostAppWindows(watcher.frontmost(), windows);
-    ASSERT_EQ(appWindows.size(), 2U);
-    EXPECT_EQ(appWindows.front().sizing, FrontWindow::Sizing::maximized);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto appWindows = InterruptionGate::frontmostAppWindows(watcher.frontmost(), windows);
+        return appWindows.size() == 2 && appWindows.front().sizing == FrontWindow::Sizing::maximized;
+    }));
 
     const Reminder reminder = testing::sampleSwapReminder();
     controller->showReminder(reminder);
