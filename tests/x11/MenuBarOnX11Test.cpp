@@ -40,11 +40,11 @@ protected:
     std::uint32_t window() const { return static_cast<std::uint32_t>(controller->popover().winId()); }
     // Framed by openbox, which keeps the states it honours in the property.
     bool isManaged() { return outside.topLevelOf(window()) != window(); }
-    // openbox has let go of it: back on the root window, and without the WM_STATE it keeps on the windows it
-    // manages, which it takes away last.
-    bool isReleased() {
-        return outside.topLevelOf(window()) == window() && outside.cardinals(window(), "WM_STATE").empty();
-    }
+    // The WM_STATE openbox keeps on the windows it manages: put on last when it takes a window, taken away last
+    // when it lets go of it.
+    bool hasWmState() { return !outside.cardinals(window(), "WM_STATE").empty(); }
+    // openbox has let go of it: back on the root window, and without WM_STATE.
+    bool isReleased() { return outside.topLevelOf(window()) == window() && !hasWmState(); }
     bool keepsItsStates() {
         return hasState("_NET_WM_STATE_SKIP_TASKBAR") && hasState("_NET_WM_STATE_SKIP_PAGER") &&
                hasState("_NET_WM_STATE_ABOVE"); // the toolkit's own state stays
@@ -69,24 +69,24 @@ TEST_F(MenuBarOnX11, ThePopoverStaysOutOfTaskbarsAndPagersAtEveryOpening) {
     controller->hide();
 }
 
-// Opened again while openbox has not yet let go of the window it just closed, as after a refused restart on a
-// loaded machine: the popover waits for it, and comes back framed, with its states, and stays.
+// Opened again while openbox has not yet let go of the window it just closed, as when a reminder comes just
+// after the user closed it, on a loaded machine: the popover waits for openbox, and comes back framed, with
+// its states. By itself, so that it takes no keyboard that openbox, starting again, could give elsewhere.
 TEST_F(MenuBarOnX11, ThePopoverOpenedAgainAtOnceWaitsForTheWindowManagerToLetGo) {
     controller->show();
     tray->click(StatusItem::Click::primary);
-    ASSERT_TRUE(waitUntil([&] { return isManaged() && keepsItsStates(); }));
+    ASSERT_TRUE(waitUntil([&] { return isManaged() && hasWmState() && keepsItsStates(); }));
     {
         const auto paused = testing::testWindowManager().pause();
         tray->click(StatusItem::Click::primary);
         ASSERT_FALSE(controller->popover().isShown());
-        tray->click(StatusItem::Click::primary);
+        controller->showReminder(testing::sampleSwapReminder());
         EXPECT_TRUE(controller->popover().isShown()); // on its way
         EXPECT_FALSE(controller->popover().isVisible());
     }
-    EXPECT_TRUE(waitUntil([&] { return controller->popover().isVisible() && isManaged(); }));
+    EXPECT_TRUE(waitUntil([&] { return controller->popover().isVisible() && isManaged() && hasWmState(); }));
     EXPECT_TRUE(waitUntil([&] { return keepsItsStates(); }));
-    EXPECT_TRUE(waitUntil([&] { return controller->popover().isActiveWindow(); }));
-    EXPECT_TRUE(controller->popover().isShown()); // it did not close itself on losing the keyboard
+    EXPECT_TRUE(controller->popover().isShown());
     controller->hide();
 }
 
