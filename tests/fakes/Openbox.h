@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QtGlobal>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class QProcess;
 
@@ -21,8 +24,9 @@ public:
 
     bool isRunning() const;
 
-    // Stops openbox where it is (SIGSTOP) until the returned guard goes: what reaches it meanwhile waits, as on
-    // a machine too loaded to run it.
+    // Stops openbox where it is (SIGSTOP) until the returned guard goes, or 5 s at most: what reaches it
+    // meanwhile waits, as on a machine too loaded to run it. Stopped while it holds the server grabbed, it
+    // would stop every client, the test's own too: the limit lets such a test fail, not hang.
     class Paused {
     public:
         explicit Paused(const Openbox& openbox);
@@ -32,6 +36,10 @@ public:
 
     private:
         qint64 m_pid;
+        std::mutex m_mutex;
+        std::condition_variable m_ended;
+        bool m_done = false;
+        std::thread m_limit;
     };
     Paused pause() const { return Paused(*this); }
 

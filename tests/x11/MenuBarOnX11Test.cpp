@@ -76,6 +76,7 @@ TEST_F(MenuBarOnX11, ThePopoverOpenedAgainAtOnceWaitsForTheWindowManagerToLetGo)
     controller->show();
     tray->click(StatusItem::Click::primary);
     ASSERT_TRUE(waitUntil([&] { return isManaged() && hasWmState() && keepsItsStates(); }));
+    outside.sync(); // answered once openbox no longer holds the server grabbed
     {
         const auto paused = testing::testWindowManager().pause();
         tray->click(StatusItem::Click::primary);
