@@ -200,7 +200,7 @@ void MenuBarController::updateIcon() {
 }
 
 bool MenuBarController::canInterrupt() {
-    if (!m_isOn || !m_statusItem->isAvailable() || !m_statusItem->isShown()) {
+    if (m_menuOpen || !m_isOn || !m_statusItem->isAvailable() || !m_statusItem->isShown()) {
         return false;
     }
     const std::optional<QRect> icon = m_statusItem->geometry();
@@ -229,6 +229,9 @@ bool MenuBarController::payoffCanInterrupt() {
 }
 
 void MenuBarController::recheckHeld() {
+    if (m_menuOpen) {
+        return; // when the menu closes: a card already up stays under it
+    }
     m_reminder.recheck();
     m_payoff.recheck();
 }

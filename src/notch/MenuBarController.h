@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
+
 namespace tolvenmark {
 
 class AppMenuAdapter;
@@ -99,6 +101,7 @@ private:
     void popoverDidClose();
     void pointerInPopover(bool inside);
     void showAppMenu(QPoint at);
+    void popUpMenu(QMenu& menu, QPoint at);
 
     void reminderChanged(const std::optional<Reminder>& reminder);
     void helloChanged(const std::optional<Hello>& hello);
@@ -126,6 +129,7 @@ private:
     std::optional<double> m_lostFocusAt; // when the user's popover last closed because another window took focus
     bool m_isOn = false;
     bool m_closing = false;
+    bool m_menuOpen = false; // nothing may interrupt while one of our menus is open
     std::vector<QMetaObject::Connection> m_observers;
 };
 

@@ -48,7 +48,8 @@ void MenuBarController::statusItemClicked(StatusItem::Click click) {
     case StatusItem::Click::primary:
         if (m_system.modifiers().testFlag(Qt::ControlModifier)) {
             closePopover();
-            m_system.popUpMenu(*trayMenu().menu(), m_system.cursor());
+            popUpMenu(*trayMenu().menu(), m_system.cursor());
+            recheckHeld();
         } else if (m_popover->isShown()) {
             closePopover();
         } else if (!closedByThisClick()) {
@@ -115,8 +116,17 @@ void MenuBarController::showAppMenu(QPoint at) {
     // The popover's card waits while the menu is open, so that no change deletes the gear under the menu's own
     // event loop.
     m_view->holdContent(true);
-    m_system.popUpMenu(*appMenu().menu(), at);
+    popUpMenu(*appMenu().menu(), at);
     m_view->holdContent(false);
+    recheckHeld();
+}
+
+void MenuBarController::popUpMenu(QMenu& menu, QPoint at) {
+    // A reminder that comes meanwhile is held: shown behind the menu it would count as seen, and could even
+    // time out there.
+    m_menuOpen = true;
+    m_system.popUpMenu(menu, at);
+    m_menuOpen = false;
 }
 
 void MenuBarController::reminderChanged(const std::optional<Reminder>& reminder) {

@@ -17,6 +17,8 @@ namespace {
 
 constexpr int gap = 4;
 constexpr double cornerRadius = 10;
+constexpr int releasePollMs = 10;
+constexpr int releaseLimitMs = 1000; // a window manager that never lets go delays an opening no longer
 
 int clampInto(int start, int length, int low, int high) {
     return std::max(low, std::min(start, high - length + 1));
@@ -63,6 +65,13 @@ MenuBarPopover::MenuBarPopover(MenuBarPopoverView* content, QWidget* parent)
     m_content->setParent(this);
     winId(); // the window's own flags change before each opening
     m_hasCompositor = canBeRound();
+    m_waitingForRelease.setInterval(releasePollMs);
+    connect(&m_waitingForRelease, &QTimer::timeout, this, [this] {
+        if (!isHeldByWindowManager(static_cast<std::uint32_t>(winId())) || m_releaseDeadline.hasExpired()) {
+            m_waitingForRelease.stop();
+            showNow();
+        }
+    });
 }
 
 bool MenuBarPopover::canBeRound() {
@@ -74,7 +83,21 @@ void MenuBarPopover::open(Opening opening, const std::optional<QRect>& icon, QPo
     m_opening = opening;
     m_icon = icon;
     m_pointer = pointer;
-    const bool byItself = opening == Opening::byItself;
+    if (m_waitingForRelease.isActive()) {
+        return;
+    }
+    // Closed a moment ago (the user clicked twice, a restart was refused): the window manager may still be
+    // letting go of the window.
+    if (!isVisible() && isHeldByWindowManager(static_cast<std::uint32_t>(winId()))) {
+        m_releaseDeadline.setRemainingTime(releaseLimitMs);
+        m_waitingForRelease.start();
+        return;
+    }
+    showNow();
+}
+
+void MenuBarPopover::showNow() {
+    const bool byItself = m_opening == Opening::byItself;
     setAttribute(Qt::WA_ShowWithoutActivating, byItself);
     if (QWindow* window = windowHandle()) {
         window->setFlag(Qt::WindowDoesNotAcceptFocus, byItself);
@@ -82,7 +105,7 @@ void MenuBarPopover::open(Opening opening, const std::optional<QRect>& icon, QPo
     m_hasCompositor = canBeRound();
     reposition();
     skipTaskbarAndPager(static_cast<std::uint32_t>(winId()));
-    show();
+    QWidget::show();
     raise();
     if (!byItself) {
         activateWindow();
@@ -90,6 +113,14 @@ void MenuBarPopover::open(Opening opening, const std::optional<QRect>& icon, QPo
 }
 
 void MenuBarPopover::close() {
+    if (m_waitingForRelease.isActive()) {
+        m_waitingForRelease.stop();
+        m_opening.reset();
+        if (onClosed) {
+            onClosed(false);
+        }
+        return;
+    }
     hide();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -24,7 +26,8 @@ QRect cornerFrame(QSize size, const QRect& screen, const QRect& workArea);
 // pointer and keyboard). Opened by the user it takes the keyboard and closes when it loses it or on Escape;
 // opened by itself (a reminder, the hello, the after-restart banner) it takes nothing and leaves the closing
 // to its owner, and without the icon's place it goes to the primary screen's corner by the panels (cornerFrame)
-// rather than to wherever the pointer happens to be. Closing is immediate.
+// rather than to wherever the pointer happens to be. Closing is immediate; opening waits, for a second at most,
+// until the window manager has let go of the window of the last opening, which it takes a moment to do.
 class MenuBarPopover : public QWidget {
     Q_OBJECT
 
@@ -34,10 +37,11 @@ public:
     explicit MenuBarPopover(MenuBarPopoverView* content, QWidget* parent = nullptr);
 
     MenuBarPopoverView& content() const { return *m_content; }
-    bool isShown() const { return isVisible(); }
+    // On screen, or about to be.
+    bool isShown() const { return isVisible() || m_waitingForRelease.isActive(); }
     const std::optional<Opening>& opening() const { return m_opening; }
 
-    // Shows it at `frame` (see popoverFrame), sized to its content.
+    // Shows it at `frame` (see popoverFrame), sized to its content. Closing it before it shows calls onClosed.
     void open(Opening opening, const std::optional<QRect>& icon, QPoint pointer);
     void close();
 
@@ -60,6 +64,7 @@ protected:
 private:
     static bool canBeRound();
     void reposition();
+    void showNow();
 
     MenuBarPopoverView* m_content;
     std::optional<Opening> m_opening;
@@ -67,6 +72,8 @@ private:
     QPoint m_pointer;
     bool m_hasCompositor = false;
     bool m_losingFocus = false;
+    QTimer m_waitingForRelease;
+    QDeadlineTimer m_releaseDeadline;
 };
 
 } // namespace tolvenmark

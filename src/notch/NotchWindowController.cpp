@@ -195,8 +195,10 @@ void NotchWindowController::updateVisibility() {
         orderOut();
         qCInfo(logNotch, "Pill hidden (%s)", covered ? "full-screen app" : "placement hidden");
     }
-    m_reminder.recheck();
-    m_payoff.recheck();
+    if (!m_menuOpen) { // else when the menu closes: a card already up stays under it
+        m_reminder.recheck();
+        m_payoff.recheck();
+    }
 }
 
 bool NotchWindowController::coversScreen() const {
@@ -205,7 +207,7 @@ bool NotchWindowController::coversScreen() const {
 
 bool NotchWindowController::canInterrupt() {
     // The busy test last: it logs the reasons it finds.
-    return m_placement && m_panel->isVisible() && !coversScreen() && !m_gate.isBusy();
+    return !m_menuOpen && m_placement && m_panel->isVisible() && !coversScreen() && !m_gate.isBusy();
 }
 
 bool NotchWindowController::payoffCanInterrupt() {

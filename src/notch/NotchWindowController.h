@@ -129,6 +129,7 @@ private:
     std::unique_ptr<NotchPanel> m_panel;
     NotchView* m_view; // owned by the panel
     bool m_forcesPill = false;
+    bool m_menuOpen = false; // the panel's content waits while a menu is open: nothing may interrupt
     std::vector<QMetaObject::Connection> m_observers;
 };
 

@@ -65,13 +65,18 @@ bool NotchWindowController::handleKeyPress(const QKeyEvent& event) {
 
 void NotchWindowController::showAppMenu(QPoint at) {
     // Held open while the menu is: the pointer on the menu is off the shape. What the panel shows waits too,
-    // so that no change deletes the gear under the menu's own event loop.
+    // so that no change deletes the gear under the menu's own event loop; a reminder that comes meanwhile is
+    // held, or it would count as shown, and could even time out, behind the menu.
     m_hover.setHeld(true);
     m_view->holdContent(true);
+    m_menuOpen = true;
     m_system.popUpMenu(*m_appMenu->menu(), at);
+    m_menuOpen = false;
     m_view->holdContent(false);
     m_hover.setHeld(false);
     updatePointer();
+    m_reminder.recheck();
+    m_payoff.recheck();
 }
 
 void NotchWindowController::openPanel() {

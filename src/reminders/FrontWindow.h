@@ -12,6 +12,9 @@ struct FrontWindow {
 
     QRectF frame;
     Sizing sizing = Sizing::client;
+    // A dialog is stacked with the window it belongs to, so it does not tell which of the app's windows is in
+    // front.
+    bool dialog = false;
 
     bool operator==(const FrontWindow&) const = default;
 };

@@ -73,12 +73,17 @@ std::vector<FrontWindow> InterruptionGate::frontmostAppWindows() const {
 bool InterruptionGate::windowsCover(const std::vector<FrontWindow>& windows, const QRectF& givenScreen) {
     const QRectF screen = givenScreen.normalized();
     std::vector<QRectF> fullWidth;
+    bool behindAnother = false; // one of the app's windows on this screen is in front of the ones that follow
     for (const FrontWindow& given : windows) {
         const QRectF window = given.frame.normalized();
+        const bool inFront = !behindAnother && window.intersects(screen);
+        if (inFront && (!given.dialog || given.sizing == FrontWindow::Sizing::fullScreen)) {
+            behindAnother = true;
+        }
         switch (given.sizing) {
         case FrontWindow::Sizing::fullScreen:
             // The window manager sizes it to its monitors: the screen it meets is one it fills.
-            if (window.intersects(screen)) {
+            if (inFront) {
                 return true;
             }
             break;
@@ -108,7 +113,7 @@ std::vector<FrontWindow> InterruptionGate::frontmostAppWindows(std::optional<pid
         const auto sizing = window.fullScreen  ? FrontWindow::Sizing::fullScreen
                             : window.maximized ? FrontWindow::Sizing::maximized
                                                : FrontWindow::Sizing::client;
-        front.push_back(FrontWindow{QRectF(window.frame), sizing});
+        front.push_back(FrontWindow{QRectF(window.frame), sizing, window.type == X11WindowType::dialog});
     }
     return front;
 }

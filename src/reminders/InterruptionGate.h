@@ -49,10 +49,12 @@ public:
     // The owner's reading of the frontmost app's windows, for windowsCover().
     std::vector<FrontWindow> frontmostAppWindows() const;
 
-    // Whether the windows take `screen` over: one of them is full screen on it, or client-sized windows reach
-    // across its whole width, without a gap, from its top edge (the desktop's top panel included) to its
-    // bottom. A maximized window never does: it leaves the desktop's panels in view. All in one coordinate
-    // space with y growing downwards; equality is exact.
+    // Whether the windows (front to back) take `screen` over: the first of them on it, dialogs passed over, is
+    // full screen, or client-sized windows reach across its whole width, without a gap, from its top edge (the
+    // desktop's top panel included) to its bottom. A maximized window never does: it leaves the desktop's
+    // panels in view, and so does a full-screen window with another of the app's windows in front of it, as
+    // window managers stack a full-screen window above the panels only while it is in front. All in one
+    // coordinate space with y growing downwards; equality is exact.
     static bool windowsCover(const std::vector<FrontWindow>& windows, const QRectF& screen);
 
     // The system's reading: the frontmost app's normal and dialog windows on the current desktop, front to

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <csignal>
 
 namespace tolvenmark::testing {
 
@@ -44,6 +45,30 @@ Openbox::~Openbox() {
 
 bool Openbox::isRunning() const {
     return m_started && m_process->state() != QProcess::NotRunning;
+}
+
+Openbox::Paused::Paused(const Openbox& openbox) : m_pid(openbox.isRunning() ? openbox.m_process->processId() : 0) {
+    if (m_pid <= 0) {
+        return;
+    }
+    ::kill(static_cast<pid_t>(m_pid), SIGSTOP);
+    m_limit = std::thread([this] {
+        std::unique_lock lock(m_mutex);
+        m_ended.wait_for(lock, std::chrono::seconds(5), [this] { return m_done; });
+        ::kill(static_cast<pid_t>(m_pid), SIGCONT);
+    });
+}
+
+Openbox::Paused::~Paused() {
+    if (!m_limit.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_done = true;
+    }
+    m_ended.notify_one();
+    m_limit.join();
 }
 
 } // namespace tolvenmark::testing

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QtGlobal>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 class QProcess;
 
@@ -19,6 +23,25 @@ public:
     Openbox& operator=(const Openbox&) = delete;
 
     bool isRunning() const;
+
+    // Stops openbox where it is (SIGSTOP) until the returned guard goes, or 5 s at most: what reaches it
+    // meanwhile waits, as on a machine too loaded to run it. Stopped while it holds the server grabbed, it
+    // would stop every client, the test's own too: the limit lets such a test fail, not hang.
+    class Paused {
+    public:
+        explicit Paused(const Openbox& openbox);
+        ~Paused();
+        Paused(const Paused&) = delete;
+        Paused& operator=(const Paused&) = delete;
+
+    private:
+        qint64 m_pid;
+        std::mutex m_mutex;
+        std::condition_variable m_ended;
+        bool m_done = false;
+        std::thread m_limit;
+    };
+    Paused pause() const { return Paused(*this); }
 
 private:
     std::unique_ptr<QProcess> m_process;

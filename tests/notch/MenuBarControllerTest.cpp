@@ -153,24 +153,52 @@ TEST_F(MenuBarControllerTest, ReopeningStartsTheCardAnewButAReminderDoesNot) {
     EXPECT_THAT(shown, ElementsAre(reminder));
 }
 
+// Held, not shown behind the menu: it counts as shown, and its time starts, only once the menu closed, however
+// long the menu stayed open and whatever rechecked meanwhile.
 TEST_F(MenuBarControllerTest, AReminderWaitsForTheGearsMenuToCloseBeforeItReplacesTheCard) {
     controller->show();
     tray->click(StatusItem::Click::primary);
     ASSERT_EQ(content(), PopoverContent::hoverPanel);
     QPointer<QWidget> open = popover().content().card();
+    const Reminder reminder = testing::sampleSwapReminder();
     bool keptWhileOpen = false;
+    bool heldWhileOpen = false;
     whileMenuOpen = [&] {
-        controller->showReminder(testing::sampleSwapReminder());
+        controller->showReminder(reminder);
+        frontWindowChanged(); // a check of the app in front while the menu is open
         // The menu's own event loop deletes what was let go meanwhile: the gear's card must not be.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         keptWhileOpen = open && open == popover().content().card();
+        heldWhileOpen = shown.empty() && controller->reminder().held() == reminder;
+        tasks.advance(tuning.reminderDuration() + 1);
     };
     ASSERT_TRUE(clickGear(popover()));
     ASSERT_EQ(menus.size(), 1U);
     EXPECT_TRUE(keptWhileOpen);
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_THAT(shown, ElementsAre(reminder));
     EXPECT_TRUE(isOpen());
     EXPECT_EQ(content(), PopoverContent::reminder);
     EXPECT_NE(qobject_cast<ReminderBanner*>(popover().content().card()), nullptr);
+    tasks.advance(tuning.reminderDuration() - 1);
+    EXPECT_TRUE(controller->reminder().current());
+}
+
+// The tray's menu opened by a Control-click: a reminder that comes meanwhile waits for it to close.
+TEST_F(MenuBarControllerTest, AReminderWaitsForTheTraysMenuToClose) {
+    controller->show();
+    const Reminder reminder = testing::sampleSwapReminder();
+    bool heldWhileOpen = false;
+    whileMenuOpen = [&] {
+        controller->showReminder(reminder);
+        heldWhileOpen = !isOpen() && shown.empty() && controller->reminder().held() == reminder;
+    };
+    modifiers = Qt::ControlModifier;
+    tray->click(StatusItem::Click::primary);
+    ASSERT_EQ(menus.size(), 1U);
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_THAT(shown, ElementsAre(reminder));
+    EXPECT_TRUE(isOpen());
 }
 
 TEST_F(MenuBarControllerTest, WithoutTheIconsPlaceOnlyAClickOpensAtThePointer) {

@@ -334,6 +334,8 @@ TEST_F(NotchControllerTest, ASecondaryClickOpensTheMenuAndHoldsTheNotchOpen) {
     EXPECT_EQ(state(), NotchState{NotchState::Resting{}});
 }
 
+// Held, not shown behind the menu: it counts as shown, and its time starts, only once the menu closed, however
+// long the menu stayed open and whatever rechecked meanwhile.
 TEST_F(NotchControllerTest, AReminderWaitsForTheGearsMenuToCloseBeforeItReplacesTheCard) {
     controller->start();
     pointerOnShape(true);
@@ -341,19 +343,47 @@ TEST_F(NotchControllerTest, AReminderWaitsForTheGearsMenuToCloseBeforeItReplaces
     ASSERT_EQ(state(), NotchState{NotchState::HoverPanel{}});
     QPointer<NotchContent> open = controller->view().content();
     ASSERT_TRUE(testing::waitUntil([&] { return open->isVisible(); })); // once it has grown in
+    const Reminder reminder = testing::sampleSwapReminder();
     bool keptWhileOpen = false;
+    bool heldWhileOpen = false;
     whileMenuOpen = [&] {
-        controller->showReminder(testing::sampleSwapReminder());
+        controller->showReminder(reminder);
+        frontWindowChanged(); // a check of the app in front while the menu is open
         // The menu's own event loop deletes what was let go meanwhile: the gear's card must not be.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         keptWhileOpen = open && open == controller->view().content();
+        heldWhileOpen = shown.empty() && controller->reminder().held() == reminder;
+        tasks.advance(tuning.reminderDuration() + 1);
     };
     ASSERT_TRUE(clickGear(panel()));
     ASSERT_EQ(menus.size(), 1U);
     EXPECT_TRUE(keptWhileOpen);
-    EXPECT_EQ(state(), NotchState{NotchState::Banner{testing::sampleSwapReminder()}});
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_THAT(shown, ElementsAre(reminder));
+    EXPECT_EQ(state(), NotchState{NotchState::Banner{reminder}});
     ASSERT_NE(controller->view().content(), nullptr);
     EXPECT_NE(qobject_cast<ReminderBanner*>(controller->view().content()->card()), nullptr);
+    pointerOnShape(false);
+    tasks.advance(tuning.reminderDuration() - 1);
+    EXPECT_TRUE(controller->reminder().current());
+}
+
+// A reminder already up when the app menu opens stays up under it, whatever rechecks meanwhile.
+TEST_F(NotchControllerTest, AReminderUpWhenTheAppMenuOpensStaysUp) {
+    controller->start();
+    const Reminder reminder = testing::sampleSwapReminder();
+    controller->showReminder(reminder);
+    ASSERT_THAT(shown, ElementsAre(reminder));
+    bool upWhileOpen = false;
+    whileMenuOpen = [&] {
+        frontWindowChanged();
+        upWhileOpen = controller->reminder().current() == reminder;
+    };
+    EXPECT_TRUE(press(Qt::RightButton));
+    ASSERT_EQ(menus.size(), 1U);
+    EXPECT_TRUE(upWhileOpen);
+    EXPECT_EQ(controller->reminder().current(), reminder);
+    EXPECT_THAT(shown, ElementsAre(reminder)); // once
 }
 
 TEST_F(NotchControllerTest, AFailedRestartOpensThePanelOnTheProblem) {

@@ -167,6 +167,10 @@ FrontWindow client(QRectF frame) {
     return {frame, Sizing::client};
 }
 
+FrontWindow dialog(QRectF frame) {
+    return {frame, Sizing::client, true};
+}
+
 class WindowsCover : public ::testing::TestWithParam<CoverCase> {};
 
 // A 1920 × 1080 screen at x 1920 (the second of two), with a 30-pixel top panel: a maximized window fills
@@ -183,9 +187,27 @@ INSTANTIATE_TEST_SUITE_P(
         CoverCase{"FullScreen", {{{1920, 0, 1920, 1080}, Sizing::fullScreen}}, true},
         CoverCase{"FullScreenOverBothScreens", {{{0, 0, 3840, 1080}, Sizing::fullScreen}}, true},
         CoverCase{"FullScreenOnTheOtherScreen", {{{0, 0, 1920, 1080}, Sizing::fullScreen}}, false},
+        // Window managers stack a full-screen window above the panels only while it is in front.
         CoverCase{"FullScreenBehindAMaximizedOne",
                   {{{1920, 30, 1920, 1050}, Sizing::maximized}, {{1920, 0, 1920, 1080}, Sizing::fullScreen}},
+                  false},
+        CoverCase{"FullScreenBeforeAMaximizedOne",
+                  {{{1920, 0, 1920, 1080}, Sizing::fullScreen}, {{1920, 30, 1920, 1050}, Sizing::maximized}},
                   true},
+        CoverCase{"FullScreenBehindAMaximizedOneOnTheOtherScreen",
+                  {{{0, 30, 1920, 1050}, Sizing::maximized}, {{1920, 0, 1920, 1080}, Sizing::fullScreen}},
+                  true},
+        CoverCase{"FullScreenUnderADialog",
+                  {dialog({2500, 300, 600, 400}), {{1920, 0, 1920, 1080}, Sizing::fullScreen}},
+                  true},
+        CoverCase{"FullScreenBehindAMaximizedOnesDialog",
+                  {dialog({2500, 300, 600, 400}),
+                   {{1920, 30, 1920, 1050}, Sizing::maximized},
+                   {{1920, 0, 1920, 1080}, Sizing::fullScreen}},
+                  false},
+        CoverCase{"FullScreenBehindASmallWindow",
+                  {client({2500, 300, 600, 400}), {{1920, 0, 1920, 1080}, Sizing::fullScreen}},
+                  false},
         CoverCase{"ClientSizedBelowThePanel", {client({1920, 30, 1920, 1050})}, false},
         CoverCase{"WholeScreen", {client({1920, 0, 1920, 1080})}, true},
         CoverCase{"OnePixelNarrower", {client({1920, 0, 1919, 1080})}, false},
@@ -263,6 +285,38 @@ TEST(InterruptionGateOnX11, BeforeTheWatcherReportsTheWindowManagerNamesTheAppIn
         &watcher, X11Windows(X11Windows::Sources{std::make_shared<X11Session>(xvfb.name()), apps,
                                                  std::chrono::milliseconds(5000)}));
     EXPECT_THAT(read(), ElementsAre(FrontWindow{QRectF(0, 0, 1280, 800), FrontWindow::Sizing::fullScreen}));
+}
+
+// One app with a full-screen window and a maximized one: the order the window manager stacks them decides,
+// read from the window manager's stacking list through the system's reader. A dialog of the full-screen window
+// in front of it keeps it in front.
+TEST(InterruptionGateOnX11, AFullScreenWindowCoversOnlyWhileItIsTheAppsWindowInFront) {
+    testing::XvfbDisplay xvfb;
+    ASSERT_TRUE(xvfb.isRunning()) << "Xvfb is not available";
+    testing::FakeWindowManager wm(xvfb.name());
+    const auto fullScreen =
+        wm.create({.geometry = {0, 0, 1280, 800}, .pid = 4242, .states = {"_NET_WM_STATE_FULLSCREEN"}});
+    const auto maximized = wm.create({.geometry = {0, 30, 1280, 770},
+                                      .pid = 4242,
+                                      .states = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}});
+    const auto itsDialog = wm.create({.geometry = {400, 300, 300, 200}, .pid = 4242, .transientFor = fullScreen});
+    testing::FakeProcTree tree;
+    const X11Windows windows(X11Windows::Sources{
+        std::make_shared<X11Session>(xvfb.name()),
+        RunningApps(tree.root(), std::make_shared<DesktopEntryIndex>(tree.root(), std::vector<std::string>{}, "")),
+        std::chrono::milliseconds(5000)});
+    const auto covers = [&] {
+        return InterruptionGate::windowsCover(InterruptionGate::frontmostAppWindows(4242, windows),
+                                              QRectF(0, 0, 1280, 800));
+    };
+    // _NET_CLIENT_LIST_STACKING runs from bottom to top.
+    wm.setClients({fullScreen, maximized, itsDialog}, {maximized, fullScreen, itsDialog});
+    EXPECT_TRUE(covers());
+    wm.setClients({fullScreen, maximized, itsDialog}, {itsDialog, fullScreen, maximized});
+    EXPECT_FALSE(covers());
+    // The client list alone, in the order the windows were made, says nothing of which is in front.
+    wm.setClients({maximized, fullScreen, itsDialog}, {itsDialog, fullScreen, maximized});
+    EXPECT_FALSE(covers());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "notch/NotchPanel.h"
 #include "notch/NotchWindowController.h"
 #include "platform/x11/X11Session.h"
+#include "platform/x11/X11Windows.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -25,33 +26,61 @@ using testing::waitUntil;
 
 constexpr int toolLimitMs = 15000;
 
+bool wmctrl(const QStringList& arguments) {
+    QProcess wmctrl;
+    wmctrl.start(QStandardPaths::findExecutable(QStringLiteral("wmctrl")), arguments);
+    return wmctrl.waitForFinished(toolLimitMs) && wmctrl.exitCode() == 0;
+}
+
 // An xterm of the test's own, its window found by the process that made it; its state changed through
-// wmctrl, as a user's keyboard shortcut would through the window manager.
+// wmctrl, as a user's keyboard shortcut would through the window manager. With `secondWindow` the xterm runs
+// another xterm: two windows of one app, the second one in front.
 class Terminal {
 public:
-    explicit Terminal(testing::Outside& outside) : m_outside(outside) {
+    explicit Terminal(testing::Outside& outside, bool secondWindow = false) : m_outside(outside) {
+        const auto before = m_outside.cardinals(m_outside.root(), "_NET_CLIENT_LIST");
+        const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));
         testing::runInOwnProcessGroup(m_process);
-        m_process.start(QStandardPaths::findExecutable(QStringLiteral("xterm")), {});
+        m_process.start(xterm, secondWindow ? QStringList{QStringLiteral("-e"), xterm} : QStringList{});
         waitUntil([this] { return (m_window = find()) != 0; });
+        if (secondWindow) {
+            waitUntil([&] {
+                for (const std::uint32_t client : m_outside.cardinals(m_outside.root(), "_NET_CLIENT_LIST")) {
+                    if (client != m_window && std::ranges::find(before, client) == before.end()) {
+                        m_second = client;
+                    }
+                }
+                return m_second != 0;
+            });
+        }
     }
     ~Terminal() { testing::endProcessGroup(m_process); }
 
     std::uint32_t window() const { return m_window; }
+    std::uint32_t second() const { return m_second; }
+    // The window the user works in at the start.
+    std::uint32_t front() const { return m_second != 0 ? m_second : m_window; }
 
     // "add,fullscreen", "remove,maximized_vert,maximized_horz", ...: done once the window has the state.
-    bool change(const char* action, const char* state) {
+    bool change(const char* action, const char* state) { return change(front(), action, state); }
+    bool change(std::uint32_t window, const char* action, const char* state) {
         const QString change = QString::fromLatin1(action) + QLatin1Char(',') + QString::fromLatin1(state);
-        QProcess wmctrl;
-        wmctrl.start(
-            QStandardPaths::findExecutable(QStringLiteral("wmctrl")),
-            {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(m_window), QStringLiteral("-b"), change});
-        if (!wmctrl.waitForFinished(toolLimitMs) || wmctrl.exitCode() != 0) {
+        if (!wmctrl(
+                {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(window), QStringLiteral("-b"), change})) {
             return false;
         }
         const bool adds = QLatin1String(action) == QLatin1String("add");
         const std::uint32_t atom = m_outside.atom(
             std::string_view(state) == "fullscreen" ? "_NET_WM_STATE_FULLSCREEN" : "_NET_WM_STATE_MAXIMIZED_HORZ");
-        return waitUntil([&] { return hasState(atom) == adds; });
+        return waitUntil([&] { return hasState(window, atom) == adds; });
+    }
+
+    // Brings the window to the front, as a click on it would.
+    bool activate(std::uint32_t window) {
+        return wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), QString::number(window)}) && waitUntil([&] {
+                   const auto active = m_outside.cardinals(m_outside.root(), "_NET_ACTIVE_WINDOW");
+                   return !active.empty() && active.front() == window;
+               });
     }
 
 private:
@@ -65,24 +94,27 @@ private:
         return 0;
     }
 
-    bool hasState(std::uint32_t atom) {
-        const auto states = m_outside.cardinals(m_window, "_NET_WM_STATE");
+    bool hasState(std::uint32_t window, std::uint32_t atom) {
+        const auto states = m_outside.cardinals(window, "_NET_WM_STATE");
         return std::ranges::find(states, atom) != states.end();
     }
 
     testing::Outside& m_outside;
     QProcess m_process;
     std::uint32_t m_window = 0;
+    std::uint32_t m_second = 0;
 };
 
 // The notch controller with the desktop's own clock, timers and windows: the app in front as the shared
 // watcher follows it on this display.
 class FullScreenOnX11 : public ::testing::Test, protected testing::SurfaceHarness {
 protected:
+    explicit FullScreenOnX11(bool twoWindows = false) : terminal(outside, twoWindows) {}
+
     void SetUp() override {
         ASSERT_TRUE(dock.isRunning()) << "tint2 did not reserve the top strip (scripts/install-deps installs it)";
-        ASSERT_NE(terminal.window(), 0U) << "xterm made no window (scripts/install-deps installs it)";
-        ASSERT_TRUE(waitUntil([&] { return activeWindow() == terminal.window(); }));
+        ASSERT_NE(terminal.front(), 0U) << "xterm made no window (scripts/install-deps installs it)";
+        ASSERT_TRUE(waitUntil([&] { return activeWindow() == terminal.front(); }));
         ASSERT_TRUE(terminal.change("add", "maximized_vert,maximized_horz"));
     }
 
@@ -108,7 +140,7 @@ protected:
 
     testing::Outside outside;
     testing::TopDock dock{testing::testDesktop().name()};
-    Terminal terminal{outside};
+    Terminal terminal;
     FrontmostAppWatcher watcher{
         FrontmostAppWatcher::Sources{testing::testDesktop().name(), RunningApps(), std::chrono::milliseconds(1000)}};
     testing::LogCapture log;
@@ -151,6 +183,44 @@ TEST_F(FullScreenOnX11, AtStartAFullScreenAppHoldsTheFirstReminderUnseen) {
     EXPECT_TRUE(reminderHeld());
     EXPECT_FALSE(pillShows());
     EXPECT_TRUE(shown.empty());
+    controller->stop();
+}
+
+// One app, two windows: a full-screen one and a maximized one. openbox stacks the full-screen window above the
+// panels only while it is in front: behind the other window it leaves the pill in view.
+class TwoWindowsOnX11 : public FullScreenOnX11 {
+protected:
+    TwoWindowsOnX11() : FullScreenOnX11(true) {}
+};
+
+TEST_F(TwoWindowsOnX11, AFullScreenWindowHidesThePillOnlyWhileItIsInFront) {
+    ASSERT_NE(terminal.second(), 0U);
+    watcher.start();
+    ASSERT_TRUE(waitUntil([&] { return watcher.hasReported(); }));
+    makeController();
+    controller->start();
+    // openbox raises the window it makes full screen; the user goes back to work in the other one.
+    ASSERT_TRUE(terminal.change(terminal.window(), "add", "fullscreen"));
+    ASSERT_TRUE(terminal.activate(terminal.window()));
+    ASSERT_TRUE(terminal.activate(terminal.second()));
+    // Both windows are the one app's, the maximized one in front.
+    const X11Windows windows(X11Windows::Sources{std::make_shared<X11Session>(testing::testDesktop().name()),
+                                                 RunningApps(), std::chrono::milliseconds(5000)});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto appWindows = InterruptionGate::frontmostAppWindows(watcher.frontmost(), windows);
+        return appWindows.size() == 2 && appWindows.front().sizing == FrontWindow::Sizing::maximized;
+    }));
+
+    const Reminder reminder = testing::sampleSwapReminder();
+    controller->showReminder(reminder);
+    EXPECT_TRUE(pillShows());
+    EXPECT_TRUE(reminderShows());
+
+    ASSERT_TRUE(terminal.activate(terminal.window()));
+    EXPECT_TRUE(waitUntil([&] { return !pillShows() && reminderHeld(); }));
+
+    ASSERT_TRUE(terminal.activate(terminal.second()));
+    EXPECT_TRUE(waitUntil([&] { return pillShows() && reminderShows(); }));
     controller->stop();
 }
 

@@ -17,11 +17,16 @@ namespace tolvenmark::testing {
 namespace {
 
 XvfbDisplay* display = nullptr;
+Openbox* windowManager = nullptr;
 
 } // namespace
 
 XvfbDisplay& testDesktop() {
     return *display;
+}
+
+Openbox& testWindowManager() {
+    return *windowManager;
 }
 
 Outside::Outside() : m_c(xcb_connect(display->name().c_str(), nullptr)) {
@@ -154,6 +159,7 @@ int runOnTestDesktop(int argc, char** argv) {
         std::fprintf(stderr, "openbox did not start (scripts/install-deps installs it)\n");
         return 1;
     }
+    windowManager = &openbox;
     qputenv("DISPLAY", QByteArray::fromStdString(xvfb.name()));
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);

@@ -9,10 +9,12 @@ struct xcb_connection_t;
 
 namespace tolvenmark::testing {
 
+class Openbox;
 class XvfbDisplay;
 
 // The display of the running X11 tests: Xvfb with openbox, set up by runOnTestDesktop.
 XvfbDisplay& testDesktop();
+Openbox& testWindowManager();
 
 // Starts Xvfb and openbox, the toolkit on that display, waits for the window manager and runs every test.
 // Fails (not skips) when Xvfb or openbox is missing: scripts/install-deps installs both.

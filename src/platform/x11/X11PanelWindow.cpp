@@ -79,6 +79,23 @@ bool skipTaskbarAndPager(std::uint32_t window) {
     return true;
 }
 
+bool isHeldByWindowManager(std::uint32_t window) {
+    xcb_connection_t* c = qtX11Connection();
+    const std::uint32_t wmState = qtX11Atom("WM_STATE");
+    if (!c || window == 0 || wmState == 0) {
+        return false;
+    }
+    const auto stateCookie = xcb_get_property(c, 0, window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+    const auto treeCookie = xcb_query_tree(c, window);
+    const XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(c, stateCookie, nullptr));
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, treeCookie, nullptr));
+    constexpr std::uint32_t withdrawn = 0;
+    // A reparenting window manager puts WM_STATE on after it framed the window and takes it off after it gave
+    // the window back to the root: in between, the frame tells.
+    const bool framed = tree && tree->parent != tree->root;
+    return framed || firstPropertyValue32(state.get()).value_or(withdrawn) != withdrawn;
+}
+
 bool hasCompositor() {
     xcb_connection_t* c = qtX11Connection();
     if (!c) {

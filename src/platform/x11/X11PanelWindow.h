@@ -24,6 +24,12 @@ bool showOnEveryDesktop(std::uint32_t window);
 // is written before each showing.
 bool skipTaskbarAndPager(std::uint32_t window);
 
+// Whether the window manager still holds a window the toolkit withdrew: WM_STATE stays on it (and a reparenting
+// window manager keeps it in its frame) until the window manager has let go of it, and is then removed or set
+// to Withdrawn (ICCCM 4.1.4). A window mapped again before that reaches the window manager as the old one being
+// let go, and loses the states asked for it. False off the xcb platform.
+bool isHeldByWindowManager(std::uint32_t window);
+
 // Whether a compositing manager runs for the toolkit's screen (_NET_WM_CM_S<screen> has an owner). Without
 // one, translucent windows paint black where they are clear.
 bool hasCompositor();
