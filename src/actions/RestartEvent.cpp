@@ -4,6 +4,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/proc/RegularApps.h"
 #include "platform/session/RebootAuthorization.h"
+#include "platform/session/ShutdownHold.h"
 #include "support/Log.h"
 #include "support/OffMain.h"
 
@@ -181,31 +182,67 @@ void RestartRun::abilityKnown(const std::expected<RebootAbility, RebootRefusal>&
         return;
     }
     switch (*ability) {
-    case RebootAbility::no:
-        qCInfo(logRestart, "Restart refused: logind says this user may not restart the machine");
-        end({RestartStatus::notPermitted, {}, false});
-        return;
     case RebootAbility::na:
         qCCritical(logRestart, "Nothing can restart the machine: logind cannot reboot it");
         end({RestartStatus::noRebootService, {}, false});
         return;
+    case RebootAbility::no:
+    case RebootAbility::challenge:
+    case RebootAbility::yes:
+        // Before any window is asked to close: a hold logind would stop the reboot on.
+        m_step = Step::authorizing;
+        findShutdownHold(m_event.systemBus, m_event.lookupTimeoutMs, this,
+                         [this, ability = *ability](std::optional<LogindInhibitor> hold) { holdKnown(ability, hold); });
+        return;
+    }
+}
+
+void RestartRun::holdKnown(RebootAbility ability, const std::optional<LogindInhibitor>& hold) {
+    if (m_step != Step::authorizing) {
+        return;
+    }
+    if (hold) {
+        qCInfo(logRestart, "%s holds restarts off (%s)", qUtf8Printable(hold->who), qUtf8Printable(hold->why));
+        if (ability == RebootAbility::no) {
+            end({RestartStatus::heldOff, {}, false, hold->who, hold->why});
+            return;
+        }
+        // Only a user polkit lets override it may restart now; asked before any app is asked to close.
+        authorize(hold);
+        return;
+    }
+    switch (ability) {
+    case RebootAbility::no:
+        qCInfo(logRestart, "Restart refused: logind says this user may not restart the machine");
+        end({RestartStatus::notPermitted, {}, false});
+        return;
     case RebootAbility::challenge:
         // The password first: declining it must leave every window open.
-        m_step = Step::authorizing;
-        qCInfo(logRestart, "Asking polkit whether this user may restart, before any app is asked to close");
-        authorizeReboot(m_event.systemBus, m_event.lookupTimeoutMs, m_event.promptTimeoutMs, this,
-                        [this](std::expected<void, RebootRefusal> allowed) {
-                            if (allowed) {
-                                closeApps();
-                            } else {
-                                end({statusOf(allowed.error()), {}, false});
-                            }
-                        });
+        authorize(std::nullopt);
         return;
     case RebootAbility::yes:
+    case RebootAbility::na: // ended the request before
         closeApps();
         return;
     }
+}
+
+void RestartRun::authorize(const std::optional<LogindInhibitor>& hold) {
+    qCInfo(logRestart, "Asking polkit whether this user may restart%s, before any app is asked to close",
+           hold ? " past the hold" : "");
+    m_authorization =
+        new RebootAuthorization(m_event.systemBus, m_event.lookupTimeoutMs, m_event.promptTimeoutMs, this);
+    m_authorization->authorize(hold.has_value(), [this, hold](std::expected<void, RebootRefusal> allowed) {
+        if (allowed) {
+            m_pastInhibitor = hold.has_value();
+            closeApps();
+        } else if (hold && allowed.error().kind == RebootRefusal::Kind::notPermitted) {
+            qCInfo(logRestart, "Overriding the hold was not allowed: %s", qUtf8Printable(allowed.error().message));
+            end({RestartStatus::heldOff, {}, false, hold->who, hold->why});
+        } else {
+            end({statusOf(allowed.error()), {}, false});
+        }
+    });
 }
 
 void RestartRun::closeApps() {
@@ -315,9 +352,14 @@ void RestartRun::sendThroughLogind() {
     if (m_reports.sending) {
         m_reports.sending();
     }
-    qCInfo(logRestart, "Asking logind to reboot; nothing reopens windows after it");
-    logindReboot(m_event.systemBus, m_event.requestTimeoutMs, this,
-                 [this](std::expected<void, RebootRefusal> sent) { sentOrRefused(sent, false); });
+    qCInfo(logRestart, "Asking logind to reboot%s; nothing reopens windows after it",
+           m_pastInhibitor ? " past the hold" : "");
+    auto answered = [this](std::expected<void, RebootRefusal> sent) { sentOrRefused(sent, false); };
+    if (m_pastInhibitor) {
+        logindRebootPastInhibitors(m_event.systemBus, m_event.requestTimeoutMs, this, std::move(answered));
+    } else {
+        logindReboot(m_event.systemBus, m_event.requestTimeoutMs, this, std::move(answered));
+    }
 }
 
 void RestartRun::sentOrRefused(const std::expected<void, RebootRefusal>& sent, bool opensDialog) {
@@ -339,6 +381,9 @@ void RestartRun::end(RestartOutcome outcome) {
     if (m_look) {
         int expected = Look::reading;
         m_look->phase.compare_exchange_strong(expected, Look::abandoned); // a look still under way closes nothing
+    }
+    if (m_authorization != nullptr) {
+        m_authorization->cancel(); // a password dialog still up goes with the request
     }
     if (m_reports.finished) {
         m_reports.finished(outcome);

@@ -32,12 +32,13 @@ QStringList openAppNames(const AppControl& apps, const std::vector<X11Window>& w
 // The machine's restart as the desktop offers it. The desktop's session manager, where one is on the session
 // bus and offers a restart, so apps may still ask to save (GNOME, MATE, KDE, Xfce); a lookup the bus cannot
 // answer is tried again, then the request fails rather than guess. Else logind: CanReboot ("no" is not permitted, "na"
-// no reboot service); "challenge" is settled with polkit first, so that a declined password closes nothing;
-// then, because logind's reboot ends apps without a word, every app's windows are asked to close, and
-// logind's Reboot(interactive) goes out only once none is left within the grace period. Every step answers on
-// the main thread without blocking it: the only work off it is each reading of the windows, one at a time, on a
-// thread of its own that quitting does not wait for, and bounded: a first reading that does not answer ends the
-// request with nothing closed, a later one keeps the last names.
+// no reboot service); another process's block inhibitor on shutdown (a package update) is overridden only once
+// polkit allows it, else it is named; "challenge" is settled with polkit first; so a hold or a declined
+// password closes nothing. Then, because logind's reboot ends apps without a word, every app's windows are
+// asked to close, and logind's reboot goes out only once none is left within the grace period. Every step
+// answers on the main thread without blocking it: the only work off it is each reading of the windows, one at
+// a time, on a thread of its own that quitting does not wait for, and bounded: a first reading that does not
+// answer ends the request with nothing closed, a later one keeps the last names.
 // The choice is recorded right before the request goes out.
 struct RestartEvent {
     QDBusConnection systemBus;

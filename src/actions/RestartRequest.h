@@ -15,6 +15,7 @@ struct RestartStatus {
     static constexpr std::int32_t appsStillOpen = -3;   // apps kept windows open, so nothing was sent
     static constexpr std::int32_t cancelled = -4;       // the user stopped it while apps were closing
     static constexpr std::int32_t windowsUnknown = -5;  // apps could not be asked to close, so nothing was sent
+    static constexpr std::int32_t heldOff = -6;         // another program holds restarts off, and may not be overridden
 };
 
 // What became of one restart request.
@@ -24,6 +25,9 @@ struct RestartOutcome {
     QStringList appsStillOpen;
     // Sent to a desktop that shows a restart dialog of its own before it restarts.
     bool opensDialog = false;
+    // With heldOff: the program that holds restarts off and why, in its own words to logind.
+    QString holder = QString();
+    QString holdReason = QString();
 
     bool operator==(const RestartOutcome&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "actions/RestartEvent.h"
+#include "platform/session/PowerAssertions.h"
 
 #include <QObject>
 #include <QTimer>
@@ -12,10 +13,12 @@
 
 namespace tolvenmark {
 
+class RebootAuthorization;
+
 // One restart request of RestartEvent, stepped on the main thread from answer to answer: find the session
-// manager, or ask logind whether a reboot is allowed (and polkit, when it needs a password), ask the apps to
-// close and wait for them, then send. Deletes itself once it has told its end; its owner's end drops it
-// silently.
+// manager, or ask logind whether a reboot is allowed and who holds it off (and polkit, when it needs a password
+// or the hold is to be overridden), ask the apps to close and wait for them, then send. Deletes itself once it has told
+// its end; its owner's end drops it silently.
 class RestartRun : public QObject {
     Q_OBJECT
 
@@ -46,6 +49,8 @@ private:
     void managerFound(const std::optional<SessionManager>& manager);
     void sendThroughManager(SessionManager manager);
     void abilityKnown(const std::expected<RebootAbility, RebootRefusal>& ability);
+    void holdKnown(RebootAbility ability, const std::optional<LogindInhibitor>& hold);
+    void authorize(const std::optional<LogindInhibitor>& hold);
     void closeApps();
     void readWindows(bool askToClose);
     void lookOverdue();
@@ -66,6 +71,8 @@ private:
     bool m_lookAsksToClose = false;
     int m_lookups = 0;
     QStringList m_stillOpen;
+    RebootAuthorization* m_authorization = nullptr; // while polkit is asked; withdrawn when the run goes
+    bool m_pastInhibitor = false;                   // polkit allowed overriding another process's hold
 };
 
 } // namespace tolvenmark

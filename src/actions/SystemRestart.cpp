@@ -107,6 +107,11 @@ bool SystemRestart::finish(const RestartOutcome& outcome, bool reopenWindows) {
                                                               : outcome.appsStillOpen.join(QStringLiteral(", "))));
         setProblem(AppsStillOpen{outcome.appsStillOpen});
         break;
+    case RestartStatus::heldOff:
+        qCInfo(logRestart, "Restart held off by %s: %s", qUtf8Printable(outcome.holder),
+               qUtf8Printable(outcome.holdReason));
+        setProblem(HeldOff{outcome.holder, outcome.holdReason});
+        break;
     case RestartStatus::cancelled:
         qCInfo(logRestart, "Restart cancelled while apps were closing");
         break;

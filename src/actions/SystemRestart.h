@@ -33,7 +33,14 @@ public:
         QStringList apps;
         bool operator==(const AppsStillOpen&) const = default;
     };
-    using Problem = std::variant<Failed, NotPermitted, AppsStillOpen>;
+    // Another program holds restarts off (a package update) and overriding it was not allowed, so nothing was
+    // closed. Its name and reason as it gave them.
+    struct HeldOff {
+        QString who;
+        QString why;
+        bool operator==(const HeldOff&) const = default;
+    };
+    using Problem = std::variant<Failed, NotPermitted, AppsStillOpen, HeldOff>;
 
     SystemRestart(RestartSend send, std::function<bool()> lastReopenChoice, std::function<RestartRoute()> route = {},
                   QObject* parent = nullptr);

@@ -5,6 +5,8 @@
 #include "fakes/FakeProcTree.h"
 #include "fakes/FakeX11Client.h"
 #include "fakes/LiveApps.h"
+#include "fakes/LogindInhibitors.h"
+#include "fakes/PolkitMock.h"
 #include "fakes/PrivateBus.h"
 #include "fakes/TempDir.h"
 #include "fakes/WaitUntil.h"
@@ -58,13 +60,15 @@ protected:
 
     // polkit, granting only `allowed`.
     DBusMock* startPolkit(const QStringList& allowed) {
-        DBusMock* polkit = bus.startTemplate(QStringLiteral("polkitd"), QStringLiteral("org.freedesktop.PolicyKit1"),
-                                             QStringLiteral("/org/freedesktop/PolicyKit1/Authority"));
+        DBusMock* polkit = testing::startPolkit(bus, allowed);
         EXPECT_NE(polkit, nullptr) << qPrintable(bus.error());
-        if (polkit != nullptr) {
-            EXPECT_EQ(polkit->control(QStringLiteral("SetAllowed"), {allowed}).type(), QDBusMessage::ReplyMessage);
-        }
         return polkit;
+    }
+
+    // Another program's block lock on shutdown, held until the test ends.
+    void holdRestartsOff(const DBusMock& logind) {
+        held = testing::takeInhibitor(logind, testing::updatesLock);
+        EXPECT_TRUE(held.isValid());
     }
 
     RestartEvent event() {
@@ -117,8 +121,16 @@ protected:
     RunningApps apps = testing::liveApps(folder, {{"org.example.Sleeper", "Sleeper", sleep}});
     std::vector<bool> recorded;
     std::vector<std::unique_ptr<Told>> requests;
+    QDBusUnixFileDescriptor held;
     QObject owner;
 };
+
+const QStringList byDefault{QString::fromLatin1(rebootAction), QString::fromLatin1(rebootMultipleSessionsAction)};
+const RestartOutcome heldOffByUpdates{RestartStatus::heldOff,
+                                      {},
+                                      false,
+                                      QStringLiteral("Software Updates"),
+                                      QStringLiteral("Package updates are being installed")};
 
 TEST_F(RestartEventTest, LogindThatSaysNoIsNotAskedToReboot) {
     DBusMock* logind = startLogind("no");
@@ -158,8 +170,10 @@ TEST_F(RestartEventTest, LogindRebootsInteractivelyOnceTheChoiceIsRecorded) {
 struct AuthorizationCase {
     const char* name;
     bool otherUserLoggedIn;
-    const char* allowed; // the one action polkit grants
+    bool heldOff; // another program holds a block lock on shutdown
+    QStringList allowed;
     std::int32_t expected;
+    QStringList checked; // the actions polkit is asked about, in order
 };
 
 void PrintTo(const AuthorizationCase& row, std::ostream* out) {
@@ -168,11 +182,13 @@ void PrintTo(const AuthorizationCase& row, std::ostream* out) {
 
 class RestartAuthorizationTest : public RestartEventTest, public ::testing::WithParamInterface<AuthorizationCase> {};
 
-// A reboot that needs a password asks polkit for the action logind will check, before anything else.
-TEST_P(RestartAuthorizationTest, AsksPolkitForTheActionLogindChecks) {
+// A reboot that needs a password asks polkit, before anything else, for each action logind will check, about
+// this connection as logind will name the caller, with the prompt allowed and a check that can be withdrawn.
+TEST_P(RestartAuthorizationTest, AsksPolkitForTheActionsLogindChecks) {
     const auto& row = GetParam();
     DBusMock* logind = startLogind("challenge");
-    ASSERT_NE(startPolkit({QString::fromLatin1(row.allowed)}), nullptr);
+    DBusMock* polkit = startPolkit(row.allowed);
+    ASSERT_NE(polkit, nullptr);
     const auto addSession = [&](const char* id, uint uid) {
         return logind->control(QStringLiteral("AddSession"),
                                {QString::fromLatin1(id), QStringLiteral("seat0"), QVariant::fromValue(uid),
@@ -182,17 +198,44 @@ TEST_P(RestartAuthorizationTest, AsksPolkitForTheActionLogindChecks) {
     if (row.otherUserLoggedIn) {
         EXPECT_EQ(addSession("c2", ::getuid() + 1).type(), QDBusMessage::ReplyMessage);
     }
+    if (row.heldOff) {
+        holdRestartsOff(*logind);
+    }
     EXPECT_EQ(send(event(), true).status, row.expected);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), row.expected == RestartStatus::sent ? 1 : 0);
+
+    const auto checks = testing::polkitChecks(*polkit);
+    QStringList actions;
+    QStringList ids;
+    for (const auto& check : checks) {
+        actions << check.action;
+        ids << check.cancellationId;
+        EXPECT_EQ(check.subjectKind, QStringLiteral("system-bus-name")) << ::testing::PrintToString(check);
+        EXPECT_EQ(check.busName, bus.connection().baseService()) << ::testing::PrintToString(check);
+        EXPECT_EQ(check.flags, 1u) << ::testing::PrintToString(check); // AllowUserInteraction
+        EXPECT_FALSE(check.cancellationId.isEmpty()) << ::testing::PrintToString(check);
+    }
+    EXPECT_EQ(actions, row.checked);
+    ids.removeDuplicates();
+    EXPECT_EQ(ids.size(), static_cast<qsizetype>(checks.size())) << "each check has an id of its own";
 }
+
+const QString alone = QString::fromLatin1(rebootAction);
+const QString withOthers = QString::fromLatin1(rebootMultipleSessionsAction);
+const QString pastHold = QString::fromLatin1(rebootIgnoreInhibitAction);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestartAuthorizationTest,
-    ::testing::Values(AuthorizationCase{"alone", false, rebootAction, RestartStatus::sent},
-                      AuthorizationCase{"aloneButNotAllowed", false, rebootMultipleSessionsAction,
-                                        RestartStatus::notPermitted},
-                      AuthorizationCase{"withOthers", true, rebootMultipleSessionsAction, RestartStatus::sent},
-                      AuthorizationCase{"withOthersAllowedOnlyAlone", true, rebootAction, RestartStatus::notPermitted}),
+    ::testing::Values(
+        AuthorizationCase{"alone", false, false, {alone}, RestartStatus::sent, {alone}},
+        AuthorizationCase{"aloneButNotAllowed", false, false, {withOthers}, RestartStatus::notPermitted, {alone}},
+        AuthorizationCase{"withOthers", true, false, {withOthers}, RestartStatus::sent, {withOthers}},
+        AuthorizationCase{
+            "withOthersAllowedOnlyAlone", true, false, {alone}, RestartStatus::notPermitted, {withOthers}},
+        AuthorizationCase{"heldOffAllowedPast", false, true, {pastHold}, RestartStatus::sent, {pastHold}},
+        AuthorizationCase{
+            "heldOffWithOthers", true, true, {withOthers, pastHold}, RestartStatus::sent, {withOthers, pastHold}},
+        AuthorizationCase{"heldOffNotAllowedPast", false, true, byDefault, RestartStatus::heldOff, {pastHold}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -224,23 +267,64 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"otherError", "org.freedesktop.login1.OperationInProgress", RestartStatus::busError}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(RestartEventTest, ASessionManagerTakesTheCallInsteadOfLogind) {
+struct ManagerCase {
+    const char* name;
+    const char* service;
+    const char* path;
+    const char* interface;
+    const char* method;
+    const char* inSignature;
+    QVariantList expectedArguments;
+    bool opensDialog;
+};
+
+void PrintTo(const ManagerCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RestartThroughManagerTest : public RestartEventTest, public ::testing::WithParamInterface<ManagerCase> {};
+
+// Each desktop's session manager takes the call in its own shape instead of logind, and asks the apps itself.
+TEST_P(RestartThroughManagerTest, TheSessionManagerTakesTheCallInsteadOfLogind) {
+    const auto& row = GetParam();
     DBusMock* logind = startLogind("yes");
-    const QString xfce = QStringLiteral("org.xfce.SessionManager");
-    DBusMock* manager =
-        bus.startMock(xfce, QStringLiteral("/org/xfce/SessionManager"), QStringLiteral("org.xfce.Session.Manager"));
+    const QString interface = QString::fromLatin1(row.interface);
+    DBusMock* manager = bus.startMock(QString::fromLatin1(row.service), QString::fromLatin1(row.path), interface);
     ASSERT_NE(manager, nullptr) << qPrintable(bus.error());
-    ASSERT_TRUE(manager->addMethod({}, QStringLiteral("Restart"), QStringLiteral("b"), {}, {}));
+    ASSERT_TRUE(
+        manager->addMethod(interface, QString::fromLatin1(row.method), QString::fromLatin1(row.inSignature), {}, {}));
     // An app window stays open: the session manager asks the apps itself.
     wm->setClients({wm->create({})}, {});
 
-    EXPECT_EQ(send(event(), false), (RestartOutcome{RestartStatus::sent, {}, false}));
-    EXPECT_THAT(manager->calls(QStringLiteral("Restart")), ElementsAre(QVariantList{false}));
+    EXPECT_EQ(send(event(), false), (RestartOutcome{RestartStatus::sent, {}, row.opensDialog}));
+    EXPECT_THAT(manager->calls(QString::fromLatin1(row.method)), ElementsAre(row.expectedArguments));
     EXPECT_EQ(logind->callCount(QStringLiteral("CanReboot")), 0);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
     EXPECT_THAT(wm->clientMessages(), IsEmpty());
     EXPECT_THAT(recorded, ElementsAre(false));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, RestartThroughManagerTest,
+    ::testing::Values(ManagerCase{"gnome",
+                                  "org.gnome.SessionManager",
+                                  "/org/gnome/SessionManager",
+                                  "org.gnome.SessionManager",
+                                  "Reboot",
+                                  "",
+                                  {},
+                                  true},
+                      ManagerCase{
+                          "kde", "org.kde.Shutdown", "/Shutdown", "org.kde.Shutdown", "logoutAndReboot", "", {}, false},
+                      ManagerCase{"xfce",
+                                  "org.xfce.SessionManager",
+                                  "/org/xfce/SessionManager",
+                                  "org.xfce.Session.Manager",
+                                  "Restart",
+                                  "b",
+                                  {false},
+                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RestartRouteTest, SaysWhatEachDesktopMakesOfTheChoice) {
     using Reopening = RestartRoute::Reopening;
@@ -340,6 +424,125 @@ TEST_F(RestartWithWindowsTest, ADeclinedPasswordClosesNothing) {
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
     EXPECT_THAT(recorded, IsEmpty());
 }
+
+// With the default rules a plain reboot is granted at once, but not one past another program's hold: nothing
+// is closed, and the holder is named.
+TEST_F(RestartWithWindowsTest, AHoldThatMayNotBeOverriddenClosesNothingAndNamesItsHolder) {
+    DBusMock* logind = startLogind("challenge");
+    ASSERT_NE(startPolkit(byDefault), nullptr);
+    holdRestartsOff(*logind);
+    lay();
+    EXPECT_EQ(send(event(), true), heldOffByUpdates);
+    EXPECT_THAT(closeRequests(), IsEmpty());
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+    EXPECT_THAT(recorded, IsEmpty());
+}
+
+// Where logind will not let this user past it at all, polkit is not even asked.
+TEST_F(RestartWithWindowsTest, AHoldLogindRefusesToLetPastIsNamedWithoutAPrompt) {
+    DBusMock* logind = startLogind("no");
+    DBusMock* polkit = startPolkit(byDefault);
+    ASSERT_NE(polkit, nullptr);
+    holdRestartsOff(*logind);
+    lay();
+    EXPECT_EQ(send(event(), true), heldOffByUpdates);
+    EXPECT_THAT(closeRequests(), IsEmpty());
+    EXPECT_THAT(testing::polkitChecks(*polkit), IsEmpty());
+}
+
+struct PastHoldCase {
+    const char* name;
+    const char* rebootWithFlags; // Python for the method; null: logind has none
+    int rebootsWithFlags;
+    int reboots;
+};
+
+void PrintTo(const PastHoldCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RestartPastHoldTest : public RestartWithWindowsTest, public ::testing::WithParamInterface<PastHoldCase> {};
+
+// Allowed past the hold, the apps close, then logind is asked to skip inhibitors; one that knows no such flag
+// (before systemd 257) takes the plain reboot and checks the hold itself.
+TEST_P(RestartPastHoldTest, ClosesTheAppsThenRebootsPastTheHold) {
+    const auto& row = GetParam();
+    DBusMock* logind = startLogind("challenge");
+    if (row.rebootWithFlags != nullptr) {
+        ASSERT_TRUE(logind->addMethod(logindManager, QStringLiteral("RebootWithFlags"), QStringLiteral("t"), {},
+                                      QString::fromLatin1(row.rebootWithFlags)));
+    }
+    ASSERT_NE(startPolkit({pastHold}), nullptr);
+    holdRestartsOff(*logind);
+    const Desktop d = lay();
+    EXPECT_EQ(send(event(), true, [&] { closeAsAsked(); }).status, RestartStatus::sent);
+    EXPECT_THAT(closeRequests(), ElementsAre(d.editor, d.editorDialog, d.anonymous));
+    const auto withFlags = logind->calls(QStringLiteral("RebootWithFlags"));
+    ASSERT_EQ(static_cast<int>(withFlags.size()), row.rebootsWithFlags);
+    if (!withFlags.empty()) {
+        EXPECT_EQ(withFlags.front(), QVariantList{QVariant::fromValue(quint64(1) << 4)}); // SD_LOGIND_SKIP_INHIBITORS
+    }
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), row.reboots);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestartPastHoldTest,
+                         ::testing::Values(PastHoldCase{"skipsInhibitors", "", 1, 0},
+                                           PastHoldCase{
+                                               "olderLogind",
+                                               "raise dbus.exceptions.DBusException('Invalid flags parameter', "
+                                               "name='org.freedesktop.DBus.Error.InvalidArgs')",
+                                               1, 1},
+                                           PastHoldCase{"noRebootWithFlags", nullptr, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+enum class GivingUp { cancel, promptBound, quitting };
+
+void PrintTo(GivingUp way, std::ostream* out) {
+    *out << (way == GivingUp::cancel ? "cancel" : way == GivingUp::promptBound ? "promptBound" : "quitting");
+}
+
+class RestartWithdrawalTest : public RestartWithWindowsTest, public ::testing::WithParamInterface<GivingUp> {};
+
+// A password prompt nobody answers: when the restart gives up on it, polkit is told to withdraw that very check,
+// so its dialog does not outlive the request.
+TEST_P(RestartWithdrawalTest, WithdrawsTheCheckItGivesUpOn) {
+    startLogind("challenge");
+    DBusMock* polkit = startPolkit({});
+    ASSERT_NE(polkit, nullptr);
+    ASSERT_EQ(polkit->control(QStringLiteral("SimulateHang"), {true}).type(), QDBusMessage::ReplyMessage);
+    lay();
+    auto quitting = std::make_unique<QObject>();
+    RestartEvent restart = event();
+    restart.owner = quitting.get();
+    restart.promptTimeoutMs = GetParam() == GivingUp::promptBound ? 300 : 60000;
+    std::function<void()> cancel;
+    Told& told = start(restart, true, &cancel);
+    ASSERT_TRUE(waitUntil([&] { return !testing::polkitChecks(*polkit).empty(); }));
+    const QString id = testing::polkitChecks(*polkit).front().cancellationId;
+    ASSERT_FALSE(id.isEmpty());
+
+    switch (GetParam()) {
+    case GivingUp::cancel:
+        cancel();
+        ASSERT_TRUE(told.outcome.has_value());
+        EXPECT_EQ(told.outcome->status, RestartStatus::cancelled);
+        break;
+    case GivingUp::promptBound:
+        ASSERT_TRUE(waitUntil([&] { return told.outcome.has_value(); }));
+        EXPECT_EQ(told.outcome->status, RestartStatus::busError);
+        break;
+    case GivingUp::quitting:
+        quitting.reset();
+        break;
+    }
+    ASSERT_TRUE(waitUntil([&] { return !testing::withdrawnChecks(*polkit).isEmpty(); }));
+    EXPECT_EQ(testing::withdrawnChecks(*polkit), QStringList{id});
+    EXPECT_THAT(closeRequests(), IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RestartWithdrawalTest,
+                         ::testing::Values(GivingUp::cancel, GivingUp::promptBound, GivingUp::quitting),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // Quitting waits for the thread pool; the restart's wait for the apps holds none of its threads, and Cancel
 // ends it at once.

@@ -2,12 +2,17 @@
 #include "fakes/ChildProcess.h"
 #include "fakes/FakeX11Client.h"
 #include "fakes/LiveApps.h"
+#include "fakes/LogindInhibitors.h"
+#include "fakes/PolkitMock.h"
+#include "fakes/PrivateBus.h"
 #include "fakes/XvfbDisplay.h"
 #include "health/HealthMonitor.h"
 #include "notch/LipSpotlight.h"
 #include "notch/MenuBarController.h"
 #include "notch/NotchWindowController.h"
+#include "panel/actions/ActionRowTexts.h"
 #include "platform/desktop/XdgAutostart.h"
+#include "platform/session/RebootAuthorization.h"
 #include "records/MacStatusReporter.h"
 #include "records/PressureDayRecorder.h"
 #include "records/RestartHistoryRecorder.h"
@@ -198,6 +203,37 @@ TEST_F(AppDelegateTest, ARestartNotSentLeavesTheHistorysChoiceAsItWas) {
     ASSERT_TRUE(app.history().history().choice.has_value());
     EXPECT_NE(app.history().history().choice, before);
     EXPECT_EQ(app.history().history().choice->bootID, "boot-b");
+}
+
+// The app's own restart where a package update holds restarts off and polkit, as by default, lets this user
+// reboot but not past the hold: nothing is closed or sent, and the panel's sentence names the holder and why.
+TEST_F(AppDelegateTest, ARestartAnotherProgramHoldsOffNamesItAndIsNotSent) {
+    testing::PrivateBus privateBus;
+    ASSERT_TRUE(privateBus.isRunning()) << qPrintable(privateBus.error());
+    testing::DBusMock* logind = privateBus.startLogind(QStringLiteral(R"({"CanReboot": "challenge"})"));
+    ASSERT_NE(logind, nullptr) << qPrintable(privateBus.error());
+    ASSERT_NE(testing::startPolkit(
+                  privateBus, {QString::fromLatin1(rebootAction), QString::fromLatin1(rebootMultipleSessionsAction)}),
+              nullptr)
+        << qPrintable(privateBus.error());
+    const auto held = testing::takeInhibitor(*logind, testing::updatesLock);
+    ASSERT_TRUE(held.isValid());
+    bus = privateBus.connection();
+    AppPlatform shipped = platform();
+    shipped.sendRestart = {};
+    delegate = std::make_unique<AppDelegate>(std::move(shipped));
+    delegate->applicationDidFinishLaunching();
+
+    auto sent = delegate->restarter().restart(true);
+    ASSERT_TRUE(testing::waitUntil([&] { return sent.isFinished(); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(sent.result());
+    const auto problem = delegate->restarter().problem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(restartProblemText(*problem, QStringLiteral("Debian GNU/Linux"), QLocale::c()),
+              QStringLiteral("Software Updates is holding restarts off: Package updates are being installed. "
+                             "Nothing was closed. Choose Restart… again once it’s done."));
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+    delegate.reset(); // before its bus goes
 }
 
 // The restart notes its choice right before it goes out; the scheduler's word that follows notes nothing more.

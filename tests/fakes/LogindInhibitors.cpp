@@ -29,6 +29,15 @@ std::vector<ListedInhibitor> listInhibitors(const DBusMock& logind) {
     return locks;
 }
 
+QDBusUnixFileDescriptor takeInhibitor(const DBusMock& logind, const ListedInhibitor& lock) {
+    const QDBusMessage reply = logind.call(logind.mainPath(), QStringLiteral("org.freedesktop.login1.Manager"),
+                                           QStringLiteral("Inhibit"), {lock.what, lock.who, lock.why, lock.mode});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return {};
+    }
+    return reply.arguments().constFirst().value<QDBusUnixFileDescriptor>();
+}
+
 void PrintTo(const ListedInhibitor& inhibitor, std::ostream* out) {
     *out << "{" << inhibitor.what.toStdString() << ", " << inhibitor.who.toStdString() << ", "
          << inhibitor.why.toStdString() << ", " << inhibitor.mode.toStdString() << "}";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusUnixFileDescriptor>
 #include <QString>
 #include <iosfwd>
 #include <vector>
@@ -20,6 +21,10 @@ struct ListedInhibitor {
 // The locks a logind mock (PrivateBus::startLogind) holds now (ListInhibitors), in no fixed order.
 std::vector<ListedInhibitor> listInhibitors(const DBusMock& logind);
 
+// Takes `lock` from the logind mock as another process would (the mock names pid 123456 and uid 1000 as its
+// holder); held while the descriptor is open, invalid when the mock refused.
+QDBusUnixFileDescriptor takeInhibitor(const DBusMock& logind, const ListedInhibitor& lock);
+
 // Tells gtest how to print a lock.
 void PrintTo(const ListedInhibitor& inhibitor, std::ostream* out);
 
@@ -29,5 +34,9 @@ inline const ListedInhibitor sleepLock{QStringLiteral("sleep"), QStringLiteral("
 inline const ListedInhibitor shutdownLock{QStringLiteral("shutdown"), QStringLiteral("Tolvenmark"),
                                           QStringLiteral("Take the last reading before power-off"),
                                           QStringLiteral("delay")};
+// A package manager's while it installs updates.
+inline const ListedInhibitor updatesLock{QStringLiteral("shutdown:sleep"), QStringLiteral("Software Updates"),
+                                         QStringLiteral("Package updates are being installed"),
+                                         QStringLiteral("block")};
 
 } // namespace tolvenmark::testing

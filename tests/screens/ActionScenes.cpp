@@ -305,6 +305,12 @@ TOLVENMARK_SCENE(restart_problems) {
               [](Surface& surface) {
                   return actionRow(surface, {.restartIsProminent = true,
                                              .restartProblem = SystemRestart::Failed{RestartStatus::windowsUnknown}});
+              },
+              [](Surface& surface) {
+                  return actionRow(surface, {.restartIsProminent = true,
+                                             .restartProblem = SystemRestart::HeldOff{
+                                                 QStringLiteral("Software Updates"),
+                                                 QStringLiteral("Package updates are being installed")}});
               }});
 }
 

@@ -15,7 +15,7 @@
 #include "panel/actions/NotchActionRow.h"
 #include "panel/actions/NotchButton.h"
 #include "panel/hover/HoverPanel.h"
-#include "platform/proc/RegularApps.h"
+#include "platform/session/AssertionReader.h"
 #include "platform/x11/X11Session.h"
 #include "platform/x11/X11Windows.h"
 
@@ -23,7 +23,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace tolvenmark {
 namespace {
@@ -54,35 +53,14 @@ protected:
 
         NotchWindowController::Dependencies d;
         d.system = desktopSystem();
-        // The checklist's open apps as the app reads them: the owners of the desktop's client windows.
-        d.system.readChecklist = [apps = desktopApps, session] {
-            return QtConcurrent::run([apps, session] {
-                return RestartChecklist::read(
-                    [] { return AssertionsByProcess{}; }, [] { return std::optional<QVariantMap>(); },
-                    [&] { return openApps(apps, session); }, [](const QStringList&) { return QStringList(); },
-                    [](std::int32_t) { return std::optional<RestartChecklist::App>(); });
-            });
+        // The checklist as the app reads it, over the same windows and buses.
+        d.system.readChecklist = [apps, power = AssertionSources{bus.connection(), bus.connection(), {}}] {
+            return QtConcurrent::run([apps, power] { return RestartChecklist::read(apps, power); });
         };
         SurfaceServices s{*monitor,  tuning,    settings, *reminders, *restart,  quitter,
                           spotlight, announcer, nullptr,  nullptr,    &switches, [this] { return frontWindows; },
                           nullptr,   nullptr};
         controller = std::make_unique<NotchWindowController>(s, commands(), std::move(d));
-    }
-
-    static std::vector<RestartChecklist::App> openApps(const RunningApps& apps, std::shared_ptr<X11Session> session) {
-        const auto windows = X11Windows({std::move(session), apps, 5000ms}).clients();
-        std::vector<WindowedProcess> processes;
-        for (const auto& window : windows.value_or(std::vector<X11Window>{})) {
-            // The test's own panel is this app's window, which the checklist leaves out.
-            if (window.pid && window.owner && *window.owner != ::getpid()) {
-                processes.push_back({*window.pid, *window.owner, window.windowClass.value_or(std::string())});
-            }
-        }
-        std::vector<RestartChecklist::App> named;
-        for (const auto& app : appsOfWindows(apps, processes)) {
-            named.push_back({QString::fromStdString(app.name), std::nullopt});
-        }
-        return named;
     }
 
     QRect shapeOnScreen() const { return testing::shapeOnScreen(*controller); }

@@ -35,6 +35,40 @@ SnoozedTexts snoozedTexts(const Snooze& snooze, Date now, const Calendar& calend
             localized("NotchActionRow", "Snoozed until %1").arg(time), time};
 }
 
+namespace {
+
+QString heldOffText(const SystemRestart::HeldOff& held) {
+    QString why = held.why.trimmed();
+    while (why.endsWith(u'.')) {
+        why.chop(1);
+    }
+    const QString who = held.who.trimmed();
+    if (who.isEmpty() && why.isEmpty()) {
+        //: Notch, after a restart found a program without a name or reason holding restarts off
+        return localized("RestartConfirmation", "A program is holding restarts off, so nothing was closed. Choose "
+                                                "Restart… again once it’s done.");
+    }
+    if (who.isEmpty()) {
+        //: Notch, after a restart found a program without a name holding restarts off, e.g. … off: Package updates…
+        return localized("RestartConfirmation", "A program is holding restarts off: %1. Nothing was closed. Choose "
+                                                "Restart… again once it’s done.")
+            .arg(why);
+    }
+    if (why.isEmpty()) {
+        //: Notch, after a restart found a program holding restarts off, e.g. Software Updates is holding…
+        return localized("RestartConfirmation", "%1 is holding restarts off, so nothing was closed. Choose Restart… "
+                                                "again once it’s done.")
+            .arg(who);
+    }
+    //: Notch, after a restart found a program holding restarts off and why, e.g. Software Updates is holding
+    //: restarts off: Package updates are being installed. …
+    return localized("RestartConfirmation", "%1 is holding restarts off: %2. Nothing was closed. Choose Restart… "
+                                            "again once it’s done.")
+        .arg(who, why);
+}
+
+} // namespace
+
 QString restartProblemText(const SystemRestart::Problem& problem, const QString& systemName, const QLocale& locale) {
     if (const auto* open = std::get_if<SystemRestart::AppsStillOpen>(&problem)) {
         if (open->apps.isEmpty()) {
@@ -59,6 +93,9 @@ QString restartProblemText(const SystemRestart::Problem& problem, const QString&
         return localized("RestartConfirmation", "The restart wasn’t allowed. Choose Restart… again and enter your "
                                                 "password when asked, or choose Restart from your desktop’s system "
                                                 "menu.");
+    }
+    if (const auto* held = std::get_if<SystemRestart::HeldOff>(&problem)) {
+        return heldOffText(*held);
     }
     switch (std::get<SystemRestart::Failed>(problem).status) {
     case RestartStatus::noRebootService:

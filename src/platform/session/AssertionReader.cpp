@@ -31,22 +31,8 @@ std::optional<QDBusMessage> answer(QDBusPendingCall& call, QLatin1String signatu
 }
 
 std::vector<LogindInhibitor> logindInhibitors(QDBusPendingCall& call) {
-    std::vector<LogindInhibitor> inhibitors;
     const auto reply = answer(call, QLatin1String("a(ssssuu)"));
-    if (!reply) {
-        return inhibitors;
-    }
-    const auto list = reply->arguments().constFirst().value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        LogindInhibitor inhibitor;
-        list.beginStructure();
-        list >> inhibitor.what >> inhibitor.who >> inhibitor.why >> inhibitor.mode >> inhibitor.uid >> inhibitor.pid;
-        list.endStructure();
-        inhibitors.push_back(std::move(inhibitor));
-    }
-    list.endArray();
-    return inhibitors;
+    return reply ? logindInhibitorsIn(*reply) : std::vector<LogindInhibitor>{};
 }
 
 std::vector<SessionInhibitor> sessionInhibitors(const AssertionSources& sources, QDBusPendingCall& listing) {
@@ -82,6 +68,24 @@ std::vector<SessionInhibitor> sessionInhibitors(const AssertionSources& sources,
 }
 
 } // namespace
+
+std::vector<LogindInhibitor> logindInhibitorsIn(const QDBusMessage& reply) {
+    std::vector<LogindInhibitor> inhibitors;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("a(ssssuu)")) {
+        return inhibitors;
+    }
+    const auto list = reply.arguments().constFirst().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        LogindInhibitor inhibitor;
+        list.beginStructure();
+        list >> inhibitor.what >> inhibitor.who >> inhibitor.why >> inhibitor.mode >> inhibitor.uid >> inhibitor.pid;
+        list.endStructure();
+        inhibitors.push_back(std::move(inhibitor));
+    }
+    list.endArray();
+    return inhibitors;
+}
 
 AssertionsByProcess readAssertionsByProcess(const AssertionSources& sources) {
     QDBusPendingCall logind =

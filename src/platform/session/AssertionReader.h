@@ -4,6 +4,7 @@
 #include "platform/session/PowerAssertions.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <chrono>
 
 namespace tolvenmark {
@@ -20,5 +21,8 @@ struct AssertionSources {
 // does not answer in time adds nothing. Blocks for at most two rounds of calls, each bounded by the
 // timeout; safe on any thread, and the calls of one round run at once.
 AssertionsByProcess readAssertionsByProcess(const AssertionSources& sources = {});
+
+// The entries of logind's answer to ListInhibitors; none when it is not one.
+std::vector<LogindInhibitor> logindInhibitorsIn(const QDBusMessage& reply);
 
 } // namespace tolvenmark

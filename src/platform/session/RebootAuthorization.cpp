@@ -1,5 +1,6 @@
 #include "platform/session/RebootAuthorization.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -10,6 +11,24 @@
 namespace tolvenmark {
 
 namespace {
+
+const QString polkit = QStringLiteral("org.freedesktop.PolicyKit1");
+const QString authorityPath = QStringLiteral("/org/freedesktop/PolicyKit1/Authority");
+const QString authority = QStringLiteral("org.freedesktop.PolicyKit1.Authority");
+// How long quitting waits for polkit to take a withdrawal.
+constexpr int withdrawTimeoutMs = 1000;
+
+// Unique among this process's checks, as polkit wants them per caller.
+QString newCancellationId() {
+    static std::uint64_t made = 0;
+    return QStringLiteral("tolvenmark-reboot-%1-%2").arg(QCoreApplication::applicationPid()).arg(++made);
+}
+
+bool isTimeout(const RebootRefusal& refusal) {
+    return refusal.errorName == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+           refusal.errorName == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
+           refusal.errorName == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
+}
 
 // Whether logind lists a session of a user other than this one; none when it cannot tell.
 bool listsOtherUsers(const QDBusMessage& reply) {
@@ -37,10 +56,8 @@ bool listsOtherUsers(const QDBusMessage& reply) {
     return others;
 }
 
-QDBusMessage checkCall(const QDBusConnection& systemBus, const char* action) {
-    auto call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.PolicyKit1"), QStringLiteral("/org/freedesktop/PolicyKit1/Authority"),
-        QStringLiteral("org.freedesktop.PolicyKit1.Authority"), QStringLiteral("CheckAuthorization"));
+QDBusMessage checkCall(const QDBusConnection& systemBus, const char* action, const QString& cancellationId) {
+    auto call = QDBusMessage::createMethodCall(polkit, authorityPath, authority, QStringLiteral("CheckAuthorization"));
     // The subject is this connection, as logind will name the caller of Reboot: an authorization the user
     // gives now is the one logind then finds.
     QDBusArgument subject;
@@ -57,7 +74,7 @@ QDBusMessage checkCall(const QDBusConnection& systemBus, const char* action) {
     details.endMap();
     constexpr uint allowUserInteraction = 1;
     call << QVariant::fromValue(subject) << QString::fromLatin1(action) << QVariant::fromValue(details)
-         << allowUserInteraction << QString();
+         << allowUserInteraction << cancellationId;
     return call;
 }
 
@@ -78,41 +95,120 @@ bool isAuthorized(const QDBusMessage& reply) {
     return authorized;
 }
 
-void check(const QDBusConnection& systemBus, const char* action, int promptTimeoutMs, QObject* context,
-           std::function<void(std::expected<void, RebootRefusal>)> done) {
+} // namespace
+
+std::vector<const char*> rebootActions(bool otherUsers, bool pastInhibitor) {
+    std::vector<const char*> actions;
+    if (otherUsers) {
+        actions.push_back(rebootMultipleSessionsAction);
+    }
+    if (pastInhibitor) {
+        actions.push_back(rebootIgnoreInhibitAction);
+    }
+    if (actions.empty()) {
+        actions.push_back(rebootAction);
+    }
+    return actions;
+}
+
+RebootAuthorization::RebootAuthorization(QDBusConnection systemBus, int lookupTimeoutMs, int promptTimeoutMs,
+                                         QObject* parent)
+    : QObject(parent), m_bus(std::move(systemBus)), m_lookupTimeoutMs(lookupTimeoutMs),
+      m_promptTimeoutMs(promptTimeoutMs) {}
+
+RebootAuthorization::~RebootAuthorization() {
+    withdraw(true);
+}
+
+void RebootAuthorization::authorize(bool pastInhibitor, std::function<void(std::expected<void, RebootRefusal>)> done) {
+    cancel();
+    m_done = std::move(done);
+    m_calls = new QObject(this);
+    const auto list = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListSessions"));
+    callForReboot(m_bus, list, m_lookupTimeoutMs, m_calls,
+                  [this, pastInhibitor, calls = m_calls](std::expected<QDBusMessage, RebootRefusal> sessions) {
+                      if (calls != m_calls) {
+                          return;
+                      }
+                      m_actions = rebootActions(sessions && listsOtherUsers(*sessions), pastInhibitor);
+                      checkNext();
+                  });
+}
+
+void RebootAuthorization::cancel() {
+    withdraw(false);
+    // Later, as this may be one of its answers: an answer still queued is dropped by the check on `calls`.
+    if (m_calls != nullptr) {
+        m_calls->deleteLater();
+        m_calls = nullptr;
+    }
+    m_done = {};
+    m_actions.clear();
+}
+
+void RebootAuthorization::checkNext() {
+    if (m_actions.empty()) {
+        finish({});
+        return;
+    }
+    const char* action = m_actions.front();
+    m_actions.erase(m_actions.begin());
+    m_openCheck = newCancellationId();
     callForReboot(
-        systemBus, checkCall(systemBus, action), promptTimeoutMs, context,
-        [done = std::move(done), action](std::expected<QDBusMessage, RebootRefusal> reply) {
+        m_bus, checkCall(m_bus, action, m_openCheck), m_promptTimeoutMs, m_calls,
+        [this, action, calls = m_calls](std::expected<QDBusMessage, RebootRefusal> reply) {
+            if (calls != m_calls) {
+                return;
+            }
             if (!reply) {
-                // polkit itself failed: nothing says the restart is allowed.
-                RebootRefusal refusal = reply.error();
-                if (refusal.kind == RebootRefusal::Kind::notPermitted) {
-                    refusal.kind = RebootRefusal::Kind::busError;
-                }
-                done(std::unexpected(refusal));
-            } else if (isAuthorized(*reply)) {
-                done({});
+                checkFailed(reply.error());
+                return;
+            }
+            m_openCheck.clear();
+            if (isAuthorized(*reply)) {
+                checkNext();
             } else {
-                done(std::unexpected(RebootRefusal{RebootRefusal::Kind::notPermitted, QString::fromLatin1(action),
-                                                   QStringLiteral("not authorized")}));
+                finish(std::unexpected(RebootRefusal{RebootRefusal::Kind::notPermitted, QString::fromLatin1(action),
+                                                     QStringLiteral("not authorized")}));
             }
         });
 }
 
-} // namespace
+void RebootAuthorization::checkFailed(RebootRefusal refusal) {
+    // Past its bound the check may still show its dialog: withdraw it. An answer, even an error, closed it.
+    if (isTimeout(refusal)) {
+        withdraw(false);
+    }
+    m_openCheck.clear();
+    // polkit itself failed or took too long: nothing says the restart is allowed.
+    if (refusal.kind == RebootRefusal::Kind::notPermitted) {
+        refusal.kind = RebootRefusal::Kind::busError;
+    }
+    finish(std::unexpected(std::move(refusal)));
+}
 
-void authorizeReboot(const QDBusConnection& systemBus, int lookupTimeoutMs, int promptTimeoutMs, QObject* context,
-                     std::function<void(std::expected<void, RebootRefusal>)> done) {
-    const auto list = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListSessions"));
-    callForReboot(systemBus, list, lookupTimeoutMs, context,
-                  [bus = systemBus, promptTimeoutMs, context,
-                   done = std::move(done)](std::expected<QDBusMessage, RebootRefusal> sessions) mutable {
-                      const bool others = sessions && listsOtherUsers(*sessions);
-                      check(bus, others ? rebootMultipleSessionsAction : rebootAction, promptTimeoutMs, context,
-                            std::move(done));
-                  });
+void RebootAuthorization::finish(std::expected<void, RebootRefusal> result) {
+    m_actions.clear();
+    if (auto done = std::exchange(m_done, {})) {
+        done(std::move(result));
+    }
+}
+
+void RebootAuthorization::withdraw(bool waitForPolkit) {
+    if (m_openCheck.isEmpty()) {
+        return;
+    }
+    auto call =
+        QDBusMessage::createMethodCall(polkit, authorityPath, authority, QStringLiteral("CancelCheckAuthorization"));
+    call << std::exchange(m_openCheck, QString());
+    call.setAutoStartService(false);
+    if (waitForPolkit) {
+        m_bus.call(call, QDBus::Block, withdrawTimeoutMs);
+    } else {
+        m_bus.send(call);
+    }
 }
 
 } // namespace tolvenmark

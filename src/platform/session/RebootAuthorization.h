@@ -3,24 +3,61 @@
 #include "platform/session/RebootRequests.h"
 
 #include <QDBusConnection>
+#include <QObject>
+#include <QString>
 #include <expected>
 #include <functional>
-
-class QObject;
+#include <vector>
 
 namespace tolvenmark {
 
-// The polkit actions logind checks for a reboot asked for by this user: its own, and the one it checks
-// instead while other users are logged in (org.freedesktop.login1(5)).
+// The polkit actions logind checks for a reboot asked for by this user: its own, the one it checks instead
+// while other users are logged in, and the one it checks as well while another process holds a block
+// inhibitor for shutdown (org.freedesktop.login1(5)).
 inline constexpr const char* rebootAction = "org.freedesktop.login1.reboot";
 inline constexpr const char* rebootMultipleSessionsAction = "org.freedesktop.login1.reboot-multiple-sessions";
+inline constexpr const char* rebootIgnoreInhibitAction = "org.freedesktop.login1.reboot-ignore-inhibit";
 
-// Settles with polkit, before anything of the restart happens, whether this caller may reboot: the action
+// The actions logind checks, in its order, for a reboot with or without other users' sessions and past
+// another process's block inhibitor.
+std::vector<const char*> rebootActions(bool otherUsers, bool pastInhibitor);
+
+// Settles with polkit, before anything of the restart happens, whether this caller may reboot: each action
 // logind will check (by whether logind lists another user's session), for this connection's bus name, with the
-// password prompt allowed. The prompt may take `promptTimeoutMs`; logind's list, `lookupTimeoutMs`. Answers
-// once on the thread of `context`: nothing when authorized, else not permitted (declined or not allowed), or
-// the bus error that kept polkit from answering. Never blocks.
-void authorizeReboot(const QDBusConnection& systemBus, int lookupTimeoutMs, int promptTimeoutMs, QObject* context,
-                     std::function<void(std::expected<void, RebootRefusal>)> done);
+// password prompt allowed. Each check carries a cancellation id of its own, so that a check given up on (its
+// prompt's bound passed, cancel(), or this object gone, as at quitting) is withdrawn and polkit closes its
+// password dialog. Main thread; never blocks but when it goes with a check open.
+class RebootAuthorization : public QObject {
+    Q_OBJECT
+
+public:
+    // The prompt may take `promptTimeoutMs`; logind's list of sessions, `lookupTimeoutMs`.
+    RebootAuthorization(QDBusConnection systemBus, int lookupTimeoutMs, int promptTimeoutMs, QObject* parent = nullptr);
+    // Withdraws a check still open, waiting a moment for polkit to take it: at quitting nothing runs later.
+    ~RebootAuthorization() override;
+
+    // Answers once: nothing when authorized, else not permitted (declined or not allowed), or the bus error
+    // that kept polkit from answering.
+    void authorize(bool pastInhibitor, std::function<void(std::expected<void, RebootRefusal>)> done);
+    // Withdraws the check under way, if any; `done` is not called.
+    void cancel();
+
+    // The cancellation id of the check polkit has not answered yet; empty when none is open.
+    const QString& openCheck() const { return m_openCheck; }
+
+private:
+    void checkNext();
+    void checkFailed(RebootRefusal refusal);
+    void finish(std::expected<void, RebootRefusal> result);
+    void withdraw(bool waitForPolkit);
+
+    QDBusConnection m_bus;
+    int m_lookupTimeoutMs;
+    int m_promptTimeoutMs;
+    std::vector<const char*> m_actions; // still to check
+    std::function<void(std::expected<void, RebootRefusal>)> m_done;
+    QObject* m_calls = nullptr; // holds the answers of the request under way; replaced to drop them
+    QString m_openCheck;
+};
 
 } // namespace tolvenmark

@@ -263,4 +263,23 @@ void logindReboot(const QDBusConnection& systemBus, int timeoutMs, QObject* cont
     callForReboot(systemBus, call, timeoutMs, context, withoutReply(std::move(done)));
 }
 
+void logindRebootPastInhibitors(const QDBusConnection& systemBus, int timeoutMs, QObject* context,
+                                std::function<void(std::expected<void, RebootRefusal>)> done) {
+    constexpr quint64 skipInhibitors = quint64(1) << 4;
+    auto call = QDBusMessage::createMethodCall(logind, logindPath, logindManager, QStringLiteral("RebootWithFlags"));
+    call << skipInhibitors;
+    call.setInteractiveAuthorizationAllowed(true);
+    callForReboot(systemBus, call, timeoutMs, context,
+                  [bus = systemBus, timeoutMs, context,
+                   done = std::move(done)](std::expected<QDBusMessage, RebootRefusal> reply) mutable {
+                      const QString unknown = reply ? QString() : reply.error().errorName;
+                      if (unknown == QLatin1String("org.freedesktop.DBus.Error.UnknownMethod") ||
+                          unknown == QLatin1String("org.freedesktop.DBus.Error.InvalidArgs")) {
+                          logindReboot(bus, timeoutMs, context, std::move(done));
+                      } else {
+                          withoutReply(std::move(done))(std::move(reply));
+                      }
+                  });
+}
+
 } // namespace tolvenmark

@@ -80,4 +80,10 @@ void logindCanReboot(const QDBusConnection& systemBus, int timeoutMs, QObject* c
 void logindReboot(const QDBusConnection& systemBus, int timeoutMs, QObject* context,
                   std::function<void(std::expected<void, RebootRefusal>)> done);
 
+// The same past another process's block inhibitor, once polkit allowed it: RebootWithFlags with
+// SD_LOGIND_SKIP_INHIBITORS, without which logind 257 and later refuse; an older logind, which knows neither
+// the method nor the flag, takes Reboot(true) and checks the inhibitor with polkit itself.
+void logindRebootPastInhibitors(const QDBusConnection& systemBus, int timeoutMs, QObject* context,
+                                std::function<void(std::expected<void, RebootRefusal>)> done);
+
 } // namespace tolvenmark

@@ -373,7 +373,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "close them, then choose Restart… again."},
         ProblemCase{"AnAppWithoutAName", SystemRestart::AppsStillOpen{},
                     "An app kept a window open, so the computer didn’t restart. Save your work there and close it, "
-                    "then choose Restart… again."}),
+                    "then choose Restart… again."},
+        ProblemCase{"HeldOff",
+                    SystemRestart::HeldOff{QStringLiteral("Software Updates"),
+                                           QStringLiteral("Package updates are being installed.")},
+                    "Software Updates is holding restarts off: Package updates are being installed. Nothing was "
+                    "closed. Choose Restart… again once it’s done."},
+        ProblemCase{"HeldOffWithoutAReason", SystemRestart::HeldOff{QStringLiteral("%1"), {}},
+                    "%1 is holding restarts off, so nothing was closed. Choose Restart… again once it’s done."},
+        ProblemCase{"HeldOffByANamelessProgram", SystemRestart::HeldOff{{}, QStringLiteral("Burning a disc")},
+                    "A program is holding restarts off: Burning a disc. Nothing was closed. Choose Restart… again "
+                    "once it’s done."},
+        ProblemCase{"HeldOffWithNeither", SystemRestart::HeldOff{},
+                    "A program is holding restarts off, so nothing was closed. Choose Restart… again once it’s "
+                    "done."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RestartWaitingText, NamesTheAppsStillOpen) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <iosfwd>
+#include <vector>
+
+namespace tolvenmark::testing {
+
+class DBusMock;
+class PrivateBus;
+
+// dbusmock's polkit authority on a private bus, granting only `allowed`, and taking withdrawn checks
+// (CancelCheckAuthorization); null when it could not start (the bus says why). Its SimulateHang(true) keeps
+// every check open, as a password dialog nobody answers.
+DBusMock* startPolkit(PrivateBus& bus, const QStringList& allowed);
+
+// One CheckAuthorization as polkit received it.
+struct PolkitCheck {
+    QString subjectKind; // "system-bus-name", "unix-process", ...
+    QString busName;     // the subject's "name", for a bus name
+    QString action;
+    uint flags = 0; // 1: AllowUserInteraction
+    QString cancellationId;
+    friend bool operator==(const PolkitCheck&, const PolkitCheck&) = default;
+};
+
+// The checks polkit received, oldest first.
+std::vector<PolkitCheck> polkitChecks(const DBusMock& polkit);
+// The cancellation ids polkit was asked to withdraw, oldest first.
+QStringList withdrawnChecks(const DBusMock& polkit);
+
+void PrintTo(const PolkitCheck& check, std::ostream* out);
+
+} // namespace tolvenmark::testing
