@@ -23,7 +23,7 @@ DesktopServices::DesktopServices(const AppPlatform& platform)
       m_appControl(std::make_unique<AppControl>(AppControl::onDesktop(m_x11, m_desktopEntries, platform.processFiles))),
       m_sessionEvents(std::make_unique<SessionEvents>(m_systemBus, m_sessionBus)),
       m_frontmost(std::make_unique<FrontmostAppWatcher>(
-          FrontmostAppWatcher::Sources{m_x11->display(), RunningApps(FileSystemRoot(), m_desktopEntries)})),
+          FrontmostAppWatcher::Sources{m_x11->display(), RunningApps(FileSystemRoot(), m_desktopEntries), {}})),
       m_keyPresses(std::make_unique<KeyPressWatcher>(KeyPressWatcher::Sources{m_x11->display(), {}, {}})) {
     auto login = LoginSession::Sources::current();
     login.systemBus = m_systemBus;
@@ -41,7 +41,7 @@ DesktopServices::DesktopServices(const AppPlatform& platform)
 DesktopServices::~DesktopServices() = default;
 
 std::function<RestartChecklist()> DesktopServices::checklistReader() const {
-    return [apps = *m_appControl, power = AssertionSources{m_systemBus, m_sessionBus, {}}] {
+    return [apps = *m_appControl, power = AssertionSources{m_systemBus, m_sessionBus, {}, {}}] {
         return RestartChecklist::read(apps, power);
     };
 }

@@ -68,7 +68,7 @@ TEST(RestartChecklistOnADesktop, ListsEveryAppARestartWouldAskToCloseByItsName) 
     const auto session = std::make_shared<X11Session>(xvfb.name());
     const AppControl desktop({apps, X11Windows({session, apps, 5000ms}), X11WindowRequests(session, 5000ms)});
     const QDBusConnection noBus(QStringLiteral("checklist-no-bus"));
-    const RestartChecklist checklist = RestartChecklist::read(desktop, AssertionSources{noBus, noBus, {}});
+    const RestartChecklist checklist = RestartChecklist::read(desktop, AssertionSources{noBus, noBus, {}, {}});
     EXPECT_THAT(checklist.openApps, ElementsAre(QStringLiteral("Sleeper"), QStringLiteral("Sketchpad"),
                                                 QStringLiteral("tolvenmark_fake_x11_client")));
 }

@@ -5,6 +5,7 @@
 #include "fakes/LogindInhibitors.h"
 #include "fakes/PolkitMock.h"
 #include "fakes/PrivateBus.h"
+#include "fakes/XTestInput.h"
 #include "fakes/XvfbDisplay.h"
 #include "health/HealthMonitor.h"
 #include "notch/LipSpotlight.h"
@@ -13,6 +14,7 @@
 #include "panel/actions/ActionRowTexts.h"
 #include "platform/desktop/XdgAutostart.h"
 #include "platform/session/RebootAuthorization.h"
+#include "platform/x11/KeyPressWatcher.h"
 #include "records/MacStatusReporter.h"
 #include "records/PressureDayRecorder.h"
 #include "records/RestartHistoryRecorder.h"
@@ -315,6 +317,35 @@ TEST_F(AppDelegateTest, TheSurfacesReadTheChecklistOnTheAppsDisplayWithItsDeskto
         }
     }
     EXPECT_LE(entryReads() - readsBefore, 1);
+    delegate.reset();
+}
+
+// The application's own key watcher, as its services compose it: on the app's display it watches from the
+// launch on, and only a key press ends what the typing lull counts, not the pointer.
+TEST_F(AppDelegateTest, TheAppsKeyWatcherTellsKeyPressesFromThePointer) {
+    testing::XvfbDisplay xvfb;
+    ASSERT_TRUE(xvfb.isRunning()) << "Xvfb is not available";
+    AppPlatform p = platform();
+    p.x11Display = std::optional(xvfb.name());
+    delegate = std::make_unique<AppDelegate>(std::move(p));
+    delegate->applicationDidFinishLaunching();
+    const KeyPressWatcher& keys = delegate->desktop().keyPresses();
+    ASSERT_TRUE(testing::waitUntil([&] { return keys.isWatching(); }))
+        << qPrintable(log.lines(QStringLiteral("tolvenmark.windows")).back());
+    testing::XTestInput hands(xvfb.name());
+    ASSERT_TRUE(hands.isConnected());
+
+    // The lull runs on, whatever the pointer does meanwhile.
+    ASSERT_TRUE(testing::waitUntil([&] { return keys.secondsSinceKeyPress().value_or(0) >= 1; }));
+    hands.movePointer(10, 10);
+    hands.movePointer(300, 200);
+    hands.scrollDown();
+    settle();
+    EXPECT_GE(keys.secondsSinceKeyPress().value_or(0), 1);
+
+    hands.pressKey();
+    EXPECT_TRUE(testing::waitUntil([&] { return keys.secondsSinceKeyPress().value_or(1) < 1; }));
+    EXPECT_EQ(log.count(QStringLiteral("tolvenmark.windows"), QStringLiteral("Key presses are not told apart")), 0);
     delegate.reset();
 }
 

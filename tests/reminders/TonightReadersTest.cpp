@@ -47,7 +47,7 @@ TEST(TonightReadersTest, IdleComesFromTheXServerElseFromLogindsHint) {
                   .type(),
               QDBusMessage::ReplyMessage);
     LoginSession session(LoginSession::Sources{bus.connection(), bus.connection(), QStringLiteral("c1"), 1000,
-                                               [] { return 5000.0; }, 5000});
+                                               [] { return 5000.0; }, std::chrono::milliseconds(5000)});
     SessionEvents wake(bus.connection(), bus.connection());
     session.start();
     ASSERT_TRUE(waitUntil([&] { return session.idleSeconds().has_value(); }));
@@ -66,7 +66,7 @@ TEST(TonightReadersTest, IdleComesFromTheXServerElseFromLogindsHint) {
 
     LoginSession unknown(LoginSession::Sources{QDBusConnection(QStringLiteral("tonight-no-bus")),
                                                QDBusConnection(QStringLiteral("tonight-no-bus")), std::nullopt, 0,
-                                               [] { return 5000.0; }, 250});
+                                               [] { return 5000.0; }, std::chrono::milliseconds(250)});
     const auto nothing = TonightWatcher::systemReaders(
         unknown, wake, X11IdleTime(std::make_shared<X11Session>(std::nullopt)), nothingRuns);
     EXPECT_EQ(nothing.idle(), INFINITY);

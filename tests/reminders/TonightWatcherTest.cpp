@@ -75,7 +75,8 @@ protected:
     bool locked = false;
     PowerSource power = PowerSource::mains;
     std::vector<std::function<void(RestartBlockers)>> reads;
-    LoginSession lockEvents{LoginSession::Sources{noBus(), noBus(), std::nullopt, 0, {}, 250}};
+    LoginSession lockEvents{
+        LoginSession::Sources{noBus(), noBus(), std::nullopt, 0, {}, std::chrono::milliseconds(250)}};
     SessionEvents wakeEvents{noBus(), noBus()};
     TonightWatcher watcher{readers()};
     int moments = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystemRoot.h"
 #include "platform/session/PowerAssertions.h"
+#include "support/Timeout.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -13,7 +14,7 @@ struct AssertionSources {
     QDBusConnection systemBus = QDBusConnection::systemBus();   // logind
     QDBusConnection sessionBus = QDBusConnection::sessionBus(); // the desktop's session manager
     FileSystemRoot root;                                        // where the holders' command names are read
-    std::chrono::milliseconds timeout{250};                     // for each call
+    Timeout<250> timeout;                                       // for each call
 };
 
 // What keeps the machine or its display awake, by holder: logind's block inhibitors and, where the desktop

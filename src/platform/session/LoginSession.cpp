@@ -46,7 +46,7 @@ std::optional<QString> referencedPath(const QVariant& value) {
 
 LoginSession::Sources LoginSession::Sources::current() {
     Sources sources{
-        QDBusConnection::systemBus(), QDBusConnection::sessionBus(), std::nullopt, ::getuid(), monotonicSeconds, 250};
+        QDBusConnection::systemBus(), QDBusConnection::sessionBus(), std::nullopt, ::getuid(), monotonicSeconds, {}};
     const QString id = qEnvironmentVariable("XDG_SESSION_ID");
     if (!id.isEmpty()) {
         sources.sessionId = id;
@@ -72,7 +72,8 @@ void LoginSession::start() {
 }
 
 void LoginSession::asyncCall(const QDBusMessage& call, void (LoginSession::*onReply)(QDBusPendingCallWatcher*)) {
-    auto* watcher = new QDBusPendingCallWatcher(m_sources.systemBus.asyncCall(call, m_sources.callTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(
+        m_sources.systemBus.asyncCall(call, static_cast<int>(m_sources.callTimeout.get().count())), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, onReply](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         (this->*onReply)(finished);

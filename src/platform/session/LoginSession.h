@@ -2,6 +2,7 @@
 
 #include "platform/session/ScreenSaverEvents.h"
 #include "platform/session/SourceState.h"
+#include "support/Timeout.h"
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -33,7 +34,7 @@ public:
         std::optional<QString> sessionId; // $XDG_SESSION_ID
         uid_t uid = 0;
         std::function<double()> monotonic; // CLOCK_MONOTONIC seconds, the clock of logind's idle hint
-        int callTimeoutMs = 250;
+        Timeout<250> callTimeout;
 
         // This process's session on the system's buses.
         static Sources current();

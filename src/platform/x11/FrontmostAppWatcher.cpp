@@ -53,7 +53,7 @@ void FrontmostAppWatcher::start() {
     }
     m_started = true;
     const std::string display = *m_sources.display;
-    const auto timeout = m_sources.replyTimeout;
+    const std::chrono::milliseconds timeout = m_sources.replyTimeout;
     runOffMain<std::shared_ptr<Opened>>(
         this,
         [display, timeout] {

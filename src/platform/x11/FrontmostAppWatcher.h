@@ -2,6 +2,7 @@
 
 #include "platform/proc/RunningApps.h"
 #include "platform/x11/X11Atoms.h"
+#include "support/Timeout.h"
 
 #include <QObject>
 #include <QTimer>
@@ -39,7 +40,7 @@ public:
     struct Sources {
         std::optional<std::string> display; // none: no X11 desktop
         RunningApps apps;                   // maps a window's process to its app, as the app grouping does
-        std::chrono::milliseconds replyTimeout{1000};
+        Timeout<1000> replyTimeout;
     };
 
     // The running desktop's.

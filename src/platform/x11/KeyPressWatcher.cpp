@@ -49,7 +49,7 @@ void KeyPressWatcher::start() {
         return;
     }
     const std::string display = *m_sources.display;
-    const auto timeout = m_sources.replyTimeout;
+    const std::chrono::milliseconds timeout = m_sources.replyTimeout;
     // On a thread the quit does not wait for: a server that accepts and never answers keeps it for good.
     runOffMainBounded<std::shared_ptr<Opened>>(
         this,

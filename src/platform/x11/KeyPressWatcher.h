@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Timeout.h"
+
 #include <QObject>
 #include <chrono>
 #include <functional>
@@ -24,9 +26,9 @@ class KeyPressWatcher : public QObject {
 
 public:
     struct Sources {
-        std::optional<std::string> display;           // none: no X11 desktop
-        std::function<double()> clock;                // seconds that keep running in sleep; default: the boot clock
-        std::chrono::milliseconds replyTimeout{1000}; // for the connection and its setup
+        std::optional<std::string> display; // none: no X11 desktop
+        std::function<double()> clock;      // seconds that keep running in sleep; default: the boot clock
+        Timeout<1000> replyTimeout;         // for the connection and its setup
     };
 
     // The running desktop's.

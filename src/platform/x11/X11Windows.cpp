@@ -378,7 +378,7 @@ std::expected<ProcessWindows, X11Error> X11Windows::byProcess(std::chrono::milli
 }
 
 std::expected<std::optional<pid_t>, X11Error> X11Windows::frontmostApp() const {
-    const X11Deadline deadline = std::chrono::steady_clock::now() + m_sources.replyTimeout;
+    const X11Deadline deadline = std::chrono::steady_clock::now() + m_sources.replyTimeout.get();
     std::optional<pid_t> named;
     std::optional<pid_t> client;
     std::optional<std::string> windowClass;

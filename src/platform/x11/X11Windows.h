@@ -3,6 +3,7 @@
 #include "platform/proc/RunningApps.h"
 #include "platform/x11/X11Error.h"
 #include "platform/x11/X11Window.h"
+#include "support/Timeout.h"
 
 #include <chrono>
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
         std::shared_ptr<X11Session> session;
         // Maps each window's process to its app, as the app grouping does.
         RunningApps apps;
-        std::chrono::milliseconds replyTimeout{1000};
+        Timeout<1000> replyTimeout;
     };
 
     // The running desktop's.

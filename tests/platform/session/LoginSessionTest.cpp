@@ -48,8 +48,9 @@ protected:
     }
 
     std::unique_ptr<LoginSession> started(std::optional<QString> sessionId) {
-        auto made = std::make_unique<LoginSession>(LoginSession::Sources{
-            bus.connection(), bus.connection(), std::move(sessionId), uid, [this] { return monotonic; }, 5000});
+        auto made = std::make_unique<LoginSession>(
+            LoginSession::Sources{bus.connection(), bus.connection(), std::move(sessionId), uid,
+                                  [this] { return monotonic; }, std::chrono::milliseconds(5000)});
         QObject::connect(made.get(), &LoginSession::locked, made.get(), [this] { seen << QStringLiteral("locked"); });
         QObject::connect(made.get(), &LoginSession::unlocked, made.get(),
                          [this] { seen << QStringLiteral("unlocked"); });

@@ -72,12 +72,15 @@ TEST(KeyPressWatcherTest, WithoutAnX11DesktopTheLullIsThatOfAllInput) {
     ASSERT_TRUE(xvfb.isRunning()) << "Xvfb is not available";
     testing::XTestInput hands(xvfb.name());
     ASSERT_TRUE(hands.isConnected());
-    hands.movePointer(40, 40);
     const auto allInput =
         KeyPressWatcher::typingLull(&keys, X11IdleTime(std::make_shared<X11Session>(xvfb.name()), 5000ms));
-    const double seconds = allInput();
-    EXPECT_TRUE(std::isfinite(seconds));
-    EXPECT_LT(seconds, 60);
+    // No input since the server started: its idle time runs, until the pointer alone ends it.
+    double before = 0;
+    ASSERT_TRUE(waitUntil([&] { return (before = allInput()) >= 2 && std::isfinite(before); }));
+    hands.movePointer(40, 40);
+    const double after = allInput();
+    EXPECT_GE(after, 0);
+    EXPECT_LT(after, before);
 }
 
 } // namespace
