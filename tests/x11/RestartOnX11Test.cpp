@@ -54,7 +54,7 @@ protected:
         NotchWindowController::Dependencies d;
         d.system = desktopSystem();
         // The checklist as the app reads it, over the same windows and buses.
-        d.system.readChecklist = [apps, power = AssertionSources{bus.connection(), bus.connection(), {}}] {
+        d.system.readChecklist = [apps, power = AssertionSources{bus.connection(), bus.connection(), {}, {}}] {
             return QtConcurrent::run([apps, power] { return RestartChecklist::read(apps, power); });
         };
         SurfaceServices s{*monitor,  tuning,    settings, *reminders, *restart,  quitter,
