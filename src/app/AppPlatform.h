@@ -48,6 +48,8 @@ struct AppPlatform {
     std::optional<std::string> launchStartupId;
     // Where the apps the quitter and the restart act on are read (/proc). Default: the machine's.
     FileSystemRoot processFiles;
+    // Seconds that keep running in sleep, by which the key presses' typing lull is counted. Default: the boot clock.
+    std::function<double()> keyPressClock;
 
     // The services' own readers. The shell puts the shared session events, app-in-front watcher and display
     // connection into whatever of them is left empty.

@@ -24,7 +24,8 @@ DesktopServices::DesktopServices(const AppPlatform& platform)
       m_sessionEvents(std::make_unique<SessionEvents>(m_systemBus, m_sessionBus)),
       m_frontmost(std::make_unique<FrontmostAppWatcher>(
           FrontmostAppWatcher::Sources{m_x11->display(), RunningApps(FileSystemRoot(), m_desktopEntries), {}})),
-      m_keyPresses(std::make_unique<KeyPressWatcher>(KeyPressWatcher::Sources{m_x11->display(), {}, {}})) {
+      m_keyPresses(
+          std::make_unique<KeyPressWatcher>(KeyPressWatcher::Sources{m_x11->display(), platform.keyPressClock, {}})) {
     auto login = LoginSession::Sources::current();
     login.systemBus = m_systemBus;
     login.sessionBus = m_sessionBus;

@@ -2,6 +2,7 @@
 // xterm in front, its state changed through wmctrl as a keyboard shortcut would through the window manager.
 // What is checked is what the user sees (the pill's window on screen) and what the app's log says.
 #include "AppEndToEnd.h"
+#include "Terminal.h"
 #include "fakes/TopDock.h"
 #include "fakes/XTestInput.h"
 
@@ -12,50 +13,11 @@ namespace tolvenmark {
 namespace {
 
 using e2e::patience;
+using e2e::Terminal;
 using testing::waitUntil;
 
 // How soon the pill is back once the window manager took the window out of full screen: the user's promise.
 constexpr std::chrono::milliseconds backWithin{2000};
-
-class Terminal {
-public:
-    Terminal(const std::string& display, e2e::Screen& screen) : m_display(display), m_screen(screen) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(display));
-        m_process.setProcessEnvironment(env);
-        testing::runInOwnProcessGroup(m_process);
-        m_process.start(QStandardPaths::findExecutable(QStringLiteral("xterm")), {});
-        waitUntil([this] { return (m_window = m_screen.clientOf(m_process.processId())) != 0; }, patience);
-    }
-    ~Terminal() { testing::endProcessGroup(m_process); }
-    Terminal(const Terminal&) = delete;
-    Terminal& operator=(const Terminal&) = delete;
-
-    std::uint32_t window() const { return m_window; }
-
-    // "add", "fullscreen": done once the window manager has given the window that state.
-    bool change(const char* action, const char* state, const char* atom) {
-        QProcess wmctrl;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(m_display));
-        wmctrl.setProcessEnvironment(env);
-        wmctrl.start(QStandardPaths::findExecutable(QStringLiteral("wmctrl")),
-                     {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(m_window), QStringLiteral("-b"),
-                      QLatin1String(action) + QLatin1Char(',') + QLatin1String(state)});
-        const int limit = static_cast<int>(std::chrono::milliseconds(patience).count());
-        if (!wmctrl.waitForFinished(limit) || wmctrl.exitCode() != 0) {
-            return false;
-        }
-        const bool adds = QLatin1String(action) == QLatin1String("add");
-        return waitUntil([&] { return m_screen.hasState(m_window, atom) == adds; }, patience);
-    }
-
-private:
-    std::string m_display;
-    e2e::Screen& m_screen;
-    QProcess m_process;
-    std::uint32_t m_window = 0;
-};
 
 // The app started once the panel reserved its strip, its welcome window already seen, with a maximized xterm
 // in front.
