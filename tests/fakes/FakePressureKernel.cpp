@@ -50,25 +50,29 @@ double FakePressureKernel::stalledSeconds(double at, bool full) const {
     return seconds;
 }
 
-// calc_avgs() in kernel/sched/psi.c: every 2 s, avg = avg·e^(-2/horizon) + share·(1 − e^(-2/horizon)), for
-// horizons of 10, 60 and 300 s.
+// calc_avgs() in kernel/sched/psi.c: every 2 s, avg = avg·w + share·(1 − w), with w = e^(-2/horizon) for
+// horizons of 10, 60 and 300 s in the kernel's fixed point (EXP_10s, EXP_60s, EXP_300s of 2048).
 std::array<double, 3> FakePressureKernel::averages(double at, bool full) const {
-    constexpr std::array<double, 3> horizons{10, 60, 300};
+    constexpr std::array<double, 3> decays{1677.0 / 2048, 1981.0 / 2048, 2034.0 / 2048};
     std::array<double, 3> avgs{};
     for (double update = averagingPhase; update <= at; update += 2) {
         const double share = 100 * (stalledSeconds(update, full) - stalledSeconds(update - 2, full)) / 2;
-        for (std::size_t i = 0; i < horizons.size(); ++i) {
-            const double decay = std::exp(-2.0 / horizons[i]);
-            avgs[i] = avgs[i] * decay + share * (1 - decay);
+        for (std::size_t i = 0; i < decays.size(); ++i) {
+            avgs[i] = avgs[i] * decays[i] + share * (1 - decays[i]);
         }
     }
     return avgs;
 }
 
 std::vector<double> FakePressureKernel::triggerFirings(double from, double to, double threshold) const {
+    const auto holds = [&](double update) {
+        return stalledSeconds(update, false) - stalledSeconds(update - 2, false) >= threshold;
+    };
     std::vector<double> firings;
     for (double update = averagingPhase; update <= to; update += 2) {
-        if (update > from && stalledSeconds(update, false) - stalledSeconds(update - 2, false) >= threshold) {
+        const bool onset = lateOnsets && holds(update - 2) && !holds(update - 4);
+        const bool fires = onset || (holds(update) && (!lateOnsets || holds(update - 2)));
+        if (update > from && fires) {
             firings.push_back(update);
         }
     }
@@ -80,8 +84,10 @@ void FakePressureKernel::writeAt(double at) const {
     for (const bool full : {false, true}) {
         char line[160];
         const auto avgs = averages(at, full);
+        // The kernel writes its averages cut, not rounded, to hundredths.
+        const auto cut = [](double avg) { return std::floor(avg * 100 + 1e-9) / 100; };
         std::snprintf(line, sizeof line, "%s avg10=%.2f avg60=%.2f avg300=%.2f total=%llu\n", full ? "full" : "some",
-                      avgs[0], avgs[1], avgs[2],
+                      cut(avgs[0]), cut(avgs[1]), cut(avgs[2]),
                       static_cast<unsigned long long>(std::llround(stalledSeconds(at, full) * 1e6)));
         stall += line;
     }

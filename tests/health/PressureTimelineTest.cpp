@@ -30,10 +30,13 @@ struct TimelineCase {
     MemoryPressure last; // 80 s after the first stall
 };
 
-// How the monitor wakes: the kernel's trigger, or (where the kernel refuses an unprivileged trigger, before
-// Linux 6.5) its own timer; and whether each reading takes 0.3 s, as on a loaded machine.
+// How the monitor wakes: the kernel's trigger, at the averaging whose window held the stall's start or (as
+// 6.18 fired for most stalls) one averaging later, or, where the kernel refuses an unprivileged trigger
+// (before Linux 6.5), its own timer; and whether each reading takes 0.3 s, as on a loaded machine.
+enum class By { trigger, lateTrigger, timer };
+
 struct Wake {
-    bool trigger;
+    By by;
     bool loaded;
 };
 
@@ -52,7 +55,8 @@ TEST_P(PressureTimeline, FromRestThroughTheMonitorWhereverTheStallFalls) {
     for (int phase = 0; phase < phases; ++phase) {
         const double begins = rest + 0.1 * phase;
         PressureOnKernelFiles files;
-        files.triggers.refuse = !wake.trigger;
+        files.triggers.refuse = wake.by == By::timer;
+        files.kernel.lateOnsets = wake.by == By::lateTrigger;
         files.readDuration = wake.loaded ? 0.3 : 0;
         files.kernel.setMemory(c.memory);
         for (const Stall& s : c.stalls) {
@@ -87,11 +91,13 @@ std::vector<Stall> everyPeriod(double seconds, int count) {
     return stalls;
 }
 
-const auto wakes = ::testing::Values(Wake{true, false}, Wake{false, false}, Wake{true, true}, Wake{false, true});
+const auto wakes = ::testing::Values(Wake{By::trigger, false}, Wake{By::lateTrigger, false}, Wake{By::timer, false},
+                                     Wake{By::trigger, true}, Wake{By::lateTrigger, true}, Wake{By::timer, true});
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<TimelineCase, Wake>>& info) {
     const auto& [c, wake] = info.param;
-    return std::string(c.name) + (wake.trigger ? "_Trigger" : "_Timer") + (wake.loaded ? "Loaded" : "");
+    const char* by = wake.by == By::trigger ? "_Trigger" : wake.by == By::lateTrigger ? "_LateTrigger" : "_Timer";
+    return std::string(c.name) + by + (wake.loaded ? "Loaded" : "");
 }
 
 // A stall of 1.5 s or less never changes the level; stall over a level's share for 6 s always enters it, seen

@@ -90,6 +90,7 @@ struct PressureCourse {
     std::optional<StallMark> periodStart; // where the period being measured began
     std::vector<StallPeriod> periods;     // the latest closed periods, oldest first
     bool accruing = false;                // the latest period held at least the accruing share of stall
+    StallPeriod restTrickle;              // the stall in each period at rest, by the latest quiet gap
     // Since when every reading found the memory counters over a level's entry limits.
     std::optional<double> memoryWarningSince;
     std::optional<double> memoryCriticalSince;
@@ -111,10 +112,11 @@ struct PressureCourse {
 // over 5 % for several updates. A level is also entered when the memory counters stay over its limits for a
 // period.
 //
-// A reading that ends a gap judges one period of the kernel's length that ends with it: the stall the gap's
-// totals grew by, but no more than the kernel's latest averaging can have seen in its window. Stall from
-// before the gap thus does not dilute the stall the reader woke for; and since that period lies wholly before
-// the reading, one short stall still reaches into no more than it and the next.
+// A reading that ends a gap (the reader woken by the kernel's trigger) stands for the kernel's last two
+// windows before it, worked out from the totals and the averages, and the next reading brings the third
+// period. The trigger fires at the averaging whose window held the stall's start, or one averaging later:
+// either way the periods that decide lie where the stall was. One short stall touches at most two of them,
+// and when it reaches past the reading the window before holds none of it.
 //
 // A level reached is kept while its stay limits hold on the averages or the memory counters, or while the
 // stall time still enters it; falling needs one reading.

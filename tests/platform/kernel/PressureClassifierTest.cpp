@@ -231,15 +231,18 @@ TEST(StallPeriods, FollowingNeedsWhatTheTriggerWouldReport) {
     }
 }
 
-// The stall totals and ten-second averages of a reading 300 s after the one before.
+// A reading 300 s after the one before, woken by the kernel's trigger: its totals' growth and averages, as
+// the kernel writes them after the windows a row names (its latest first), and the shares expected for its
+// two credited periods. "Full" stall equals "some" in every row.
 struct GapCase {
     const char* name;
-    std::uint64_t someGrown; // µs over the gap
-    std::uint64_t fullGrown;
-    double someAvg10;
-    double fullAvg10;
-    double some; // the share judged for the gap's last period
-    double full;
+    std::uint64_t grown; // µs over the gap
+    double avg10;
+    double avg60;
+    std::pair<double, double> before; // the range the window before the latest must come out in
+    std::pair<double, double> last;
+    std::uint64_t restGrown = 0; // µs over a quiet gap of 300 s before, written with the averages below
+    std::pair<double, double> restAverages{0, 0};
 };
 
 void PrintTo(const GapCase& c, std::ostream* out) {
@@ -248,36 +251,56 @@ void PrintTo(const GapCase& c, std::ostream* out) {
 
 class GapReading : public ::testing::TestWithParam<GapCase> {};
 
-// A reading that ends a gap judges one period of 2 s: the growth of the totals, but no more than the
-// kernel's latest window can have held by its ten-second average (which moves by 18.1 % of that window's
-// share, written in hundredths). What came before the gap is no longer in the course.
-TEST_P(GapReading, JudgesTheLastPeriodOnly) {
-    const GapCase& c = GetParam();
-    PressureCourse course;
-    for (int i = 0; i <= 2; ++i) {
-        PressureSample s = sample(2.0 * i, 0.0, 0.0);
-        s.stall->some.total = 120000U * static_cast<std::uint64_t>(i);
-        course = classifyPressure(s, course);
-    }
-    ASSERT_EQ(course.periods.size(), 2U);
-    PressureSample s = sample(304, c.someAvg10, c.fullAvg10);
-    s.stall->some.total = 240000 + c.someGrown;
-    s.stall->full->total = c.fullGrown;
-    course = classifyPressure(s, course);
-    ASSERT_EQ(course.periods.size(), 1U);
-    EXPECT_NEAR(course.periods[0].some, c.some, 0.01);
-    ASSERT_TRUE(course.periods[0].full.has_value());
-    EXPECT_NEAR(*course.periods[0].full, c.full, 0.01);
-    EXPECT_EQ(course.level, L::normal);
+PressureSample gapSample(double at, std::uint64_t total, double avg10, double avg60) {
+    PressureSample s = sample(at, avg10, avg10);
+    s.stall->some.avg60 = avg60;
+    s.stall->full->avg60 = avg60;
+    s.stall->some.total = total;
+    s.stall->full->total = total;
+    return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernel, GapReading,
-                         ::testing::Values(GapCase{"StallWithinTheWindow", 120000, 0, 1.09, 0, 6.0, 0},
-                                           GapCase{"WholeWindowStalled", 2000000, 2000000, 18.13, 18.13, 100, 100},
-                                           GapCase{"MoreThanAPeriodIsAPeriod", 5000000, 3000000, 100, 100, 100, 100},
-                                           GapCase{"TrickleBeforeTheWindow", 3000000, 1000000, 0.36, 0, 2.04, 0.06},
-                                           GapCase{"NoStall", 0, 0, 0, 0, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A reading that ends a gap stands for the kernel's last two windows, so that a trigger fired an averaging
+// late loses nothing of the stall's start; what came before the gap is no longer in the course, and the third
+// period comes from the next reading.
+TEST_P(GapReading, CreditsTheKernelsLastTwoWindows) {
+    const GapCase& c = GetParam();
+    PressureCourse course = classifyPressure(gapSample(0, 0, 0, 0), {});
+    course = classifyPressure(gapSample(2, 0, 0, 0), course);
+    double at = 2;
+    if (c.restGrown > 0) {
+        at += 300;
+        course = classifyPressure(gapSample(at, c.restGrown, c.restAverages.first, c.restAverages.second), course);
+        ASSERT_FALSE(course.accruing);
+    }
+    course = classifyPressure(gapSample(at + 300, c.restGrown + c.grown, c.avg10, c.avg60), course);
+    ASSERT_EQ(course.periods.size(), 2U);
+    for (const StallPeriod& period : course.periods) {
+        ASSERT_TRUE(period.full.has_value());
+        EXPECT_DOUBLE_EQ(period.some, *period.full);
+    }
+    EXPECT_GE(course.periods[0].some, c.before.first);
+    EXPECT_LE(course.periods[0].some, c.before.second);
+    EXPECT_GE(course.periods[1].some, c.last.first);
+    EXPECT_LE(course.periods[1].some, c.last.second);
+    EXPECT_EQ(course.accruing, c.last.first >= 2);
+    EXPECT_EQ(course.level, L::normal) << "two periods decide nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kernel, GapReading,
+    ::testing::Values(GapCase{"StallInTheLatestWindowOnly", 600000, 5.43, 0.98, {0, 0.3}, {29.7, 30.3}},
+                      GapCase{"StallFromTheWindowBefore", 1900000, 15.89, 3.06, {39.7, 40.3}, {54.7, 55.3}},
+                      // 36 ms in the window before those two: less than the trigger reports.
+                      GapCase{"StallFromAWindowBelowTheTrigger", 276000, 2.19, 0.44, {5.7, 6.3}, {5.7, 6.3}},
+                      // 0.8 s in the latest window, and 0.5 s more before the reading: the window before held none of
+                      // it, and must stay under half the warning's share.
+                      GapCase{"ReaderWokenHalfASecondLate", 1300000, 7.24, 1.3, {0, 2.49}, {39.5, 40.3}},
+                      // 0.4 ms of stall in every 2 s at rest, 10 % in the latest window.
+                      GapCase{"TrickleAtRestTakenOff", 259600, 1.82, 0.34, {0, 0.3}, {9.7, 10.3}, 60000, {0.02, 0.01}},
+                      GapCase{"TwoWholeWindows", 4000000, 32.94, 6.43, {99.7, 100}, {99.7, 100}},
+                      GapCase{"NoStall", 0, 0, 0, {0, 0}, {0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tolvenmark
