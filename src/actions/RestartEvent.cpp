@@ -4,7 +4,6 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/proc/RegularApps.h"
 #include "platform/session/RebootAuthorization.h"
-#include "platform/session/ShutdownHold.h"
 #include "support/Log.h"
 #include "support/OffMain.h"
 
@@ -15,23 +14,6 @@
 namespace tolvenmark {
 
 namespace {
-
-std::int32_t statusOf(const RebootRefusal& refusal) {
-    switch (refusal.kind) {
-    case RebootRefusal::Kind::notPermitted:
-        qCInfo(logRestart, "Restart refused: %s", qUtf8Printable(refusal.errorName));
-        return RestartStatus::notPermitted;
-    case RebootRefusal::Kind::unavailable:
-        qCCritical(logRestart, "Nothing can restart the machine: %s %s", qUtf8Printable(refusal.errorName),
-                   qUtf8Printable(refusal.message));
-        return RestartStatus::noRebootService;
-    case RebootRefusal::Kind::busError:
-        break;
-    }
-    qCCritical(logRestart, "Restart request failed: %s: %s", qUtf8Printable(refusal.errorName),
-               qUtf8Printable(refusal.message));
-    return RestartStatus::busError;
-}
 
 int milliseconds(double seconds) {
     return static_cast<int>(std::clamp(std::ceil(seconds * 1000.0), 0.0, 2.0e9));
@@ -174,75 +156,6 @@ void RestartRun::sendThroughManager(SessionManager manager) {
     rebootThroughSessionManager(
         m_event.sessionBus, manager, m_reopenWindows, m_event.requestTimeoutMs, this,
         [this, opensDialog](std::expected<void, RebootRefusal> sent) { sentOrRefused(sent, opensDialog); });
-}
-
-void RestartRun::abilityKnown(const std::expected<RebootAbility, RebootRefusal>& ability) {
-    if (!ability) {
-        end({statusOf(ability.error()), {}, false});
-        return;
-    }
-    switch (*ability) {
-    case RebootAbility::na:
-        qCCritical(logRestart, "Nothing can restart the machine: logind cannot reboot it");
-        end({RestartStatus::noRebootService, {}, false});
-        return;
-    case RebootAbility::no:
-    case RebootAbility::challenge:
-    case RebootAbility::yes:
-        // Before any window is asked to close: a hold logind would stop the reboot on.
-        m_step = Step::authorizing;
-        findShutdownHold(m_event.systemBus, m_event.lookupTimeoutMs, this,
-                         [this, ability = *ability](std::optional<LogindInhibitor> hold) { holdKnown(ability, hold); });
-        return;
-    }
-}
-
-void RestartRun::holdKnown(RebootAbility ability, const std::optional<LogindInhibitor>& hold) {
-    if (m_step != Step::authorizing) {
-        return;
-    }
-    if (hold) {
-        qCInfo(logRestart, "%s holds restarts off (%s)", qUtf8Printable(hold->who), qUtf8Printable(hold->why));
-        if (ability == RebootAbility::no) {
-            end({RestartStatus::heldOff, {}, false, hold->who, hold->why});
-            return;
-        }
-        // Only a user polkit lets override it may restart now; asked before any app is asked to close.
-        authorize(hold);
-        return;
-    }
-    switch (ability) {
-    case RebootAbility::no:
-        qCInfo(logRestart, "Restart refused: logind says this user may not restart the machine");
-        end({RestartStatus::notPermitted, {}, false});
-        return;
-    case RebootAbility::challenge:
-        // The password first: declining it must leave every window open.
-        authorize(std::nullopt);
-        return;
-    case RebootAbility::yes:
-    case RebootAbility::na: // ended the request before
-        closeApps();
-        return;
-    }
-}
-
-void RestartRun::authorize(const std::optional<LogindInhibitor>& hold) {
-    qCInfo(logRestart, "Asking polkit whether this user may restart%s, before any app is asked to close",
-           hold ? " past the hold" : "");
-    m_authorization =
-        new RebootAuthorization(m_event.systemBus, m_event.lookupTimeoutMs, m_event.promptTimeoutMs, this);
-    m_authorization->authorize(hold.has_value(), [this, hold](std::expected<void, RebootRefusal> allowed) {
-        if (allowed) {
-            m_pastInhibitor = hold.has_value();
-            closeApps();
-        } else if (hold && allowed.error().kind == RebootRefusal::Kind::notPermitted) {
-            qCInfo(logRestart, "Overriding the hold was not allowed: %s", qUtf8Printable(allowed.error().message));
-            end({RestartStatus::heldOff, {}, false, hold->who, hold->why});
-        } else {
-            end({statusOf(allowed.error()), {}, false});
-        }
-    });
 }
 
 void RestartRun::closeApps() {

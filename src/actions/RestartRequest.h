@@ -16,6 +16,7 @@ struct RestartStatus {
     static constexpr std::int32_t cancelled = -4;       // the user stopped it while apps were closing
     static constexpr std::int32_t windowsUnknown = -5;  // apps could not be asked to close, so nothing was sent
     static constexpr std::int32_t heldOff = -6;         // another program holds restarts off, and may not be overridden
+    static constexpr std::int32_t locksUnknown = -7;    // logind did not list its locks, so nothing was closed
 };
 
 // What became of one restart request.

@@ -45,12 +45,18 @@ private:
         bool operator==(const WindowsSeen&) const = default;
     };
 
+    // The status a refusal ends the request with, logged.
+    static std::int32_t statusOf(const RebootRefusal& refusal);
+
     void lookForManager();
+    void lookForHold(RebootAbility ability);
     void managerFound(const std::optional<SessionManager>& manager);
     void sendThroughManager(SessionManager manager);
     void abilityKnown(const std::expected<RebootAbility, RebootRefusal>& ability);
     void holdKnown(RebootAbility ability, const std::optional<LogindInhibitor>& hold);
     void authorize(const std::optional<LogindInhibitor>& hold);
+    void findWhatWasRefused(const LogindInhibitor& hold);
+    void refused(const RebootRefusal& refusal, const std::optional<LogindInhibitor>& hold);
     void closeApps();
     void readWindows(bool askToClose);
     void lookOverdue();
@@ -70,6 +76,7 @@ private:
     std::shared_ptr<Look> m_look;
     bool m_lookAsksToClose = false;
     int m_lookups = 0;
+    int m_holdLookups = 0;
     QStringList m_stillOpen;
     RebootAuthorization* m_authorization = nullptr; // while polkit is asked; withdrawn when the run goes
     bool m_pastInhibitor = false;                   // polkit allowed overriding another process's hold

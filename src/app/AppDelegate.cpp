@@ -152,7 +152,8 @@ HealthMonitor& AppDelegate::healthMonitor() {
         }
         if (readers.scanApps && !readers.appScan && !readers.processReader) {
             // The scan reads the desktop's windows over the connection the other readers share.
-            AppScanReaders desktop = AppScanReaders::forDesktop(m_desktop.x11(), m_desktop.desktopEntries());
+            AppScanReaders desktop =
+                AppScanReaders::forDesktop(m_desktop.x11(), m_desktop.desktopEntries(), m_platform.processFiles);
             readers.processReader = std::move(desktop.processReader);
             readers.windowCounter = std::move(desktop.windowCounter);
             readers.canQuit = std::move(desktop.canQuit);

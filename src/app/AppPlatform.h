@@ -46,7 +46,8 @@ struct AppPlatform {
     // The id of the launch that started this copy (DESKTOP_STARTUP_ID, taken before the toolkit starts), whose
     // feedback ends when launching finished. Default: none.
     std::optional<std::string> launchStartupId;
-    // Where the apps the quitter and the restart act on are read (/proc). Default: the machine's.
+    // Where the processes that the app scan, the quitter and the restart look at are read (/proc). Default: the
+    // machine's.
     FileSystemRoot processFiles;
     // Seconds that keep running in sleep, by which the key presses' typing lull is counted. Default: the boot clock.
     std::function<double()> keyPressClock;

@@ -77,10 +77,12 @@ HealthMonitor::HealthMonitor(double interval, HealthThresholds thresholds, Depen
     }
     m_frontmost = dependencies.frontmost;
     if (!m_runScanOffMain) {
+        // A thread of its own, which quitting does not wait for: a read of /proc may stall under memory pressure.
         m_runScanOffMain = [this](std::function<ScanRecord()> scan, std::function<void(ScanRecord)> done) {
-            runOffMain<ScanRecord>(this, std::move(scan), [done = std::move(done)](std::optional<ScanRecord> record) {
-                done(record ? std::move(*record) : ScanRecord{});
-            });
+            runOnOwnThread<ScanRecord>(this, std::move(scan),
+                                       [done = std::move(done)](std::optional<ScanRecord> record) {
+                                           done(record ? std::move(*record) : ScanRecord{});
+                                       });
         };
     }
     connect(&m_timer, &QTimer::timeout, this, [this] { poll(QStringLiteral("poll"), true); });

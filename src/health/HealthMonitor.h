@@ -72,7 +72,7 @@ public:
         // scan of the readers below, each of which left empty is the real desktop's.
         bool scanApps = true;
         AppScan appScan;
-        ScanRunner runScanOffMain; // the global thread pool
+        ScanRunner runScanOffMain; // a thread of its own
         std::optional<ProcessMemoryReader> processReader;
         std::optional<WindowCounter> windowCounter;
         std::function<bool(pid_t)> canQuit; // whether an app may be offered for quitting

@@ -6,9 +6,11 @@
 #include "fakes/FakeX11Client.h"
 #include "fakes/LiveApps.h"
 #include "fakes/LogindInhibitors.h"
+#include "fakes/LogindReboots.h"
 #include "fakes/PolkitMock.h"
 #include "fakes/PrivateBus.h"
 #include "fakes/TempDir.h"
+#include "fakes/TextPrinter.h"
 #include "fakes/WaitUntil.h"
 #include "fakes/XvfbDisplay.h"
 #include "platform/defaults/UserDefaults.h"
@@ -22,11 +24,19 @@
 #include <unistd.h>
 
 namespace tolvenmark {
+
+void PrintTo(const RestartOutcome& outcome, std::ostream* out) {
+    *out << "{status " << outcome.status << ", still open " << outcome.appsStillOpen.join(u',').toStdString()
+         << (outcome.opensDialog ? ", opens a dialog" : "") << ", held by " << outcome.holder.toStdString() << ": "
+         << outcome.holdReason.toStdString() << "}";
+}
+
 namespace {
 
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::DBusMock;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using testing::FakeWindowManager;
 using ::testing::IsEmpty;
@@ -52,17 +62,32 @@ protected:
         wm->setClients({}, {});
     }
 
-    DBusMock* startLogind(const char* canReboot) {
-        DBusMock* logind = bus.startLogind(QStringLiteral("{\"CanReboot\": \"%1\"}").arg(QLatin1String(canReboot)));
+    // logind answering CanReboot with `canReboot`; `rebootWithFlags` says which logind (fakes/logind.py).
+    DBusMock* startLogind(const char* canReboot, const char* rebootWithFlags = "none") {
+        DBusMock* logind = bus.startLogind(QStringLiteral(R"({"CanReboot": "%1", "RebootWithFlags": "%2"})")
+                                               .arg(QLatin1String(canReboot), QLatin1String(rebootWithFlags)));
         EXPECT_NE(logind, nullptr) << qPrintable(bus.error());
         return logind;
     }
 
-    // polkit, granting only `allowed`.
-    DBusMock* startPolkit(const QStringList& allowed) {
-        DBusMock* polkit = testing::startPolkit(bus, allowed);
+    // polkit, granting `allowed` at once and `afterPassword` to a check that may ask for it.
+    DBusMock* startPolkit(const QStringList& allowed, const QStringList& afterPassword = {}) {
+        DBusMock* polkit = testing::startPolkit(bus, allowed, afterPassword);
         EXPECT_NE(polkit, nullptr) << qPrintable(bus.error());
         return polkit;
+    }
+
+    // A session of this user and, with `otherUser`, one of another user.
+    void logIn(const DBusMock& logind, bool otherUser) {
+        const auto addSession = [&](const char* id, uint uid) {
+            return logind.control(QStringLiteral("AddSession"),
+                                  {QString::fromLatin1(id), QStringLiteral("seat0"), QVariant::fromValue(uid),
+                                   QStringLiteral("someone"), true});
+        };
+        EXPECT_EQ(addSession("c1", ::getuid()).type(), QDBusMessage::ReplyMessage);
+        if (otherUser) {
+            EXPECT_EQ(addSession("c2", ::getuid() + 1).type(), QDBusMessage::ReplyMessage);
+        }
     }
 
     // Another program's block lock on shutdown, held until the test ends.
@@ -189,22 +214,15 @@ TEST_P(RestartAuthorizationTest, AsksPolkitForTheActionsLogindChecks) {
     DBusMock* logind = startLogind("challenge");
     DBusMock* polkit = startPolkit(row.allowed);
     ASSERT_NE(polkit, nullptr);
-    const auto addSession = [&](const char* id, uint uid) {
-        return logind->control(QStringLiteral("AddSession"),
-                               {QString::fromLatin1(id), QStringLiteral("seat0"), QVariant::fromValue(uid),
-                                QStringLiteral("someone"), true});
-    };
-    EXPECT_EQ(addSession("c1", ::getuid()).type(), QDBusMessage::ReplyMessage);
-    if (row.otherUserLoggedIn) {
-        EXPECT_EQ(addSession("c2", ::getuid() + 1).type(), QDBusMessage::ReplyMessage);
-    }
+    logIn(*logind, row.otherUserLoggedIn);
     if (row.heldOff) {
         holdRestartsOff(*logind);
     }
     EXPECT_EQ(send(event(), true).status, row.expected);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), row.expected == RestartStatus::sent ? 1 : 0);
 
-    const auto checks = testing::polkitChecks(*polkit);
+    // Those with a cancellation id: logind's own checks of the reboot, which carry none, aside.
+    const auto checks = testing::polkitChecks(*polkit, true);
     QStringList actions;
     QStringList ids;
     for (const auto& check : checks) {
@@ -213,7 +231,6 @@ TEST_P(RestartAuthorizationTest, AsksPolkitForTheActionsLogindChecks) {
         EXPECT_EQ(check.subjectKind, QStringLiteral("system-bus-name")) << ::testing::PrintToString(check);
         EXPECT_EQ(check.busName, bus.connection().baseService()) << ::testing::PrintToString(check);
         EXPECT_EQ(check.flags, 1u) << ::testing::PrintToString(check); // AllowUserInteraction
-        EXPECT_FALSE(check.cancellationId.isEmpty()) << ::testing::PrintToString(check);
     }
     EXPECT_EQ(actions, row.checked);
     ids.removeDuplicates();
@@ -235,7 +252,10 @@ INSTANTIATE_TEST_SUITE_P(
         AuthorizationCase{"heldOffAllowedPast", false, true, {pastHold}, RestartStatus::sent, {pastHold}},
         AuthorizationCase{
             "heldOffWithOthers", true, true, {withOthers, pastHold}, RestartStatus::sent, {withOthers, pastHold}},
-        AuthorizationCase{"heldOffNotAllowedPast", false, true, byDefault, RestartStatus::heldOff, {pastHold}}),
+        AuthorizationCase{"heldOffNotAllowedPast", false, true, byDefault, RestartStatus::heldOff, {pastHold}},
+        // Declined beside other users' sessions, asked first: no wait for the hold makes it allowed.
+        AuthorizationCase{
+            "heldOffNotAllowedWithOthers", true, true, {pastHold}, RestartStatus::notPermitted, {withOthers}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -438,23 +458,58 @@ TEST_F(RestartWithWindowsTest, AHoldThatMayNotBeOverriddenClosesNothingAndNamesI
     EXPECT_THAT(recorded, IsEmpty());
 }
 
-// Where logind will not let this user past it at all, polkit is not even asked.
-TEST_F(RestartWithWindowsTest, AHoldLogindRefusesToLetPastIsNamedWithoutAPrompt) {
+struct RefusedCase {
+    const char* name;
+    bool otherUserLoggedIn;
+    QStringList allowed;
+    QStringList afterPassword;
+    RestartOutcome expected;
+    QStringList checked; // the actions polkit is asked about, in order
+};
+
+void PrintTo(const RefusedCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RestartRefusedWhileHeldTest : public RestartWithWindowsTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+// logind's "no" while another program holds restarts off: polkit, asked without a prompt, tells whether the hold
+// is what is refused. Only then is the holder named; a refusal that outlasts the hold is said as such.
+TEST_P(RestartRefusedWhileHeldTest, NamesTheHoldOnlyWhenItsOverrideIsWhatIsRefused) {
+    const auto& row = GetParam();
     DBusMock* logind = startLogind("no");
-    DBusMock* polkit = startPolkit(byDefault);
+    DBusMock* polkit = startPolkit(row.allowed, row.afterPassword);
     ASSERT_NE(polkit, nullptr);
+    logIn(*logind, row.otherUserLoggedIn);
     holdRestartsOff(*logind);
     lay();
-    EXPECT_EQ(send(event(), true), heldOffByUpdates);
+    EXPECT_EQ(send(event(), true), row.expected);
     EXPECT_THAT(closeRequests(), IsEmpty());
-    EXPECT_THAT(testing::polkitChecks(*polkit), IsEmpty());
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+    QStringList actions;
+    for (const auto& check : testing::polkitChecks(*polkit)) {
+        actions << check.action;
+        EXPECT_EQ(check.flags, 0u) << "no password prompt: " << ::testing::PrintToString(check);
+    }
+    EXPECT_EQ(actions, row.checked);
 }
+
+const RestartOutcome refused{RestartStatus::notPermitted, {}, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartRefusedWhileHeldTest,
+    ::testing::Values(
+        RefusedCase{"theHold", false, byDefault, {}, heldOffByUpdates, {pastHold}},
+        RefusedCase{"otherUsersSessions", true, {pastHold}, {}, refused, {withOthers}},
+        RefusedCase{
+            "otherUsersSessionsAfterAPassword", true, {}, {withOthers}, heldOffByUpdates, {withOthers, pastHold}},
+        RefusedCase{"both", true, {alone}, {}, refused, {withOthers}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct PastHoldCase {
     const char* name;
-    const char* rebootWithFlags; // Python for the method; null: logind has none
-    int rebootsWithFlags;
-    int reboots;
+    const char* rebootWithFlags; // which logind (fakes/logind.py)
+    std::vector<testing::RebootCall> calls;
 };
 
 void PrintTo(const PastHoldCase& row, std::ostream* out) {
@@ -463,37 +518,90 @@ void PrintTo(const PastHoldCase& row, std::ostream* out) {
 
 class RestartPastHoldTest : public RestartWithWindowsTest, public ::testing::WithParamInterface<PastHoldCase> {};
 
-// Allowed past the hold, the apps close, then logind is asked to skip inhibitors; one that knows no such flag
-// (before systemd 257) takes the plain reboot and checks the hold itself.
-TEST_P(RestartPastHoldTest, ClosesTheAppsThenRebootsPastTheHold) {
+const testing::RebootCall rebootWithFlags{QStringLiteral("RebootWithFlags"), true};
+const testing::RebootCall plainReboot{QStringLiteral("Reboot"), true};
+
+// Allowed past the hold after a password that polkit asks for at each check, the apps close, then logind is
+// asked to skip inhibitors; one that does not know the flag (Debian 12's) or the method takes the plain reboot.
+// Either way logind checks the override with polkit itself, which asks for the password again: only a call that
+// allows interactive authorization gets through.
+TEST_P(RestartPastHoldTest, ClosesTheAppsThenRebootsPastTheHoldWithThePromptAllowed) {
     const auto& row = GetParam();
-    DBusMock* logind = startLogind("challenge");
-    if (row.rebootWithFlags != nullptr) {
-        ASSERT_TRUE(logind->addMethod(logindManager, QStringLiteral("RebootWithFlags"), QStringLiteral("t"), {},
-                                      QString::fromLatin1(row.rebootWithFlags)));
-    }
-    ASSERT_NE(startPolkit({pastHold}), nullptr);
+    DBusMock* logind = startLogind("challenge", row.rebootWithFlags);
+    DBusMock* polkit = startPolkit({}, {pastHold});
+    ASSERT_NE(polkit, nullptr);
     holdRestartsOff(*logind);
     const Desktop d = lay();
     EXPECT_EQ(send(event(), true, [&] { closeAsAsked(); }).status, RestartStatus::sent);
     EXPECT_THAT(closeRequests(), ElementsAre(d.editor, d.editorDialog, d.anonymous));
+    EXPECT_EQ(testing::rebootCalls(*logind), row.calls);
     const auto withFlags = logind->calls(QStringLiteral("RebootWithFlags"));
-    ASSERT_EQ(static_cast<int>(withFlags.size()), row.rebootsWithFlags);
-    if (!withFlags.empty()) {
-        EXPECT_EQ(withFlags.front(), QVariantList{QVariant::fromValue(quint64(1) << 4)}); // SD_LOGIND_SKIP_INHIBITORS
-    }
-    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), row.reboots);
+    EXPECT_THAT(withFlags, Each(ElementsAre(QVariant::fromValue(quint64(1) << 4)))); // SD_LOGIND_SKIP_INHIBITORS
+    const auto logindsChecks = testing::polkitChecks(*polkit, false);
+    ASSERT_EQ(logindsChecks.size(), 1u);
+    EXPECT_EQ(logindsChecks.front().action, pastHold);
+    EXPECT_EQ(logindsChecks.front().flags, 1u); // AllowUserInteraction
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RestartPastHoldTest,
-                         ::testing::Values(PastHoldCase{"skipsInhibitors", "", 1, 0},
-                                           PastHoldCase{
-                                               "olderLogind",
-                                               "raise dbus.exceptions.DBusException('Invalid flags parameter', "
-                                               "name='org.freedesktop.DBus.Error.InvalidArgs')",
-                                               1, 1},
-                                           PastHoldCase{"noRebootWithFlags", nullptr, 0, 1}),
+                         ::testing::Values(PastHoldCase{"skipsInhibitors", "257", {rebootWithFlags}},
+                                           PastHoldCase{"debian12", "252", {rebootWithFlags, plainReboot}},
+                                           PastHoldCase{"noRebootWithFlags", "none", {plainReboot}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct LockListCase {
+    const char* name;
+    const char* listInhibitors; // Python for logind's ListInhibitors
+    RestartOutcome expected;
+    int lists; // how often logind is asked for its locks
+};
+
+void PrintTo(const LockListCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RestartLockListTest : public RestartWithWindowsTest, public ::testing::WithParamInterface<LockListCase> {};
+
+// A list of locks that does not come is not "no lock": it is asked for again within the bound, and while it
+// stays unknown nothing is closed or sent, and polkit is not asked.
+TEST_P(RestartLockListTest, AListOfLocksThatDoesNotComeClosesNothing) {
+    const auto& row = GetParam();
+    DBusMock* logind = startLogind("challenge");
+    DBusMock* polkit = startPolkit(byDefault);
+    ASSERT_NE(polkit, nullptr);
+    holdRestartsOff(*logind);
+    ASSERT_TRUE(logind->addMethod(logindManager, QStringLiteral("ListInhibitors"), {}, QStringLiteral("a(ssssuu)"),
+                                  QString::fromLatin1(row.listInhibitors)));
+    lay();
+    RestartEvent restart = event();
+    restart.lookupTimeoutMs = 300;
+    restart.lookupRetryMs = 50;
+    restart.closeGraceSeconds = 0.5;
+    EXPECT_EQ(send(restart, true), row.expected);
+    EXPECT_THAT(closeRequests(), IsEmpty());
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+    EXPECT_THAT(recorded, IsEmpty());
+    EXPECT_TRUE(waitUntil([&] { return logind->callCount(QStringLiteral("ListInhibitors")) == row.lists; }));
+    if (row.expected.status == RestartStatus::locksUnknown) {
+        EXPECT_THAT(testing::polkitChecks(*polkit), IsEmpty());
+    }
+}
+
+const RestartOutcome locksUnknown{RestartStatus::locksUnknown, {}, false};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartLockListTest,
+    ::testing::Values(
+        LockListCase{"fails", "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.Failed')",
+                     locksUnknown, 3},
+        LockListCase{"late", "time.sleep(1)\nret = inhibitors", locksUnknown, 3},
+        LockListCase{"answersTheSecondTime",
+                     "self.lists = getattr(self, 'lists', 0) + 1\n"
+                     "if self.lists == 1:\n"
+                     "    raise dbus.exceptions.DBusException('not yet', name='org.freedesktop.DBus.Error.Failed')\n"
+                     "ret = inhibitors",
+                     heldOffByUpdates, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 enum class GivingUp { cancel, promptBound, quitting };
 

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace tolvenmark {
 namespace {
@@ -207,19 +208,46 @@ TEST_F(AppDelegateTest, ARestartNotSentLeavesTheHistorysChoiceAsItWas) {
     EXPECT_EQ(app.history().history().choice->bootID, "boot-b");
 }
 
-// The app's own restart where a package update holds restarts off and polkit, as by default, lets this user
-// reboot but not past the hold: nothing is closed or sent, and the panel's sentence names the holder and why.
-TEST_F(AppDelegateTest, ARestartAnotherProgramHoldsOffNamesItAndIsNotSent) {
+struct HeldRestartCase {
+    const char* name;
+    const char* canReboot;
+    bool otherUserLoggedIn;
+    const char* listInhibitors; // Python for logind's ListInhibitors; null: the lock is listed
+    QStringList allowed;
+    const char* sentence;
+};
+
+void PrintTo(const HeldRestartCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class AppHeldRestartTest : public AppDelegateTest, public ::testing::WithParamInterface<HeldRestartCase> {};
+
+// The app's own restart while a package update holds restarts off: nothing is sent, and the panel's sentence
+// names the holder only when overriding it is what was refused, and says so when the list of locks never came.
+TEST_P(AppHeldRestartTest, SaysWhatKeptTheRestartFromGoingOut) {
+    const auto& row = GetParam();
     testing::PrivateBus privateBus;
     ASSERT_TRUE(privateBus.isRunning()) << qPrintable(privateBus.error());
-    testing::DBusMock* logind = privateBus.startLogind(QStringLiteral(R"({"CanReboot": "challenge"})"));
+    testing::DBusMock* logind =
+        privateBus.startLogind(QStringLiteral(R"({"CanReboot": "%1"})").arg(QLatin1String(row.canReboot)));
     ASSERT_NE(logind, nullptr) << qPrintable(privateBus.error());
-    ASSERT_NE(testing::startPolkit(
-                  privateBus, {QString::fromLatin1(rebootAction), QString::fromLatin1(rebootMultipleSessionsAction)}),
-              nullptr)
-        << qPrintable(privateBus.error());
+    ASSERT_NE(testing::startPolkit(privateBus, row.allowed), nullptr) << qPrintable(privateBus.error());
+    if (row.otherUserLoggedIn) {
+        ASSERT_EQ(logind
+                      ->control(QStringLiteral("AddSession"),
+                                {QStringLiteral("c2"), QStringLiteral("seat0"),
+                                 QVariant::fromValue(uint(::getuid() + 1)), QStringLiteral("someone"), true})
+                      .type(),
+                  QDBusMessage::ReplyMessage);
+    }
     const auto held = testing::takeInhibitor(*logind, testing::updatesLock);
     ASSERT_TRUE(held.isValid());
+    if (row.listInhibitors != nullptr) {
+        ASSERT_TRUE(logind->addMethod(QStringLiteral("org.freedesktop.login1.Manager"),
+                                      QStringLiteral("ListInhibitors"), {}, QStringLiteral("a(ssssuu)"),
+                                      QString::fromLatin1(row.listInhibitors)));
+    }
     bus = privateBus.connection();
     AppPlatform shipped = platform();
     shipped.sendRestart = {};
@@ -232,11 +260,34 @@ TEST_F(AppDelegateTest, ARestartAnotherProgramHoldsOffNamesItAndIsNotSent) {
     const auto problem = delegate->restarter().problem();
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(restartProblemText(*problem, QStringLiteral("Debian GNU/Linux"), QLocale::c()),
-              QStringLiteral("Software Updates is holding restarts off: Package updates are being installed. "
-                             "Nothing was closed. Choose Restart… again once it’s done."));
+              QString::fromUtf8(row.sentence));
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
     delegate.reset(); // before its bus goes
 }
+
+const QStringList byDefault{QString::fromLatin1(rebootAction), QString::fromLatin1(rebootMultipleSessionsAction)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppHeldRestartTest,
+    ::testing::Values(
+        // polkit, as by default, lets this user reboot but not past the hold.
+        HeldRestartCase{"heldOff", "challenge", false, nullptr, byDefault,
+                        "Software Updates is holding restarts off: Package updates are being installed. Nothing was "
+                        "closed. Choose Restart… again once it’s done."},
+        // logind's "no" is for the other user's session, which outlasts the hold.
+        HeldRestartCase{"otherUsersSession",
+                        "no",
+                        true,
+                        nullptr,
+                        {QString::fromLatin1(rebootIgnoreInhibitAction)},
+                        "The restart wasn’t allowed. Choose Restart… again and enter your password when asked, or "
+                        "choose Restart from your desktop’s system menu."},
+        HeldRestartCase{"locksNotListed", "challenge", false,
+                        "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.Failed')",
+                        byDefault,
+                        "Tolvenmark couldn’t tell whether a program is holding restarts off, so nothing was closed. "
+                        "Choose Restart… again in a moment."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The restart notes its choice right before it goes out; the scheduler's word that follows notes nothing more.
 TEST_F(AppDelegateTest, OneRestartNotesItsChoiceOnce) {

@@ -4,6 +4,7 @@
 #include "fakes/FakeProcTree.h"
 #include "fakes/PrivateBus.h"
 #include "fakes/XvfbDisplay.h"
+#include "health/HealthMonitor.h"
 #include "notch/NotchPanel.h"
 #include "panel/actions/NotchActionRow.h"
 #include "panel/hover/HoverPanel.h"
@@ -85,6 +86,36 @@ TEST_F(AppRestartTest, AStalledReadOfTheWindowsEndsTheRestartWithASentenceAndHol
     // What the process does at its end: the last reading, then the wait for the global thread pool.
     took.restart();
     app.applicationWillTerminate();
+    delegate.reset();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    EXPECT_LT(took.elapsed(), 5000);
+    tree.release(editor, "stat");
+}
+
+// The same stall in a timer reading's scan of the apps' memory: the scan waits off the main thread, and quitting
+// does not wait for it.
+TEST_F(AppRestartTest, AnAppScanStalledInAReadHoldsUpNoQuit) {
+    const pid_t editor = 4242;
+    tree.add({.pid = editor, .comm = "editor"});
+    AppPlatform p = platform();
+    p.x11Display = std::optional<std::string>(xvfb.name());
+    p.processFiles = tree.root();
+    p.health.scanApps = true; // the app's own scan of the processes under processFiles
+    delegate = std::make_unique<AppDelegate>(std::move(p));
+    delegate->applicationDidFinishLaunching();
+    HealthMonitor& monitor = delegate->healthMonitor();
+    ASSERT_TRUE(monitor.snapshot().has_value());
+    const Date scannedAt = monitor.snapshot()->sampledAt;
+
+    tree.stall(editor, "stat");
+    clock.advance(300); // the next scan is due
+    monitor.poll(QStringLiteral("poll"), true);
+    settle();
+    EXPECT_EQ(monitor.snapshot()->sampledAt, scannedAt); // the reading waits for its scan
+
+    QElapsedTimer took;
+    took.start();
+    delegate->applicationWillTerminate();
     delegate.reset();
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     EXPECT_LT(took.elapsed(), 5000);

@@ -27,13 +27,15 @@ std::pair<QString, QString> subjectOf(const QVariant& argument) {
 
 } // namespace
 
-DBusMock* startPolkit(PrivateBus& bus, const QStringList& allowed) {
-    DBusMock* polkit = bus.startTemplate(QStringLiteral("polkitd"), QStringLiteral("org.freedesktop.PolicyKit1"),
+DBusMock* startPolkit(PrivateBus& bus, const QStringList& allowed, const QStringList& afterPassword) {
+    DBusMock* polkit = bus.startTemplate(QStringLiteral(TOLVENMARK_FAKES_DIR "/polkitd.py"),
+                                         QStringLiteral("org.freedesktop.PolicyKit1"),
                                          QStringLiteral("/org/freedesktop/PolicyKit1/Authority"));
     if (polkit == nullptr) {
         return nullptr;
     }
     if (polkit->control(QStringLiteral("SetAllowed"), {allowed}).type() != QDBusMessage::ReplyMessage ||
+        polkit->control(QStringLiteral("SetChallenged"), {afterPassword}).type() != QDBusMessage::ReplyMessage ||
         !polkit->addMethod(authority, QStringLiteral("CancelCheckAuthorization"), QStringLiteral("s"), {}, {})) {
         return nullptr;
     }
@@ -49,6 +51,14 @@ std::vector<PolkitCheck> polkitChecks(const DBusMock& polkit) {
         const auto [kind, name] = subjectOf(arguments[0]);
         checks.push_back({kind, name, arguments[1].toString(), arguments[3].toUInt(), arguments[4].toString()});
     }
+    return checks;
+}
+
+std::vector<PolkitCheck> polkitChecks(const DBusMock& polkit, bool withCancellationId) {
+    auto checks = polkitChecks(polkit);
+    std::erase_if(checks, [withCancellationId](const PolkitCheck& check) {
+        return check.cancellationId.isEmpty() == withCancellationId;
+    });
     return checks;
 }
 

@@ -10,10 +10,11 @@ namespace tolvenmark::testing {
 class DBusMock;
 class PrivateBus;
 
-// dbusmock's polkit authority on a private bus, granting only `allowed`, and taking withdrawn checks
-// (CancelCheckAuthorization); null when it could not start (the bus says why). Its SimulateHang(true) keeps
-// every check open, as a password dialog nobody answers.
-DBusMock* startPolkit(PrivateBus& bus, const QStringList& allowed);
+// dbusmock's polkit authority on a private bus (fakes/polkitd.py), granting `allowed` outright and
+// `afterPassword` only to a check that allows user interaction (any other check of those is a challenge), and
+// taking withdrawn checks (CancelCheckAuthorization); null when it could not start (the bus says why). Its
+// SimulateHang(true) keeps every check open, as a password dialog nobody answers.
+DBusMock* startPolkit(PrivateBus& bus, const QStringList& allowed, const QStringList& afterPassword = {});
 
 // One CheckAuthorization as polkit received it.
 struct PolkitCheck {
@@ -27,6 +28,9 @@ struct PolkitCheck {
 
 // The checks polkit received, oldest first.
 std::vector<PolkitCheck> polkitChecks(const DBusMock& polkit);
+// Only the checks with a cancellation id (as this app asks), or only those without (as logind asks about its
+// callers).
+std::vector<PolkitCheck> polkitChecks(const DBusMock& polkit, bool withCancellationId);
 // The cancellation ids polkit was asked to withdraw, oldest first.
 QStringList withdrawnChecks(const DBusMock& polkit);
 

@@ -143,7 +143,8 @@ bool PrivateBus::startDaemon() {
 }
 
 DBusMock* PrivateBus::startLogind(const QString& parametersJson) {
-    return startTemplate(QStringLiteral("logind"), QStringLiteral("org.freedesktop.login1"),
+    // The template lies beside this file; not found through __FILE__, which a compiler cache may make relative.
+    return startTemplate(QStringLiteral(TOLVENMARK_FAKES_DIR "/logind.py"), QStringLiteral("org.freedesktop.login1"),
                          QStringLiteral("/org/freedesktop/login1"), parametersJson);
 }
 

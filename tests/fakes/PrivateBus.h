@@ -37,8 +37,10 @@ public:
     // A client connection to the bus, for the code under test and the test itself.
     QDBusConnection connection() const { return m_connection; }
 
-    // dbusmock's logind template (org.freedesktop.login1 at /org/freedesktop/login1). `parametersJson` is
-    // the template's JSON parameters ("{\"CanSuspend\": \"no\"}"); empty for its defaults.
+    // dbusmock's logind template (org.freedesktop.login1 at /org/freedesktop/login1) with reboots that logind
+    // itself would let through or refuse (fakes/logind.py, which also describes its parameters: which logind,
+    // "RebootWithFlags"). `parametersJson` is the template's JSON parameters ("{\"CanSuspend\": \"no\"}");
+    // empty for its defaults.
     DBusMock* startLogind(const QString& parametersJson = {});
     // Any dbusmock template, which owns `busName` with its main object at `mainPath`.
     DBusMock* startTemplate(const QString& templateName, const QString& busName, const QString& mainPath,

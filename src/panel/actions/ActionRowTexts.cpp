@@ -102,6 +102,10 @@ QString restartProblemText(const SystemRestart::Problem& problem, const QString&
         //: Notch, after a restart found nothing on the computer that can restart it
         return localized("RestartConfirmation", "Nothing on this computer took the request to restart. Choose "
                                                 "Restart from your desktop’s system menu instead.");
+    case RestartStatus::locksUnknown:
+        //: Notch, after a restart could not learn from the system whether a program is holding restarts off
+        return localized("RestartConfirmation", "Tolvenmark couldn’t tell whether a program is holding restarts "
+                                                "off, so nothing was closed. Choose Restart… again in a moment.");
     case RestartStatus::windowsUnknown:
         //: Notch, after a restart that could not ask the apps to close first
         return localized("RestartConfirmation", "Tolvenmark can’t ask apps to close on this desktop, so it didn’t "

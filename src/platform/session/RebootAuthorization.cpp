@@ -56,7 +56,8 @@ bool listsOtherUsers(const QDBusMessage& reply) {
     return others;
 }
 
-QDBusMessage checkCall(const QDBusConnection& systemBus, const char* action, const QString& cancellationId) {
+QDBusMessage checkCall(const QDBusConnection& systemBus, const char* action, bool prompts,
+                       const QString& cancellationId) {
     auto call = QDBusMessage::createMethodCall(polkit, authorityPath, authority, QStringLiteral("CheckAuthorization"));
     // The subject is this connection, as logind will name the caller of Reboot: an authorization the user
     // gives now is the one logind then finds.
@@ -72,27 +73,32 @@ QDBusMessage checkCall(const QDBusConnection& systemBus, const char* action, con
     QDBusArgument details;
     details.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
     details.endMap();
-    constexpr uint allowUserInteraction = 1;
+    const uint allowUserInteraction = prompts ? 1 : 0;
     call << QVariant::fromValue(subject) << QString::fromLatin1(action) << QVariant::fromValue(details)
          << allowUserInteraction << cancellationId;
     return call;
 }
 
-bool isAuthorized(const QDBusMessage& reply) {
+// Whether polkit authorized the check, or would after a password (its "challenge").
+struct CheckResult {
+    bool authorized = false;
+    bool challenge = false;
+};
+
+CheckResult checkResult(const QDBusMessage& reply) {
     if (reply.arguments().isEmpty()) {
-        return false;
+        return {};
     }
     const auto result = reply.arguments().constFirst().value<QDBusArgument>();
     if (result.currentType() != QDBusArgument::StructureType) {
-        return false;
+        return {};
     }
-    bool authorized = false;
-    bool challenge = false;
+    CheckResult read;
     QMap<QString, QString> details;
     result.beginStructure();
-    result >> authorized >> challenge >> details;
+    result >> read.authorized >> read.challenge >> details;
     result.endStructure();
-    return authorized;
+    return read;
 }
 
 } // namespace
@@ -121,7 +127,18 @@ RebootAuthorization::~RebootAuthorization() {
 }
 
 void RebootAuthorization::authorize(bool pastInhibitor, std::function<void(std::expected<void, RebootRefusal>)> done) {
+    start(pastInhibitor, true, std::move(done));
+}
+
+void RebootAuthorization::findRefused(bool pastInhibitor,
+                                      std::function<void(std::expected<void, RebootRefusal>)> done) {
+    start(pastInhibitor, false, std::move(done));
+}
+
+void RebootAuthorization::start(bool pastInhibitor, bool prompts,
+                                std::function<void(std::expected<void, RebootRefusal>)> done) {
     cancel();
+    m_prompts = prompts;
     m_done = std::move(done);
     m_calls = new QObject(this);
     const auto list = QDBusMessage::createMethodCall(
@@ -157,8 +174,8 @@ void RebootAuthorization::checkNext() {
     m_actions.erase(m_actions.begin());
     m_openCheck = newCancellationId();
     callForReboot(
-        m_bus, checkCall(m_bus, action, m_openCheck), m_promptTimeoutMs, m_calls,
-        [this, action, calls = m_calls](std::expected<QDBusMessage, RebootRefusal> reply) {
+        m_bus, checkCall(m_bus, action, m_prompts, m_openCheck), m_prompts ? m_promptTimeoutMs : m_lookupTimeoutMs,
+        m_calls, [this, action, calls = m_calls](std::expected<QDBusMessage, RebootRefusal> reply) {
             if (calls != m_calls) {
                 return;
             }
@@ -167,7 +184,8 @@ void RebootAuthorization::checkNext() {
                 return;
             }
             m_openCheck.clear();
-            if (isAuthorized(*reply)) {
+            const CheckResult result = checkResult(*reply);
+            if (result.authorized || (!m_prompts && result.challenge)) {
                 checkNext();
             } else {
                 finish(std::unexpected(RebootRefusal{RebootRefusal::Kind::notPermitted, QString::fromLatin1(action),

@@ -36,9 +36,12 @@ public:
     // Withdraws a check still open, waiting a moment for polkit to take it: at quitting nothing runs later.
     ~RebootAuthorization() override;
 
-    // Answers once: nothing when authorized, else not permitted (declined or not allowed), or the bus error
-    // that kept polkit from answering.
+    // Answers once: nothing when authorized, else not permitted (declined or not allowed; its errorName is the
+    // action refused), or the bus error that kept polkit from answering.
     void authorize(bool pastInhibitor, std::function<void(std::expected<void, RebootRefusal>)> done);
+    // The same checks without a password prompt, to learn which action polkit refuses outright (logind's
+    // CanReboot "no" names none): one that needs a password counts as allowed.
+    void findRefused(bool pastInhibitor, std::function<void(std::expected<void, RebootRefusal>)> done);
     // Withdraws the check under way, if any; `done` is not called.
     void cancel();
 
@@ -46,6 +49,7 @@ public:
     const QString& openCheck() const { return m_openCheck; }
 
 private:
+    void start(bool pastInhibitor, bool prompts, std::function<void(std::expected<void, RebootRefusal>)> done);
     void checkNext();
     void checkFailed(RebootRefusal refusal);
     void finish(std::expected<void, RebootRefusal> result);
@@ -55,6 +59,7 @@ private:
     int m_lookupTimeoutMs;
     int m_promptTimeoutMs;
     std::vector<const char*> m_actions; // still to check
+    bool m_prompts = true;
     std::function<void(std::expected<void, RebootRefusal>)> m_done;
     QObject* m_calls = nullptr; // holds the answers of the request under way; replaced to drop them
     QString m_openCheck;

@@ -1,7 +1,6 @@
 #include "platform/session/ShutdownHold.h"
 
 #include "platform/session/AssertionReader.h"
-#include "platform/session/RebootRequests.h"
 
 #include <QCoreApplication>
 #include <unistd.h>
@@ -21,14 +20,19 @@ std::optional<LogindInhibitor> shutdownHold(const std::vector<LogindInhibitor>& 
 }
 
 void findShutdownHold(const QDBusConnection& systemBus, int timeoutMs, QObject* context,
-                      std::function<void(std::optional<LogindInhibitor>)> done) {
+                      std::function<void(ShutdownHoldLookup)> done) {
     const auto list = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("ListInhibitors"));
     callForReboot(systemBus, list, timeoutMs, context,
                   [done = std::move(done)](std::expected<QDBusMessage, RebootRefusal> reply) {
                       if (!reply) {
-                          done(std::nullopt);
+                          done(std::unexpected(reply.error()));
+                          return;
+                      }
+                      if (reply->signature() != QLatin1String("a(ssssuu)")) {
+                          done(std::unexpected(RebootRefusal{RebootRefusal::Kind::busError, QString(),
+                                                             QStringLiteral("no list of locks")}));
                           return;
                       }
                       done(shutdownHold(logindInhibitorsIn(*reply),

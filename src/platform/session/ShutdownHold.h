@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/session/PowerAssertions.h"
+#include "platform/session/RebootRequests.h"
 
 #include <QDBusConnection>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -18,9 +20,13 @@ namespace tolvenmark {
 std::optional<LogindInhibitor> shutdownHold(const std::vector<LogindInhibitor>& inhibitors, std::uint32_t ownPid,
                                             std::uint32_t ownUid);
 
-// Reads logind's inhibitors and answers the hold on this process's reboot, once, on the thread of `context`;
-// none when there is none or logind cannot list them (it checks again when asked to reboot). Never blocks.
+// What a look at logind's locks found: the hold, none, or why logind did not list them in time, which is no
+// answer at all.
+using ShutdownHoldLookup = std::expected<std::optional<LogindInhibitor>, RebootRefusal>;
+
+// Reads logind's inhibitors and answers the hold on this process's reboot, once, on the thread of `context`,
+// within `timeoutMs`. Never blocks.
 void findShutdownHold(const QDBusConnection& systemBus, int timeoutMs, QObject* context,
-                      std::function<void(std::optional<LogindInhibitor>)> done);
+                      std::function<void(ShutdownHoldLookup)> done);
 
 } // namespace tolvenmark

@@ -364,6 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"WindowsUnknown", SystemRestart::Failed{RestartStatus::windowsUnknown},
                     "Tolvenmark can’t ask apps to close on this desktop, so it didn’t restart. Choose Restart from "
                     "your desktop’s system menu instead."},
+        ProblemCase{"LocksUnknown", SystemRestart::Failed{RestartStatus::locksUnknown},
+                    "Tolvenmark couldn’t tell whether a program is holding restarts off, so nothing was closed. "
+                    "Choose Restart… again in a moment."},
         ProblemCase{"OneAppStillOpen", SystemRestart::AppsStillOpen{{QStringLiteral("Text Editor")}},
                     "Text Editor kept a window open, so the computer didn’t restart. Save your work there and close "
                     "it, then choose Restart… again."},
