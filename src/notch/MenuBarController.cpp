@@ -19,6 +19,7 @@
 #include "support/Text.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -120,6 +121,9 @@ MenuBarController::~MenuBarController() {
     m_gate.onChange = nullptr;
     m_popover->onClosed = nullptr;
     m_popover->onPointer = nullptr;
+    if (m_trayMenu) {
+        m_trayMenu->menu()->removeEventFilter(this); // a menu closing as it goes has nothing left to tell
+    }
 }
 
 bool MenuBarController::isAvailable() const {
@@ -180,8 +184,25 @@ AppMenuAdapter& MenuBarController::trayMenu() {
         connect(open, &QAction::triggered, this, [this] { showPopover(false, true); });
         menu->insertAction(first, open);
         menu->insertSeparator(first);
+        menu->installEventFilter(this);
     }
     return *m_trayMenu;
+}
+
+bool MenuBarController::eventFilter(QObject* watched, QEvent* event) {
+    // An XEmbed tray pops this menu up itself, without our popUpMenu: it holds reminders all the same while it
+    // shows. Its own showing, not aboutToShow: a status-notifier host asks for that to read the items, and may
+    // never say that its copy of the menu closed.
+    if (m_trayMenu && watched == m_trayMenu->menu()) {
+        if (event->type() == QEvent::Show) {
+            m_menuOpen = true;
+        } else if (event->type() == QEvent::Hide) {
+            m_menuOpen = false;
+            // After the chosen item has run, as after a menu of our own.
+            runSoon(this, [this] { recheckHeld(); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void MenuBarController::updateIcon() {

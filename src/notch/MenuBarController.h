@@ -89,6 +89,9 @@ public:
 Q_SIGNALS:
     void availabilityChanged(bool available);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool canInterrupt();
     bool payoffCanInterrupt();

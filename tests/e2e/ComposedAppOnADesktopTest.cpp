@@ -2,21 +2,28 @@
 // tint2 along the top reserving its strip, and an xterm in front whose state wmctrl changes and into which XTEST
 // types. Only what makes a reminder due is the test's: the machine's readings, the wall clock and the clock the
 // typing lull is counted by. The app in front, the key presses, the front app's windows, the X connection they
-// share and the pill are the app's own.
+// share and the pill are the app's own. In the menu-bar mode a tint2 with an XEmbed tray takes the panel's place
+// and holds the app's icon.
 #include "DesktopScreen.h"
 #include "Terminal.h"
 #include "app/AppHarness.h"
 #include "fakes/FakeProcTree.h"
+#include "fakes/Tint2Panel.h"
 #include "fakes/TopDock.h"
 #include "fakes/XTestInput.h"
 #include "fakes/XvfbDisplay.h"
+#include "notch/MenuBarController.h"
+#include "notch/MenuBarPopover.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/kernel/PhysicalMemory.h"
 #include "platform/x11/FrontmostAppWatcher.h"
 #include "platform/x11/KeyPressWatcher.h"
+#include "services/AppMenuAdapter.h"
+#include "settings/AppSettings.h"
 #include "x11/X11TestDesktop.h"
 
 #include <QElapsedTimer>
+#include <QMenu>
 #include <unistd.h>
 
 namespace tolvenmark {
@@ -28,19 +35,11 @@ using testing::waitUntil;
 // How soon the pill and its reminder are back once the window manager took the window out of full screen.
 constexpr std::chrono::milliseconds backWithin{2000};
 
-class ComposedAppOnADesktop : public testing::AppTest {
+// The app with every desktop source its shell's, on a machine that has been up for four days.
+class ShippedApp : public testing::AppTest {
 protected:
-    ComposedAppOnADesktop() {
+    ShippedApp() {
         machine.bootTime = clock.now() - 4 * 86400; // past the uptime from which heavy swap reminds
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(screen.isConnected());
-        ASSERT_TRUE(dock.isRunning()) << "tint2 did not reserve the top strip (scripts/install-deps installs it)";
-        ASSERT_NE(terminal.window(), 0U) << "xterm made no window (scripts/install-deps installs it)";
-        ASSERT_TRUE(waitUntil([&] { return screen.activeWindow() == terminal.window(); }, patience));
-        ASSERT_TRUE(terminal.change("add", "maximized_vert,maximized_horz", "_NET_WM_STATE_MAXIMIZED_HORZ"));
-        UserDefaults(defaultsFile()).setBool("WelcomeShown", true);
     }
 
     void TearDown() override { delegate.reset(); }
@@ -60,6 +59,36 @@ protected:
         return p;
     }
 
+    std::optional<Date> lastShownAt() { return delegate->reminders().engine().state.lastShownAt; }
+
+    // A new reading `after` seconds later, and what the app makes of it.
+    void nextReading(double after = 60) {
+        clock.advance(after);
+        delegate->healthMonitor().poll(QStringLiteral("test"));
+        settle();
+    }
+
+    // Heavy swap: at the next reading the scheduler decides to remind.
+    void heavySwapReminderDue() {
+        machine.swap = SwapUsage{5'000'000'000, 8'000'000'000};
+        nextReading();
+        ASSERT_TRUE(delegate->reminders().decision().has_value());
+        ASSERT_NE(delegate->reminders().decision()->reason(), nullptr);
+        EXPECT_TRUE(delegate->reminders().decision()->reason()->is<ReminderReason::HeavySwap>());
+    }
+};
+
+class ComposedAppOnADesktop : public ShippedApp {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(screen.isConnected());
+        ASSERT_TRUE(dock.isRunning()) << "tint2 did not reserve the top strip (scripts/install-deps installs it)";
+        ASSERT_NE(terminal.window(), 0U) << "xterm made no window (scripts/install-deps installs it)";
+        ASSERT_TRUE(waitUntil([&] { return screen.activeWindow() == terminal.window(); }, patience));
+        ASSERT_TRUE(terminal.change("add", "maximized_vert,maximized_horz", "_NET_WM_STATE_MAXIMIZED_HORZ"));
+        UserDefaults(defaultsFile()).setBool("WelcomeShown", true);
+    }
+
     // Launched, with the pill on screen under the panel and the xterm known as the app in front.
     void launchOnTheDesktop(AppPlatform p) {
         delegate = std::make_unique<AppDelegate>(std::move(p));
@@ -75,14 +104,6 @@ protected:
     bool pillShows() { return screen.hasViewableDock(::getpid()); }
     bool reminderShows() { return delegate->notchWindow().reminder().current().has_value(); }
     bool reminderHeld() { return !reminderShows() && delegate->notchWindow().reminder().held().has_value(); }
-    std::optional<Date> lastShownAt() { return delegate->reminders().engine().state.lastShownAt; }
-
-    // A new reading `after` seconds later, and what the app makes of it.
-    void nextReading(double after = 60) {
-        clock.advance(after);
-        delegate->healthMonitor().poll(QStringLiteral("test"));
-        settle();
-    }
 
     e2e::Screen screen{testing::testDesktop().name()};
     testing::TopDock dock{testing::testDesktop().name()};
@@ -96,12 +117,8 @@ TEST_F(ComposedAppOnADesktop, FullScreenHoldsADueReminderUnseenAndLeavingItBring
     ASSERT_TRUE(waitUntil([&] { return !pillShows(); }, patience));
     EXPECT_EQ(log.count(QStringLiteral("tolvenmark.notch"), QStringLiteral("Pill hidden (full-screen app)")), 1);
 
-    // Heavy swap: the scheduler decides to remind; the pill holds the reminder, which does not count as seen.
-    machine.swap = SwapUsage{5'000'000'000, 8'000'000'000};
-    nextReading();
-    ASSERT_TRUE(delegate->reminders().decision().has_value());
-    ASSERT_NE(delegate->reminders().decision()->reason(), nullptr);
-    EXPECT_TRUE(delegate->reminders().decision()->reason()->is<ReminderReason::HeavySwap>());
+    // The scheduler decides to remind; the pill holds the reminder, which does not count as seen.
+    ASSERT_NO_FATAL_FAILURE(heavySwapReminderDue());
     EXPECT_TRUE(reminderHeld());
     EXPECT_FALSE(pillShows());
     EXPECT_EQ(lastShownAt(), std::nullopt);
@@ -200,6 +217,59 @@ TEST_F(QuitReminderOnADesktop, AKeyPressInTheAppHoldsItAndPointerMotionAloneDoes
     ASSERT_TRUE(reminderShows());
     ASSERT_TRUE(delegate->notchWindow().reminder().current()->appToQuit.has_value());
     EXPECT_EQ(delegate->notchWindow().reminder().current()->appToQuit->name, QStringLiteral("XTerm"));
+    EXPECT_EQ(lastShownAt(), clock.now());
+}
+
+// The menu-bar mode in tint2's XEmbed tray, whose right click pops up the icon's own menu: no bus, so the toolkit
+// has no other tray to choose.
+class TrayAppOnADesktop : public ShippedApp {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(panel.isRunning()) << "tint2 (scripts/install-deps installs it)";
+        ASSERT_TRUE(hands.isConnected());
+        UserDefaults(defaultsFile()).setBool("WelcomeShown", true);
+    }
+
+    // Launched in the menu-bar mode, with the icon docked in the panel.
+    void launchInTheTray() {
+        delegate = std::make_unique<AppDelegate>(shippedPlatform());
+        delegate->settings().setAppearance(AppearanceMode::menuBar);
+        delegate->applicationDidFinishLaunching();
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                // Docked past the panel's padding; until then the icon waits at (0, 0).
+                const auto icon = delegate->menuBar().statusItem().geometry();
+                return delegate->activeSurface() == ActiveSurface::menuBar && icon && icon->left() > 0 &&
+                       icon->top() >= 0 && icon->bottom() < testing::Tint2Panel::height;
+            },
+            patience));
+    }
+
+    testing::Tint2Panel panel{testing::testDesktop().name(), QColor(32, 33, 36)};
+    testing::XTestInput hands{testing::testDesktop().name()};
+};
+
+TEST_F(TrayAppOnADesktop, TheTraysOwnMenuHoldsADueReminderUnseenUntilItCloses) {
+    ASSERT_NO_FATAL_FAILURE(launchInTheTray());
+    MenuBarController& bar = delegate->menuBar();
+    const QMenu* menu = bar.trayMenu().menu();
+
+    // The user's right click: the tray pops the menu up, not the app.
+    const QPoint icon = bar.statusItem().geometry()->center();
+    hands.movePointer(icon.x(), icon.y());
+    hands.click(3);
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, patience));
+
+    ASSERT_NO_FATAL_FAILURE(heavySwapReminderDue());
+    EXPECT_TRUE(bar.reminder().held().has_value());
+    EXPECT_FALSE(bar.reminder().current().has_value());
+    EXPECT_FALSE(bar.popover().isShown());
+    EXPECT_EQ(lastShownAt(), std::nullopt);
+
+    // Escape closes the menu; then the popover opens on the reminder, which counts as seen.
+    hands.pressKey(9); // Escape on the usual keymaps
+    ASSERT_TRUE(waitUntil([&] { return !menu->isVisible(); }, patience));
+    EXPECT_TRUE(waitUntil([&] { return bar.popover().isShown() && bar.reminder().current().has_value(); }, patience));
     EXPECT_EQ(lastShownAt(), clock.now());
 }
 

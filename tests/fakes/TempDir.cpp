@@ -23,6 +23,14 @@ QString TempDir::write(const QString& relative, const QByteArray& contents) cons
     return full;
 }
 
+QString TempDir::writeProgram(const QString& relative) const {
+    const QString full = write(relative, "#!/bin/sh\n");
+    if (!QFile::setPermissions(full, QFile::permissions(full) | QFileDevice::ExeOwner)) {
+        throw std::runtime_error("cannot make fixture executable");
+    }
+    return full;
+}
+
 QString TempDir::makeFolder(const QString& relative) const {
     const QString full = file(relative);
     QDir().mkpath(full);

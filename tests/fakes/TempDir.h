@@ -16,6 +16,8 @@ public:
 
     // Writes `contents` at `relative`, creating folders; returns the full path.
     QString write(const QString& relative, const QByteArray& contents) const;
+    // A shell script at `relative` that does nothing, executable by its owner; returns the full path.
+    QString writeProgram(const QString& relative) const;
     QString makeFolder(const QString& relative) const;
     QByteArray read(const QString& relative) const;
     bool exists(const QString& relative) const;

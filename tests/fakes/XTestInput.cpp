@@ -31,6 +31,12 @@ void XTestInput::scrollDown() {
     sync();
 }
 
+void XTestInput::click(std::uint8_t button) {
+    fake(XCB_BUTTON_PRESS, button);
+    fake(XCB_BUTTON_RELEASE, button);
+    sync();
+}
+
 void XTestInput::pressKey(std::uint8_t keycode) {
     fake(XCB_KEY_PRESS, keycode);
     fake(XCB_KEY_RELEASE, keycode);

@@ -20,6 +20,7 @@ public:
 
     void movePointer(int x, int y);
     void scrollDown();                        // one step of the wheel
+    void click(std::uint8_t button = 1);      // press and release where the pointer is; 3 is the right button
     void pressKey(std::uint8_t keycode = 38); // and release it; 38 is "a" on the usual keymaps
 
 private:

@@ -201,6 +201,41 @@ TEST_F(MenuBarControllerTest, AReminderWaitsForTheTraysMenuToClose) {
     EXPECT_TRUE(isOpen());
 }
 
+// An XEmbed tray pops the icon's menu up itself on a right click: a reminder that comes while it shows is held,
+// its time not started, and shows once the menu closed.
+TEST_F(MenuBarControllerTest, AReminderWaitsForTheMenuTheTrayPopsUpItself) {
+    controller->show();
+    QMenu* menu = tray->contextMenu;
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(700, 26));
+    ASSERT_TRUE(menu->isVisible());
+    const Reminder reminder = testing::sampleSwapReminder();
+    controller->showReminder(reminder);
+    tasks.advance(tuning.reminderDuration() + 1);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(controller->reminder().held(), reminder);
+    EXPECT_FALSE(isOpen());
+
+    menu->hide();
+    ASSERT_TRUE(testing::waitUntil([&] { return !shown.empty(); }));
+    EXPECT_THAT(shown, ElementsAre(reminder));
+    EXPECT_TRUE(isOpen());
+    tasks.advance(tuning.reminderDuration() - 1);
+    EXPECT_TRUE(controller->reminder().current());
+}
+
+// A status-notifier host asks for the menu's items before it shows its own copy, and need not say when that
+// closes: nothing of ours shows, and nothing is held.
+TEST_F(MenuBarControllerTest, AHostReadingTheMenuHoldsNothing) {
+    controller->show();
+    ASSERT_NE(tray->contextMenu, nullptr);
+    Q_EMIT tray->contextMenu->aboutToShow();
+    const Reminder reminder = testing::sampleSwapReminder();
+    controller->showReminder(reminder);
+    EXPECT_THAT(shown, ElementsAre(reminder));
+    EXPECT_TRUE(isOpen());
+}
+
 TEST_F(MenuBarControllerTest, WithoutTheIconsPlaceOnlyAClickOpensAtThePointer) {
     tray->xembed = false; // a status-notifier host tells nobody where the icon is
     tray->place.reset();

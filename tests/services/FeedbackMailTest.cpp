@@ -134,34 +134,62 @@ TEST(FeedbackMail, WithoutAMailProgramTheAddressShowsInstead) {
 }
 
 // The menu's Send Feedback… asks the desktop's own default: a mail program chosen in mimeapps.list gets the mail
-// though its entry lists no mailto links, and one whose association was removed does not.
+// though its entry lists no mailto links, and one whose association was removed does not; nor does one that would
+// not start, its program gone from the path or its entry replaced by a user's own that no longer takes the links.
 TEST(FeedbackMail, TheMailGoesToTheMailProgramTheUserChose) {
     struct Row {
         const char* name;
-        bool thunderbird; // installed, its entry listing mailto links
-        const char* list;
+        std::vector<std::pair<const char*, QByteArray>> files;
+        std::vector<const char*> programs; // on the path
         std::size_t opened;
     };
+    const QByteArray mutt = "[Desktop Entry]\nType=Application\nName=Mutt\nExec=mutt %u\n";
+    const QByteArray thunderbird = "[Desktop Entry]\nType=Application\nName=Thunderbird\nExec=thunderbird %u\n"
+                                   "MimeType=x-scheme-handler/mailto;\n";
+    const QByteArray chosen = "[Default Applications]\nx-scheme-handler/mailto=mutt.desktop;\n";
     const Row rows[] = {
-        {"chosen in mimeapps.list", false, "[Default Applications]\nx-scheme-handler/mailto=mutt.desktop;\n", 1},
-        {"nothing chosen", false, "", 0},
-        {"association removed", true, "[Removed Associations]\nx-scheme-handler/mailto=thunderbird.desktop;\n", 0},
+        {"chosen in mimeapps.list",
+         {{"share/applications/mutt.desktop", mutt}, {"config/mimeapps.list", chosen}},
+         {"mutt"},
+         1},
+        {"nothing chosen", {{"share/applications/mutt.desktop", mutt}}, {"mutt"}, 0},
+        {"association removed",
+         {{"usr/applications/thunderbird.desktop", thunderbird},
+          {"config/mimeapps.list", "[Removed Associations]\nx-scheme-handler/mailto=thunderbird.desktop;\n"}},
+         {"thunderbird"},
+         0},
+        {"chosen, its program gone",
+         {{"share/applications/mutt.desktop", mutt}, {"config/mimeapps.list", chosen}},
+         {"thunderbird"},
+         0},
+        {"its program gone", {{"usr/applications/thunderbird.desktop", thunderbird}}, {"mutt"}, 0},
+        {"replaced by the user's own entry that takes no mailto links",
+         {{"usr/applications/thunderbird.desktop", thunderbird},
+          {"usr/applications/mimeinfo.cache", "[MIME Cache]\nx-scheme-handler/mailto=thunderbird.desktop;\n"},
+          {"share/applications/thunderbird.desktop",
+           "[Desktop Entry]\nType=Application\nName=Thunderbird\nExec=thunderbird %u\n"}},
+         {"thunderbird"},
+         0},
+        {"the system's entry, listed by its cache",
+         {{"usr/applications/thunderbird.desktop", thunderbird},
+          {"usr/applications/mimeinfo.cache", "[MIME Cache]\nx-scheme-handler/mailto=thunderbird.desktop;\n"}},
+         {"thunderbird"},
+         1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         testing::TempDir dir;
-        dir.write(QStringLiteral("share/applications/mutt.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=Mutt\nExec=mutt %u\n");
-        if (row.thunderbird) {
-            dir.write(QStringLiteral("share/applications/thunderbird.desktop"),
-                      "[Desktop Entry]\nType=Application\nName=Thunderbird\nExec=thunderbird %u\n"
-                      "MimeType=x-scheme-handler/mailto;\n");
+        for (const auto& [path, text] : row.files) {
+            dir.write(QLatin1String(path), text);
         }
-        dir.write(QStringLiteral("config/mimeapps.list"), row.list);
+        for (const char* program : row.programs) {
+            dir.writeProgram(QStringLiteral("bin/") + QLatin1String(program));
+        }
         const testing::ScopedEnvironment config("XDG_CONFIG_HOME", dir.file(QStringLiteral("config")).toUtf8());
         const testing::ScopedEnvironment configDirs("XDG_CONFIG_DIRS", dir.file(QStringLiteral("etc")).toUtf8());
         const testing::ScopedEnvironment data("XDG_DATA_HOME", dir.file(QStringLiteral("share")).toUtf8());
         const testing::ScopedEnvironment dataDirs("XDG_DATA_DIRS", dir.file(QStringLiteral("usr")).toUtf8());
+        const testing::ScopedEnvironment path("PATH", dir.file(QStringLiteral("bin")).toUtf8());
         Desk desk;
         FeedbackDesk shipped = desk.desk();
         shipped.mailProgram = FeedbackDesk().mailProgram;

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystemRoot.h"
 #include "platform/desktop/DesktopEntryIndex.h"
+#include "platform/desktop/ProgramSearch.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -137,20 +138,25 @@ MimeAppsFolders MimeAppsFolders::fromEnvironment() {
 }
 
 std::optional<std::string> defaultApplicationFor(std::string_view mimeType, const MimeAppsFolders& folders,
-                                                 const DesktopEntries& installed) {
+                                                 const DesktopEntries& installed, std::string_view programPath) {
     const std::vector<Level> levels = readLevels(mimeType, folders);
+    // An entry whose program is gone opens nothing: xdg-open would still report success.
+    const auto startable = [&](const std::string& id) -> const DesktopEntry* {
+        const DesktopEntry* entry = installed.byID(id);
+        return entry && startsProgram(*entry, programPath) ? entry : nullptr;
+    };
 
     // A default needs only to be installed, as the desktop's launchers take it.
     for (const Level& level : levels) {
         for (const TypeLists& desktopList : level.desktopLists) {
             for (const std::string& id : desktopList.defaults) {
-                if (installed.byID(id)) {
+                if (startable(id)) {
                     return id;
                 }
             }
         }
         for (const std::string& id : level.list.defaults) {
-            if (installed.byID(id)) {
+            if (startable(id)) {
                 return id;
             }
         }
@@ -159,7 +165,7 @@ std::optional<std::string> defaultApplicationFor(std::string_view mimeType, cons
     // The associations, most preferred first; a removal counts from its own level on.
     std::vector<std::pair<std::string, std::size_t>> removals;
     const auto associated = [&](const std::string& id, std::size_t from) {
-        const DesktopEntry* entry = installed.byID(id);
+        const DesktopEntry* entry = startable(id);
         if (!entry) {
             return false;
         }
@@ -178,9 +184,11 @@ std::optional<std::string> defaultApplicationFor(std::string_view mimeType, cons
             removals.emplace_back(id, i);
         }
     }
+    // A cache speaks of its own folder's entries: one that a user's entry of the same ID replaced no longer
+    // counts, whatever types the user's lists.
     for (std::size_t i = 0; i < levels.size(); ++i) {
         for (const std::string& id : levels[i].cache.cached) {
-            if (associated(id, 0)) {
+            if (associated(id, i)) {
                 return id;
             }
         }

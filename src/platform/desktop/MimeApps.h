@@ -27,9 +27,11 @@ struct MimeAppsFolders {
 // launchers pick it: the first installed one that a [Default Applications] group names, most important list
 // first; else the most preferred installed application associated with the type ([Added Associations], then
 // the entries whose MimeType or whose folder's mimeinfo.cache lists it), leaving out those a [Removed
-// Associations] group takes away. A list's additions and removals reach only entries of its own folder or
-// less important ones. None when no installed application takes the type. Reads files: not on the main thread.
+// Associations] group takes away. A folder's lists and cache reach only entries of its own folder or less
+// important ones: an entry of the same ID in a more important folder replaces the one they speak of. Installed
+// means that launching the entry would start a program found on `programPath` (a PATH value). None when no
+// installed application takes the type. Reads files: not on the main thread.
 std::optional<std::string> defaultApplicationFor(std::string_view mimeType, const MimeAppsFolders& folders,
-                                                 const DesktopEntries& installed);
+                                                 const DesktopEntries& installed, std::string_view programPath);
 
 } // namespace tolvenmark

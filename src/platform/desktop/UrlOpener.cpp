@@ -2,6 +2,7 @@
 
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/desktop/MimeApps.h"
+#include "platform/desktop/ProgramSearch.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -15,7 +16,7 @@ bool openWithDesktop(const QUrl& url) {
 
 std::optional<std::string> appTakingLinksOf(std::string_view scheme) {
     return defaultApplicationFor("x-scheme-handler/" + std::string(scheme), MimeAppsFolders::fromEnvironment(),
-                                 *DesktopEntryIndex().entries());
+                                 *DesktopEntryIndex().entries(), programSearchPath());
 }
 
 } // namespace tolvenmark

@@ -16,8 +16,9 @@ using UrlOpener = std::function<bool(const QUrl&)>;
 bool openWithDesktop(const QUrl& url);
 
 // The application that takes links of `scheme` ("mailto") here: this user's default for x-scheme-handler/<scheme>
-// among the installed applications (defaultApplicationFor). Without one, xdg-open still starts and reports
-// success, and the link goes nowhere visible. Reads every desktop entry: not on the main thread.
+// among the installed applications whose programs are on $PATH (defaultApplicationFor). Without one, xdg-open
+// still starts and reports success, and the link goes nowhere visible. Reads every desktop entry: not on the
+// main thread.
 std::optional<std::string> appTakingLinksOf(std::string_view scheme);
 
 } // namespace tolvenmark

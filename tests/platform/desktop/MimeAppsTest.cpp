@@ -21,8 +21,14 @@ QByteArray app(const char* name, const char* mimeTypes = "") {
 }
 
 // A user's and a system's folders in a fixture tree: config/ and etc-xdg/ for the lists, home/ and usr/ as data
-// folders with their applications/.
+// folders with their applications/; bin/ and sbin/ are the path, which holds the programs of the installed apps.
 struct Tree {
+    Tree() {
+        for (const char* program : {"firefox-esr", "thunderbird", "mutt"}) {
+            dir.writeProgram(QStringLiteral("sbin/") + QLatin1String(program));
+        }
+    }
+
     TempDir dir;
 
     MimeAppsFolders folders(std::vector<std::string> desktops = {}) const {
@@ -32,7 +38,8 @@ struct Tree {
     std::optional<std::string> mailProgram(std::vector<std::string> desktops = {}) const {
         const auto all = folders(desktops);
         const DesktopEntryIndex index(FileSystemRoot(), all.data.all(), "C");
-        return defaultApplicationFor(mailto, all, *index.entries());
+        const QString path = dir.file(QStringLiteral("bin")) + QLatin1Char(':') + dir.file(QStringLiteral("sbin"));
+        return defaultApplicationFor(mailto, all, *index.entries(), path.toStdString());
     }
 };
 
@@ -93,7 +100,7 @@ TEST(MimeApps, TheDefaultMailProgramIsTheOneTheListsChooseElseTheAssociatedOne) 
          std::nullopt,
          {"xfce"}},
         {"a system folder's removal leaves the user's entries alone",
-         {{"home/applications/thunderbird.desktop", app("Thunderbird", "x-scheme-handler/mailto;")},
+         {{"home/applications/thunderbird.desktop", app("thunderbird", "x-scheme-handler/mailto;")},
           {"usr/applications/mimeapps.list", "[Removed Associations]\nx-scheme-handler/mailto=thunderbird.desktop;\n"}},
          "thunderbird"},
         {"the folder's mimeinfo.cache",
@@ -111,6 +118,86 @@ TEST(MimeApps, TheDefaultMailProgramIsTheOneTheListsChooseElseTheAssociatedOne) 
             tree.dir.write(QLatin1String(path), text);
         }
         EXPECT_EQ(tree.mailProgram(row.desktops), row.expected);
+    }
+}
+
+// Only an entry that would start a program counts, as GIO launches it: its TryExec and its Exec program found on
+// the path or at their own path, and, for an ID a user's folder holds too, only the user's entry.
+TEST(MimeApps, AMailProgramCountsOnlyWhereItWouldStart) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<const char*, QByteArray>> files;
+        std::optional<std::string> expected;
+    };
+    const auto thunderbird = [](const char* keys) {
+        return QByteArray("[Desktop Entry]\nType=Application\nName=Thunderbird\nMimeType=x-scheme-handler/mailto;\n") +
+               keys;
+    };
+    constexpr char gone[] = "/nonexistent/tolvenmark-test/thunderbird";
+    const QByteArray userThunderbird = app("thunderbird", "message/rfc822;");
+    const QByteArray cache = "[MIME Cache]\nx-scheme-handler/mailto=thunderbird.desktop;\n";
+    const Row rows[] = {
+        {"TryExec on the path",
+         {{"usr/applications/thunderbird.desktop", thunderbird("Exec=thunderbird\nTryExec=mutt\n")}},
+         "thunderbird"},
+        {"TryExec not on the path",
+         {{"usr/applications/thunderbird.desktop", thunderbird("Exec=thunderbird\nTryExec=thunderbird-esr\n")}},
+         std::nullopt},
+        {"TryExec a program's path",
+         {{"usr/applications/thunderbird.desktop", thunderbird("Exec=thunderbird\nTryExec=/bin/sh\n")}},
+         "thunderbird"},
+        {"TryExec a missing path",
+         {{"usr/applications/thunderbird.desktop", thunderbird(QByteArray("Exec=thunderbird\nTryExec=") + gone)}},
+         std::nullopt},
+        {"Exec in quotes",
+         {{"usr/applications/thunderbird.desktop", thunderbird("Exec=\"thunderbird\" %u\n")}},
+         "thunderbird"},
+        {"Exec not on the path",
+         {{"usr/applications/thunderbird.desktop", thunderbird("Exec=icedove %u\n")}},
+         std::nullopt},
+        {"Exec a missing path",
+         {{"usr/applications/thunderbird.desktop", thunderbird(QByteArray("Exec=") + gone + " %u\n")}},
+         std::nullopt},
+        {"Exec through env, its program not on the path",
+         {{"usr/applications/thunderbird.desktop", thunderbird("Exec=env MOZ_ENABLE_WAYLAND=1 icedove %u\n")}},
+         std::nullopt},
+        {"Exec a file that is no program",
+         {{"usr/applications/thunderbird.desktop", thunderbird("Exec=icedove %u\n")}, {"bin/icedove", "icedove\n"}},
+         std::nullopt},
+        {"Exec a folder",
+         {{"usr/applications/thunderbird.desktop", thunderbird("Exec=icedove %u\n")}, {"bin/icedove/README", ""}},
+         std::nullopt},
+        {"a default whose program is gone gives way",
+         {{"usr/applications/mutt.desktop", app("icedove")},
+          {"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=mutt.desktop;\n"}},
+         "thunderbird"},
+        {"the user's entry of the same ID no longer lists the type, the system's cache still does",
+         {{"home/applications/thunderbird.desktop", userThunderbird}, {"usr/applications/mimeinfo.cache", cache}},
+         std::nullopt},
+        {"the user's entry that lists no type is still the user's default",
+         {{"home/applications/thunderbird.desktop", userThunderbird},
+          {"usr/applications/mimeinfo.cache", cache},
+          {"config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=thunderbird.desktop;\n"}},
+         "thunderbird"},
+        {"the user's entry of the same ID still lists the type",
+         {{"home/applications/thunderbird.desktop", app("thunderbird", "x-scheme-handler/mailto;")},
+          {"usr/applications/mimeinfo.cache", cache}},
+         "thunderbird"},
+        {"the user's entry of the same ID is deleted",
+         {{"home/applications/thunderbird.desktop", "[Desktop Entry]\nHidden=true\n"},
+          {"usr/applications/mimeinfo.cache", cache}},
+         std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Tree tree;
+        for (const auto& [path, name, types] : installedApps) {
+            tree.dir.write(QLatin1String(path), app(name, types));
+        }
+        for (const auto& [path, text] : row.files) {
+            tree.dir.write(QLatin1String(path), text);
+        }
+        EXPECT_EQ(tree.mailProgram(), row.expected);
     }
 }
 
