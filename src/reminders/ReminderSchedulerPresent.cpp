@@ -62,10 +62,12 @@ bool ReminderScheduler::waitsForWindowServer(const ReminderReason& reason) {
     m_isReadingWindowServer = true;
     m_readerRuns = true;
     const unsigned long read = ++m_windowServerRead;
-    runOffMain<WindowServerMemory>(this, m_readWindowServer, [this, read](std::optional<WindowServerMemory> memory) {
-        m_readerRuns = false;
-        windowServerRead(read, memory.value_or(WindowServerMemory{}));
-    });
+    // A thread of its own, which quitting does not wait for: the display server's /proc may stall.
+    runOnOwnThread<WindowServerMemory>(this, m_readWindowServer,
+                                       [this, read](std::optional<WindowServerMemory> memory) {
+                                           m_readerRuns = false;
+                                           windowServerRead(read, memory.value_or(WindowServerMemory{}));
+                                       });
     m_windowServerDeadline = m_scheduling.after(windowServerDeadline, [scheduler = QPointer(this), read] {
         if (scheduler) {
             scheduler->windowServerRead(read, {});

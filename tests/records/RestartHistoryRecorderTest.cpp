@@ -92,6 +92,7 @@ TEST_F(RestartHistoryRecorderTest, FreeDiskIsReadInTheBackgroundOnceTheCacheIsHa
 }
 
 TEST_F(RestartHistoryRecorderTest, OneBackgroundReadAtATime) {
+    backgroundBound = 600; // the read's deadline is not what is tested: a loaded machine must not reach it
     disk->hold();
     RestartHistoryRecorder& r = makeRecorder(thisBoot());
     ASSERT_TRUE(r.isReadingFreeDisk());

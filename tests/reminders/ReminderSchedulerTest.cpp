@@ -3,6 +3,7 @@
 #include "reminders/ReminderState.h"
 
 #include <QFile>
+#include <QThreadPool>
 #include <csignal>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -202,6 +203,7 @@ TEST_F(Scheduler, AHungDisplayServerReadingCountsAsFailedAfterItsDeadline) {
     ASSERT_EQ(presented.size(), 1U);
     EXPECT_FALSE(presented[0].headline.contains(QStringLiteral("Xorg")));
     EXPECT_THAT(reminderLines(), Contains(QStringLiteral("Display server at unknown bytes")));
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(1000)) << "quitting would wait for the hung reading";
 
     // The late answer changes nothing.
     windowServer->answer(3 * 1024 * MiB);
