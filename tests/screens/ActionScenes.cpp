@@ -308,6 +308,10 @@ TOLVENMARK_SCENE(restart_problems) {
               },
               [](Surface& surface) {
                   return actionRow(surface, {.restartIsProminent = true,
+                                             .restartProblem = SystemRestart::Failed{RestartStatus::locksUnknown}});
+              },
+              [](Surface& surface) {
+                  return actionRow(surface, {.restartIsProminent = true,
                                              .restartProblem = SystemRestart::HeldOff{
                                                  QStringLiteral("Software Updates"),
                                                  QStringLiteral("Package updates are being installed")}});
