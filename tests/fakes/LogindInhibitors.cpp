@@ -1,6 +1,7 @@
 #include "fakes/LogindInhibitors.h"
 
 #include "fakes/DBusMock.h"
+#include "fakes/DBusStructs.h"
 
 #include <QDBusArgument>
 #include <ostream>
@@ -8,25 +9,13 @@
 namespace tolvenmark::testing {
 
 std::vector<ListedInhibitor> listInhibitors(const DBusMock& logind) {
-    const QDBusMessage reply = logind.call(logind.mainPath(), QStringLiteral("org.freedesktop.login1.Manager"),
-                                           QStringLiteral("ListInhibitors"));
-    std::vector<ListedInhibitor> locks;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return locks;
-    }
-    const auto list = reply.arguments().constFirst().value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        ListedInhibitor lock;
-        quint32 uid = 0;
-        quint32 pid = 0;
-        list.beginStructure();
-        list >> lock.what >> lock.who >> lock.why >> lock.mode >> uid >> pid;
-        list.endStructure();
-        locks.push_back(lock);
-    }
-    list.endArray();
-    return locks;
+    return structsOf<ListedInhibitor>(logind.call(logind.mainPath(), QStringLiteral("org.freedesktop.login1.Manager"),
+                                                  QStringLiteral("ListInhibitors")),
+                                      [](const QDBusArgument& entry, ListedInhibitor& lock) {
+                                          quint32 uid = 0;
+                                          quint32 pid = 0;
+                                          entry >> lock.what >> lock.who >> lock.why >> lock.mode >> uid >> pid;
+                                      });
 }
 
 QDBusUnixFileDescriptor takeInhibitor(const DBusMock& logind, const ListedInhibitor& lock) {

@@ -1,6 +1,7 @@
 #include "fakes/LogindReboots.h"
 
 #include "fakes/DBusMock.h"
+#include "fakes/DBusStructs.h"
 
 #include <QDBusArgument>
 #include <ostream>
@@ -8,22 +9,10 @@
 namespace tolvenmark::testing {
 
 std::vector<RebootCall> rebootCalls(const DBusMock& logind) {
-    const QDBusMessage reply = logind.control(QStringLiteral("GetRebootCalls"), {});
-    std::vector<RebootCall> calls;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        return calls;
-    }
-    const auto list = reply.arguments().constFirst().value<QDBusArgument>();
-    list.beginArray();
-    while (!list.atEnd()) {
-        RebootCall call;
-        list.beginStructure();
-        list >> call.method >> call.allowsInteractiveAuthorization;
-        list.endStructure();
-        calls.push_back(call);
-    }
-    list.endArray();
-    return calls;
+    return structsOf<RebootCall>(logind.control(QStringLiteral("GetRebootCalls"), {}),
+                                 [](const QDBusArgument& entry, RebootCall& call) {
+                                     entry >> call.method >> call.allowsInteractiveAuthorization;
+                                 });
 }
 
 void PrintTo(const RebootCall& call, std::ostream* out) {

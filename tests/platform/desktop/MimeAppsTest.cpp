@@ -49,12 +49,26 @@ const char* const installedApps[][3] = {
     {"usr/applications/mutt.desktop", "mutt", ""}, // a mail program whose entry names no type
 };
 
+using Files = std::vector<std::pair<const char*, QByteArray>>;
+
+// The mail program of a desktop with the installed apps and the files a row writes over them.
+std::optional<std::string> mailProgramWith(const Files& files, std::vector<std::string> desktops = {}) {
+    Tree tree;
+    for (const auto& [path, name, types] : installedApps) {
+        tree.dir.write(QLatin1String(path), app(name, types));
+    }
+    for (const auto& [path, text] : files) {
+        tree.dir.write(QLatin1String(path), text);
+    }
+    return tree.mailProgram(std::move(desktops));
+}
+
 // One desktop per row: a browser, a mail program that says it takes mailto links, one that does not say so, and
 // the lists and caches the row writes.
 TEST(MimeApps, TheDefaultMailProgramIsTheOneTheListsChooseElseTheAssociatedOne) {
     struct Row {
         const char* name;
-        std::vector<std::pair<const char*, QByteArray>> files;
+        Files files;
         std::optional<std::string> expected;
         std::vector<std::string> desktops = {};
     };
@@ -110,14 +124,7 @@ TEST(MimeApps, TheDefaultMailProgramIsTheOneTheListsChooseElseTheAssociatedOne) 
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Tree tree;
-        for (const auto& [path, name, types] : installedApps) {
-            tree.dir.write(QLatin1String(path), app(name, types));
-        }
-        for (const auto& [path, text] : row.files) {
-            tree.dir.write(QLatin1String(path), text);
-        }
-        EXPECT_EQ(tree.mailProgram(row.desktops), row.expected);
+        EXPECT_EQ(mailProgramWith(row.files, row.desktops), row.expected);
     }
 }
 
@@ -126,7 +133,7 @@ TEST(MimeApps, TheDefaultMailProgramIsTheOneTheListsChooseElseTheAssociatedOne) 
 TEST(MimeApps, AMailProgramCountsOnlyWhereItWouldStart) {
     struct Row {
         const char* name;
-        std::vector<std::pair<const char*, QByteArray>> files;
+        Files files;
         std::optional<std::string> expected;
     };
     const auto thunderbird = [](const char* keys) {
@@ -190,14 +197,7 @@ TEST(MimeApps, AMailProgramCountsOnlyWhereItWouldStart) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Tree tree;
-        for (const auto& [path, name, types] : installedApps) {
-            tree.dir.write(QLatin1String(path), app(name, types));
-        }
-        for (const auto& [path, text] : row.files) {
-            tree.dir.write(QLatin1String(path), text);
-        }
-        EXPECT_EQ(tree.mailProgram(), row.expected);
+        EXPECT_EQ(mailProgramWith(row.files), row.expected);
     }
 }
 
