@@ -109,19 +109,27 @@ void RestartRun::lookForManager() {
         }
         // Not knowing is not "none": logind's path would skip the dialog a desktop's manager promised and
         // close every window itself.
-        if (m_lookups < std::max(1, m_event.lookupAttempts)) {
-            qCWarning(logRestart, "Cannot tell which session manager runs (%s: %s): looking again",
-                      qUtf8Printable(found.error().errorName), qUtf8Printable(found.error().message));
-            QTimer::singleShot(std::max(0, m_event.lookupRetryMs), this, [this] {
-                if (m_step == Step::looking) {
-                    lookForManager();
-                }
-            });
-            return;
-        }
-        qCCritical(logRestart, "Cannot tell which session manager runs after %d looks: not restarting", m_lookups);
-        end({RestartStatus::busError, {}, false});
+        lookAgainOrEnd(m_lookups, "which session manager runs", found.error(), RestartStatus::busError,
+                       [this] { lookForManager(); });
     });
+}
+
+// A lookup the bus gave no answer to is tried again a while later, as long as the run is still at the same
+// step; after the last try the run ends with `status`, nothing closed.
+void RestartRun::lookAgainOrEnd(int looks, const char* what, const RebootRefusal& why, std::int32_t status,
+                                std::function<void()> look) {
+    if (looks < std::max(1, m_event.lookupAttempts)) {
+        qCWarning(logRestart, "Cannot tell %s (%s: %s): looking again", what, qUtf8Printable(why.errorName),
+                  qUtf8Printable(why.message));
+        QTimer::singleShot(std::max(0, m_event.lookupRetryMs), this, [this, step = m_step, look = std::move(look)] {
+            if (m_step == step) {
+                look();
+            }
+        });
+        return;
+    }
+    qCCritical(logRestart, "Cannot tell %s after %d looks: not restarting", what, looks);
+    end({status, {}, false});
 }
 
 void RestartRun::cancel() {

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <atomic>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,8 @@ private:
     static std::int32_t statusOf(const RebootRefusal& refusal);
 
     void lookForManager();
+    void lookAgainOrEnd(int looks, const char* what, const RebootRefusal& why, std::int32_t status,
+                        std::function<void()> look);
     void lookForHold(RebootAbility ability);
     void managerFound(const std::optional<SessionManager>& manager);
     void sendThroughManager(SessionManager manager);

@@ -5,7 +5,6 @@
 #include "platform/session/ShutdownHold.h"
 #include "support/Log.h"
 
-#include <algorithm>
 
 namespace tolvenmark {
 
@@ -48,31 +47,20 @@ void RestartRun::abilityKnown(const std::expected<RebootAbility, RebootRefusal>&
 
 void RestartRun::lookForHold(RebootAbility ability) {
     ++m_holdLookups;
-    findShutdownHold(
-        m_event.systemBus, m_event.lookupTimeoutMs, this, [this, ability](const ShutdownHoldLookup& found) {
-            if (m_step != Step::authorizing) {
-                return;
-            }
-            if (found) {
-                holdKnown(ability, *found);
-                return;
-            }
-            // Not knowing is not "none": polkit would be asked for the plain reboot only, and logind would
-            // refuse the reboot, or ask for the override, once every window is gone.
-            if (m_holdLookups < std::max(1, m_event.lookupAttempts)) {
-                qCWarning(logRestart, "Cannot tell whether a program holds restarts off (%s: %s): looking again",
-                          qUtf8Printable(found.error().errorName), qUtf8Printable(found.error().message));
-                QTimer::singleShot(std::max(0, m_event.lookupRetryMs), this, [this, ability] {
-                    if (m_step == Step::authorizing) {
-                        lookForHold(ability);
-                    }
-                });
-                return;
-            }
-            qCCritical(logRestart, "Cannot tell whether a program holds restarts off after %d looks: not restarting",
-                       m_holdLookups);
-            end({RestartStatus::locksUnknown, {}, false});
-        });
+    findShutdownHold(m_event.systemBus, m_event.lookupTimeoutMs, this,
+                     [this, ability](const ShutdownHoldLookup& found) {
+                         if (m_step != Step::authorizing) {
+                             return;
+                         }
+                         if (found) {
+                             holdKnown(ability, *found);
+                             return;
+                         }
+                         // Not knowing is not "none": polkit would be asked for the plain reboot only, and logind would
+                         // refuse the reboot, or ask for the override, once every window is gone.
+                         lookAgainOrEnd(m_holdLookups, "whether a program holds restarts off", found.error(),
+                                        RestartStatus::locksUnknown, [this, ability] { lookForHold(ability); });
+                     });
 }
 
 void RestartRun::holdKnown(RebootAbility ability, const std::optional<LogindInhibitor>& hold) {
