@@ -1,6 +1,5 @@
-// One memory-pressure reading of this machine's kernel, as the monitor takes it once per kernel period where
-// the kernel refuses an unprivileged trigger (30 a minute at rest): /proc/pressure/memory and /proc/meminfo
-// read, parsed and classified. "cpu" is the processor time of one reading (target: well under 100 us).
+// One memory-pressure reading of this machine's kernel, as the monitor takes it once per kernel period (30 a
+// minute, at rest too): /proc/pressure/memory and /proc/meminfo read, parsed and classified. "cpu" is the processor time of one reading (target: well under 100 us).
 
 #include "health/MemoryPressureReader.h"
 

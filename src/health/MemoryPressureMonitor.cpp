@@ -6,7 +6,6 @@
 
 #include <QPointer>
 #include <algorithm>
-#include <cmath>
 
 namespace tolvenmark {
 
@@ -30,7 +29,6 @@ MemoryPressureMonitor::MemoryPressureMonitor(Dependencies dependencies, QObject*
     : QObject(parent), m_reader(std::move(dependencies.reader)),
       m_openTrigger(dependencies.openTrigger ? std::move(dependencies.openTrigger) : openPressureTrigger),
       m_scheduling(dependencies.scheduling ? std::move(*dependencies.scheduling) : TaskScheduling::mainThread(this)),
-      m_recheckInterval(dependencies.recheckInterval),
       m_clock(dependencies.clock ? std::move(dependencies.clock) : monotonicSeconds) {
     if (const auto level = readNow()) {
         m_pressure = *level;
@@ -61,24 +59,16 @@ void MemoryPressureMonitor::start() {
     if (source) {
         m_source = std::move(*source);
     } else {
-        qCInfo(logMemoryPressure, "No kernel pressure trigger (%s); re-reading every %g s", source.error().c_str(),
-               followInterval);
+        qCInfo(logMemoryPressure, "No kernel pressure trigger (%s)", source.error().c_str());
     }
     qCInfo(logMemoryPressure, "Watching memory pressure, currently %d (%s)", rawValue(m_pressure),
            qUtf8Printable(localizedName(m_pressure)));
-    scheduleRecheckIfNeeded();
+    scheduleRecheck();
 }
 
-// A reading that starts or ends following the kernel settles the rechecks at once: its level may well be the
-// one already held, and then update() does nothing.
-std::expected<MemoryPressureReader::Reading, MemoryPressureReader::ReadError> MemoryPressureMonitor::read() {
+std::expected<MemoryPressure, MemoryPressureReader::ReadError> MemoryPressureMonitor::read() {
     m_lastReadAt = m_clock();
-    auto reading = m_reader.read(m_pressure);
-    if (reading && reading->looksAgain != m_looksAgain) {
-        m_looksAgain = reading->looksAgain;
-        scheduleRecheckIfNeeded();
-    }
-    return reading;
+    return m_reader.read(m_pressure);
 }
 
 std::optional<MemoryPressure> MemoryPressureMonitor::readNow() {
@@ -87,7 +77,7 @@ std::optional<MemoryPressure> MemoryPressureMonitor::readNow() {
         qCCritical(logMemoryPressure, "Couldn't read memory pressure: %s", reading.error().text().c_str());
         return std::nullopt;
     }
-    return reading->level;
+    return *reading;
 }
 
 void MemoryPressureMonitor::update(MemoryPressure pressure, std::string_view via) {
@@ -97,22 +87,20 @@ void MemoryPressureMonitor::update(MemoryPressure pressure, std::string_view via
     qCInfo(logMemoryPressure, "Memory pressure %d → %d (%s, via %s)", rawValue(m_pressure), rawValue(pressure),
            qUtf8Printable(localizedName(pressure)), qUtf8Printable(qstr(via)));
     m_pressure = pressure;
-    scheduleRecheckIfNeeded();
     Q_EMIT pressureChanged();
     if (m_onChange) {
         m_onChange(pressure);
     }
 }
 
-// While the monitor follows the kernel its next reading is due within a period anyway: a trigger then adds no
-// reading, so that there is at most one per kernel period.
 void MemoryPressureMonitor::onTrigger() {
-    if (m_looksAgain && m_recheck.isActive()) {
+    if (m_recheck.isActive()) {
         return;
     }
     if (const auto level = readNow()) {
         update(*level, viaTrigger);
     }
+    scheduleRecheck();
 }
 
 // The timer's reading stays quiet while it keeps failing: it logs the first failure of a run and the
@@ -130,40 +118,20 @@ void MemoryPressureMonitor::recheck() {
             m_recheckFailing = false;
             qCInfo(logMemoryPressure, "Memory pressure can be read again");
         }
-        update(reading->level, viaRecheck);
+        update(*reading, viaRecheck);
     }
-    scheduleRecheckIfNeeded();
+    scheduleRecheck();
 }
 
-// The first point of the grid that closes a period: a reading that ran late by less than a quarter period
-// keeps its place, and a timer that fires a little early does not read twice.
-double MemoryPressureMonitor::nextOnTheGrid(double now) {
-    if (!m_gridFrom) {
-        m_gridFrom = m_lastReadAt;
-    }
-    const double periods = std::ceil((now + shortestPressurePeriod - *m_gridFrom) / followInterval);
-    return *m_gridFrom + std::max(1.0, periods) * followInterval;
-}
-
-void MemoryPressureMonitor::scheduleRecheckIfNeeded() {
-    const bool needed = m_started && (m_pressure != MemoryPressure::normal || !m_source || m_looksAgain);
-    if (!followsThePeriods()) {
-        m_gridFrom.reset();
-    }
-    if (!needed) {
-        m_recheck.cancel();
-        m_recheck = {};
+// Due a period after the latest reading began: a reading that ran late stretches its own period only, and an
+// owner's reading in between closes a period only once it is nearly a period long.
+void MemoryPressureMonitor::scheduleRecheck() {
+    if (!m_started || m_recheck.isActive()) {
         return;
     }
-    const double now = m_clock();
-    const double dueAt = followsThePeriods() ? nextOnTheGrid(now) : now + m_recheckInterval;
-    if (m_recheck.isActive() && m_recheckDueAt <= dueAt) {
-        return;
-    }
-    m_recheck.cancel();
-    m_recheckDueAt = dueAt;
+    const double delay = std::max(0.0, m_lastReadAt + followInterval - m_clock());
     QPointer<MemoryPressureMonitor> self(this);
-    m_recheck = m_scheduling.after(std::max(0.0, dueAt - now), [self] {
+    m_recheck = m_scheduling.after(delay, [self] {
         if (self) {
             self->recheck();
         }

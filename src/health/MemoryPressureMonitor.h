@@ -14,15 +14,13 @@
 
 namespace tolvenmark {
 
-// Watches the kernel's memory-pressure level on the main thread: reads it on demand, wakes on kernel
-// pressure triggers, and tells its owner when the level changes. Once a reading finds stall time accruing it
-// follows it with one reading per kernel period, whether or not the trigger fires again, until a period holds
-// less than the trigger would report; a higher level that waits for a period to confirm it is followed the
-// same way. Where the kernel refuses triggers it reads once per kernel period all the time: a slower timer
-// would see a stall only once part of it is past, too late for its first periods. The readings of a run keep
-// to a grid of the kernel's period from the first, so that a late or slow reading does not stretch the
-// periods after it. While pressure is raised it also re-reads on a short timer so that easing pressure is
-// seen too. At normal pressure with a trigger and no stall accruing, nothing is read.
+// Watches the kernel's memory-pressure level on the main thread: reads it on demand and once per kernel period
+// from the start, and tells its owner when the level changes. The level is entered on closed periods of stall
+// time, so the periods are read at rest too: a reading woken by the kernel's trigger would have to guess what
+// the windows before it held, and a short stall then counted several times over. Each period's reading is due
+// a period after the last one began, so that a slow reading does not stretch the periods after it and a late
+// one only stretches its own. The kernel's trigger is held as its event source; while a period's reading is
+// due anyway it adds none, so that there is at most one reading per period.
 class MemoryPressureMonitor : public QObject {
     Q_OBJECT
 
@@ -36,12 +34,10 @@ public:
         MemoryPressureReader reader;              // the real kernel by default
         TriggerOpener openTrigger;                // PSI triggers by default
         std::optional<TaskScheduling> scheduling; // main-thread timers by default
-        double recheckInterval = 5;               // seconds, while raised with a trigger
         std::function<double()> clock;            // seconds, the timers' own; CLOCK_MONOTONIC by default
     };
 
-    // Seconds between the readings that follow accruing stall time, and between all readings without a
-    // trigger: the kernel's period.
+    // Seconds between the readings of the kernel's periods.
     static constexpr double followInterval = pressurePeriod;
 
     // Where a level came from, for the log.
@@ -60,7 +56,7 @@ public:
     // target.
     void setOnChange(std::function<void(MemoryPressure)> onChange) { m_onChange = std::move(onChange); }
 
-    // Reads the level, subscribes to kernel triggers and starts rechecking as needed. A second call does
+    // Reads the level, subscribes to kernel triggers and starts reading once per period. A second call does
     // nothing.
     void start();
 
@@ -68,7 +64,7 @@ public:
     std::optional<MemoryPressure> readNow();
 
     // Takes a level: nothing happens when it equals the current one; otherwise logs the change, stores it,
-    // settles the rechecks (so observers see them as they are), notifies observers and calls onChange.
+    // notifies observers and calls onChange.
     void update(MemoryPressure pressure, std::string_view via);
 
     bool isStarted() const { return m_started; }
@@ -81,26 +77,20 @@ Q_SIGNALS:
     void pressureChanged();
 
 private:
-    std::expected<MemoryPressureReader::Reading, MemoryPressureReader::ReadError> read();
+    std::expected<MemoryPressure, MemoryPressureReader::ReadError> read();
     void onTrigger();
     void recheck();
-    void scheduleRecheckIfNeeded();
-    bool followsThePeriods() const { return m_looksAgain || !m_source; }
-    double nextOnTheGrid(double now);
+    void scheduleRecheck();
 
     MemoryPressure m_pressure = MemoryPressure::normal;
     std::function<void(MemoryPressure)> m_onChange;
     MemoryPressureReader m_reader;
     TriggerOpener m_openTrigger;
     TaskScheduling m_scheduling;
-    double m_recheckInterval;
     std::function<double()> m_clock;
     std::unique_ptr<QObject> m_source;
     TaskHandle m_recheck;
-    double m_recheckDueAt = 0;        // of the recheck waiting
-    double m_lastReadAt = 0;          // when the latest reading began
-    std::optional<double> m_gridFrom; // the first reading of the run that follows the kernel's periods
-    bool m_looksAgain = false;        // the latest reading wants the next at the end of the period
+    double m_lastReadAt = 0; // when the latest reading began
     bool m_started = false;
     bool m_recheckFailing = false;
 };

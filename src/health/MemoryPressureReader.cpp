@@ -22,13 +22,12 @@ MemoryPressureReader::MemoryPressureReader(FileSystemRoot root, std::function<do
               return std::unexpected(next.error());
           }
           course = *next;
-          return Answer{static_cast<std::int32_t>(course.level), course.looksAgain()};
+          return Answer{static_cast<std::int32_t>(course.level)};
       }) {}
 
 MemoryPressureReader::MemoryPressureReader(Query query) : m_query(std::move(query)) {}
 
-std::expected<MemoryPressureReader::Reading, MemoryPressureReader::ReadError>
-MemoryPressureReader::read(MemoryPressure previous) {
+std::expected<MemoryPressure, MemoryPressureReader::ReadError> MemoryPressureReader::read(MemoryPressure previous) {
     const auto answer = m_query(rawValue(previous));
     if (!answer) {
         return std::unexpected(ReadError{answer.error()});
@@ -37,7 +36,7 @@ MemoryPressureReader::read(MemoryPressure previous) {
     if (!pressure) {
         return std::unexpected(ReadError{UnknownLevel{answer->raw}});
     }
-    return Reading{*pressure, answer->looksAgain};
+    return *pressure;
 }
 
 } // namespace tolvenmark

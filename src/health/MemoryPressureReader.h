@@ -31,19 +31,10 @@ public:
         std::string text() const;
     };
 
-    // What the kernel answered: the raw level (1, 2 or 4 when all is well), and whether it wants to be read
-    // again at the end of the kernel's period (stall time accrues, or a higher level waits to be confirmed).
+    // What the kernel answered: the raw level (1, 2 or 4 when all is well).
     struct Answer {
         std::int32_t raw = 1;
-        bool looksAgain = false;
         bool operator==(const Answer&) const = default;
-    };
-
-    // A level read, with whether to look again at the end of the kernel's period.
-    struct Reading {
-        MemoryPressure level = MemoryPressure::normal;
-        bool looksAgain = false;
-        bool operator==(const Reading&) const = default;
     };
 
     // The answer after the raw level of the previous reading.
@@ -58,7 +49,7 @@ public:
     // `previous` is the level of the last reading: the kernel's classes are sticky (entered at one limit,
     // left at a lower one) so that a level does not flicker. The real kernel's reader also remembers the stall
     // time of the latest periods and how long the memory counters have been low, on which a level is entered.
-    std::expected<Reading, ReadError> read(MemoryPressure previous);
+    std::expected<MemoryPressure, ReadError> read(MemoryPressure previous);
 
 private:
     Query m_query;

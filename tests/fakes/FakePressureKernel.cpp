@@ -68,10 +68,20 @@ std::vector<double> FakePressureKernel::triggerFirings(double from, double to, d
     const auto holds = [&](double update) {
         return stalledSeconds(update, false) - stalledSeconds(update - 2, false) >= threshold;
     };
+    const auto onset = [&](double update) { return holds(update) && !holds(update - 2); };
+    // The firings of an onset's first windows are held back to the late one.
+    const auto heldBack = [&](double update) {
+        for (int k = 0; k < lateAveragings; ++k) {
+            if (onset(update - 2 * k)) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<double> firings;
     for (double update = averagingPhase; update <= to; update += 2) {
-        const bool onset = lateOnsets && holds(update - 2) && !holds(update - 4);
-        const bool fires = onset || (holds(update) && (!lateOnsets || holds(update - 2)));
+        const bool fires =
+            (holds(update) && !heldBack(update)) || (lateAveragings > 0 && onset(update - 2 * lateAveragings));
         if (update > from && fires) {
             firings.push_back(update);
         }

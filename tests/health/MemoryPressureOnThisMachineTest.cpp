@@ -11,7 +11,7 @@ namespace tolvenmark {
 namespace {
 
 // The real kernel, through the real reader and trigger: a level comes back, and once started the monitor
-// either holds a trigger or re-reads on its timer.
+// reads once per period.
 TEST(MemoryPressureOnThisMachine, ReadsARealLevelAndWatchesIt) {
     MemoryPressureMonitor monitor;
     const auto level = monitor.readNow();
@@ -21,7 +21,7 @@ TEST(MemoryPressureOnThisMachine, ReadsARealLevelAndWatchesIt) {
 
     monitor.start();
     EXPECT_TRUE(monitor.isStarted());
-    EXPECT_TRUE(monitor.hasTrigger() || monitor.isRechecking());
+    EXPECT_TRUE(monitor.isRechecking());
 }
 
 bool kernelHasPsi() {
@@ -39,8 +39,8 @@ bool maySetTriggers() {
 }
 
 // The monitor with the real trigger opener: where this kernel lets the process set triggers it holds a real
-// one, and a firing of that trigger makes it read the kernel.
-TEST(MemoryPressureOnThisMachine, TheRealTriggerWakesTheReader) {
+// one, and a firing of that trigger adds no reading to the period's that is due anyway.
+TEST(MemoryPressureOnThisMachine, TheRealTriggerIsHeldBesideThePeriodsReadings) {
     if (!kernelHasPsi()) {
         GTEST_SKIP() << "this kernel has no pressure stall information";
     }
@@ -54,7 +54,7 @@ TEST(MemoryPressureOnThisMachine, TheRealTriggerWakesTheReader) {
             if (!reading) {
                 return std::unexpected(std::get<KernelPressureError>(reading.error().value));
             }
-            return MemoryPressureReader::Answer{rawValue(reading->level), reading->looksAgain};
+            return MemoryPressureReader::Answer{rawValue(*reading)};
         });
     MemoryPressureMonitor monitor(std::move(dependencies));
     monitor.start();
@@ -69,7 +69,8 @@ TEST(MemoryPressureOnThisMachine, TheRealTriggerWakesTheReader) {
     ASSERT_NE(trigger, nullptr);
     const int before = reads;
     Q_EMIT trigger->fired();
-    EXPECT_EQ(reads, before + 1);
+    EXPECT_EQ(reads, before);
+    EXPECT_TRUE(monitor.isRechecking());
 }
 
 } // namespace

@@ -101,13 +101,12 @@ protected:
                         return std::unexpected(
                             KernelPressureError{KernelPressureError::Kind::unreadable, "/proc/meminfo", 5, {}});
                     }
-                    return MemoryPressureReader::Answer{machine.kernelPressure, false};
+                    return MemoryPressureReader::Answer{machine.kernelPressure};
                 }),
             [](std::function<void()>) -> std::expected<std::unique_ptr<QObject>, std::string> {
                 return std::make_unique<QObject>();
             },
             pressureTimers.scheduling(),
-            5,
             [this] { return pressureTimers.elapsed(); },
         };
         d.scheduling = scheduler.scheduling();

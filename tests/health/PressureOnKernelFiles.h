@@ -53,9 +53,9 @@ public:
                 if (!reading) {
                     return std::unexpected(std::get<KernelPressureError>(reading.error().value));
                 }
-                return MemoryPressureReader::Answer{rawValue(reading->level), reading->looksAgain};
+                return MemoryPressureReader::Answer{rawValue(*reading)};
             });
-        MemoryPressureMonitor::Dependencies dependencies{std::move(reader), triggers.opener(), timers.scheduling(), 5,
+        MemoryPressureMonitor::Dependencies dependencies{std::move(reader), triggers.opener(), timers.scheduling(),
                                                          [this] { return now(); }};
         auto monitor = std::make_unique<MemoryPressureMonitor>(std::move(dependencies));
         monitor->setOnChange([this](MemoryPressure p) { changes.push_back({now(), p}); });
@@ -85,7 +85,7 @@ public:
         return found;
     }
 
-    static constexpr double wakeDelay = 0.01;
+    double wakeDelay = 0.01; // after the kernel's averaging, as 6.18 woke a reader: 10-40 ms
 
     testing::FakePressureKernel kernel;
     testing::FakeScheduler timers;

@@ -11,8 +11,11 @@ namespace {
 using P = MemoryPressure;
 using testing::FakePressureKernel;
 
-// Seconds at rest, nothing stalling, before a row's stall begins.
-constexpr double rest = 300;
+// Seconds at rest before a row's stall begins: long enough for a burst a minute before it to have come and
+// gone.
+constexpr double rest = 100;
+// A stall that never ends within a row.
+constexpr double forever = 1e6;
 
 struct Stall {
     double from; // seconds after the row's stall begins
@@ -30,14 +33,23 @@ struct TimelineCase {
     MemoryPressure last; // 80 s after the first stall
 };
 
-// How the monitor wakes: the kernel's trigger, at the averaging whose window held the stall's start or (as
-// 6.18 fired for most stalls) one averaging later, or, where the kernel refuses an unprivileged trigger
-// (before Linux 6.5), its own timer; and whether each reading takes 0.3 s, as on a loaded machine.
-enum class By { trigger, lateTrigger, timer };
+// How the monitor may be woken: the kernel's trigger, at the averaging whose window held the stall's start or
+// (as 6.18 fired for most stalls) one or two averagings later, the reader woken 10-40 ms after the averaging
+// or half a second late; or, where the kernel refuses an unprivileged trigger (before Linux 6.5), no trigger.
+// Loaded: each reading takes 0.3 s.
+enum class By { trigger, lateTrigger, twoLateTrigger, lateWake, timer };
 
 struct Wake {
     By by;
     bool loaded;
+};
+
+// What else the kernel counted, apart from the row's stall; `from` is relative to the row's stall, and the
+// phase of 0.1 s at a time moves a burst a minute before it from 40 s to 60 s before.
+struct Background {
+    const char* name;
+    std::vector<Stall> stalls;
+    bool movesWithPhase = false;
 };
 
 void PrintTo(const TimelineCase& c, std::ostream* out) {
@@ -45,36 +57,46 @@ void PrintTo(const TimelineCase& c, std::ostream* out) {
 }
 
 // The composed monitor and reader on the kernel's files, from rest. Every stall of the row begins at a phase
-// of 0.1 s at a time across a whole period of the kernel's averaging (and of the readings that follow it), so
-// that it falls everywhere against the periods' edges and the trigger's moments.
-class PressureTimeline : public ::testing::TestWithParam<std::tuple<TimelineCase, Wake>> {};
+// of 0.1 s at a time across a whole period of the kernel's averaging (and of the readings), so that it falls
+// everywhere against the periods' edges and the trigger's moments. Only what the level did from the row's
+// stall on counts: a burst in the background enters a level of its own and leaves it before.
+class PressureTimeline : public ::testing::TestWithParam<std::tuple<TimelineCase, Background, Wake>> {};
 
 TEST_P(PressureTimeline, FromRestThroughTheMonitorWhereverTheStallFalls) {
-    const auto& [c, wake] = GetParam();
+    const auto& [c, background, wake] = GetParam();
     const int phases = c.stalls.empty() ? 1 : 20;
     for (int phase = 0; phase < phases; ++phase) {
         const double begins = rest + 0.1 * phase;
         PressureOnKernelFiles files;
         files.triggers.refuse = wake.by == By::timer;
-        files.kernel.lateOnsets = wake.by == By::lateTrigger;
+        files.kernel.lateAveragings = wake.by == By::lateTrigger ? 1 : wake.by == By::twoLateTrigger ? 2 : 0;
+        files.wakeDelay = wake.by == By::lateWake ? 0.5 : 0.01 + 0.01 * (phase % 4);
         files.readDuration = wake.loaded ? 0.3 : 0;
         files.kernel.setMemory(c.memory);
+        for (const Stall& s : background.stalls) {
+            const double from = begins + s.from - (background.movesWithPhase ? phase : 0);
+            files.kernel.stall(from, from + s.seconds, s.some, s.full);
+        }
         for (const Stall& s : c.stalls) {
             files.kernel.stall(begins + s.from, begins + s.from + s.seconds, s.some, s.full);
         }
+        const double reference = c.stalls.empty() ? 0 : begins;
         const auto monitor = files.make();
         monitor->start();
         files.runUntil(begins + 80);
 
+        MemoryPressure before = P::normal;
         MemoryPressure highest = P::normal;
         double reachedAt = 0;
         for (const auto& [at, level] : files.changes) {
-            if (level > highest) {
+            if (at < reference) {
+                before = level;
+            } else if (level > highest) {
                 highest = level;
                 reachedAt = at;
             }
         }
-        const double reference = c.stalls.empty() ? 0 : begins;
+        EXPECT_EQ(before, P::normal) << "before the stall from " << begins << " s";
         EXPECT_EQ(highest, c.highest) << "stall from " << begins << " s, got " << name(highest);
         if (highest != P::normal) {
             EXPECT_LE(reachedAt - reference, c.within) << "stall from " << begins << " s";
@@ -91,38 +113,72 @@ std::vector<Stall> everyPeriod(double seconds, int count) {
     return stalls;
 }
 
-const auto wakes = ::testing::Values(Wake{By::trigger, false}, Wake{By::lateTrigger, false}, Wake{By::timer, false},
+const auto wakes = ::testing::Values(Wake{By::trigger, false}, Wake{By::lateTrigger, false},
+                                     Wake{By::twoLateTrigger, false}, Wake{By::lateWake, false}, Wake{By::timer, false},
                                      Wake{By::trigger, true}, Wake{By::lateTrigger, true}, Wake{By::timer, true});
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<TimelineCase, Wake>>& info) {
-    const auto& [c, wake] = info.param;
-    const char* by = wake.by == By::trigger ? "_Trigger" : wake.by == By::lateTrigger ? "_LateTrigger" : "_Timer";
-    return std::string(c.name) + by + (wake.loaded ? "Loaded" : "");
+const auto quiet = ::testing::Values(Background{"", {}});
+
+const auto backgrounds = ::testing::Values(Background{"", {}}, Background{"AfterABlip", {{-20, 0.03, 1, 1}}},
+                                           Background{"AfterAShortStall", {{-5, 0.2, 1, 1}}},
+                                           Background{"AfterABurstAMinuteBefore", {{-40, 6, 0.6, 0.55}}, true},
+                                           Background{"OnATrickle", {{-rest, forever, 0.005, 0}}},
+                                           Background{"OnATrickleOfOnePercent", {{-rest, forever, 0.01, 0}}});
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<TimelineCase, Background, Wake>>& info) {
+    const auto& [c, background, wake] = info.param;
+    const char* by = wake.by == By::trigger          ? "_Trigger"
+                     : wake.by == By::lateTrigger    ? "_LateTrigger"
+                     : wake.by == By::twoLateTrigger ? "_TwoLateTrigger"
+                     : wake.by == By::lateWake       ? "_LateWake"
+                                                     : "_Timer";
+    return std::string(c.name) + background.name + by + (wake.loaded ? "Loaded" : "");
 }
 
-// A stall of 1.5 s or less never changes the level; stall over a level's share for 6 s always enters it, seen
-// by the reading after its end at the latest; the averages let it go once they ease.
+// One stall of two seconds or less never changes the level, whatever its share, whatever came before it
+// and however the kernel's trigger fires.
+INSTANTIATE_TEST_SUITE_P(
+    ShortStall, PressureTimeline,
+    ::testing::Combine(
+        ::testing::Values(TimelineCase{"OneWholeMachineStallOf07s", {{0, 0.7, 1, 1}}, {}, P::normal, 0, P::normal},
+                          TimelineCase{"OneWholeMachineStallOf15s", {{0, 1.5, 1, 1}}, {}, P::normal, 0, P::normal},
+                          TimelineCase{"OneWholeMachineStallOf2s", {{0, 2, 1, 1}}, {}, P::normal, 0, P::normal},
+                          TimelineCase{"OneTaskStalledFor2s", {{0, 2, 1, 0}}, {}, P::normal, 0, P::normal},
+                          // As a real burst of 1.86 s stalled: 1,007 ms of it "full".
+                          TimelineCase{
+                              "OneBurstOf186sAtAHalfFull", {{0, 1.86, 0.56, 0.54}}, {}, P::normal, 0, P::normal}),
+        backgrounds, wakes),
+    caseName);
+
+// Stall over a level's share for 6 s always enters it, seen by the reading after its end at the latest, and so
+// does stall just over it for longer; the averages let it go once they ease.
+INSTANTIATE_TEST_SUITE_P(
+    SustainedStall, PressureTimeline,
+    ::testing::Combine(
+        ::testing::Values(
+            TimelineCase{"SomeStallJustOverTheShareFor6s", {{0, 6, 0.06, 0}}, {}, P::warning, 8, P::normal},
+            TimelineCase{"SomeStallOf30PercentFor6s", {{0, 6, 0.3, 0}}, {}, P::warning, 8, P::normal},
+            TimelineCase{"FullStallOf55PercentFor6s", {{0, 6, 0.6, 0.55}}, {}, P::critical, 8, P::normal},
+            TimelineCase{"FullStallJustOverTheShareFor6s", {{0, 6, 0.11, 0.105}}, {}, P::critical, 8, P::normal},
+            TimelineCase{"WholeMachineFor6s", {{0, 6, 1, 1}}, {}, P::critical, 8, P::normal},
+            TimelineCase{"SomeStallOf55PercentFor10s", {{0, 10, 0.055, 0}}, {}, P::warning, 8, P::normal},
+            TimelineCase{"SomeStallOf55PercentFor20s", {{0, 20, 0.055, 0}}, {}, P::warning, 8, P::normal}),
+        backgrounds, wakes),
+    caseName);
+
+// Stall that never reaches the share, stalls in every period, and a level the averages hold.
 INSTANTIATE_TEST_SUITE_P(
     Stall, PressureTimeline,
     ::testing::Combine(
-        ::testing::Values(
-            TimelineCase{"OneWholeMachineStallOf07s", {{0, 0.7, 1, 1}}, {}, P::normal, 0, P::normal},
-            TimelineCase{"OneWholeMachineStallOf1s", {{0, 1.0, 1, 1}}, {}, P::normal, 0, P::normal},
-            TimelineCase{"OneWholeMachineStallOf15s", {{0, 1.5, 1, 1}}, {}, P::normal, 0, P::normal},
-            TimelineCase{"OneTaskStalledFor15s", {{0, 1.5, 1, 0}}, {}, P::normal, 0, P::normal},
-            TimelineCase{"SomeStallJustOverTheShareFor6s", {{0, 6, 0.06, 0}}, {}, P::warning, 8, P::normal},
-            TimelineCase{"SomeStallOf30PercentFor6s", {{0, 6, 0.3, 0}}, {}, P::warning, 8, P::normal},
-            TimelineCase{"FullStallJustOverTheShareFor6s", {{0, 6, 0.11, 0.105}}, {}, P::critical, 8, P::normal},
-            TimelineCase{"WholeMachineFor6s", {{0, 6, 1, 1}}, {}, P::critical, 8, P::normal},
-            TimelineCase{"SomeStallBelowTheShare", {{0, 60, 0.049, 0}}, {}, P::normal, 0, P::normal},
-            TimelineCase{"ShortStallsInEveryPeriod", everyPeriod(0.15, 10), {}, P::warning, 8, P::normal},
-            TimelineCase{"WarningHeldByTheAverageAboveItsStayLimit",
-                         {{0, 30, 0.06, 0}, {30, 100, 0.03, 0}},
-                         {},
-                         P::warning,
-                         8,
-                         P::warning}),
-        wakes),
+        ::testing::Values(TimelineCase{"SomeStallBelowTheShare", {{0, 60, 0.049, 0}}, {}, P::normal, 0, P::normal},
+                          TimelineCase{"ShortStallsInEveryPeriod", everyPeriod(0.15, 10), {}, P::warning, 8, P::normal},
+                          TimelineCase{"WarningHeldByTheAverageAboveItsStayLimit",
+                                       {{0, 30, 0.06, 0}, {30, 100, 0.03, 0}},
+                                       {},
+                                       P::warning,
+                                       8,
+                                       P::warning}),
+        quiet, wakes),
     caseName);
 
 // Memory that stays low enters its level a period after the first reading, however flat the stall figures
@@ -134,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                           TimelineCase{"FourPercentAvailable", {}, {4000}, P::warning, 3, P::warning},
                           TimelineCase{"OnePercentWithSwapLeft", {}, {1000, 100000, 50000}, P::warning, 3, P::warning},
                           TimelineCase{"PlentyAvailable", {}, {5000}, P::normal, 0, P::normal}),
-        wakes),
+        quiet, wakes),
     caseName);
 
 } // namespace

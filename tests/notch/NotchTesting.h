@@ -28,13 +28,12 @@ public:
         d.durationClock = [] { return 0.0; };
         d.memoryPressure = MemoryPressureMonitor::Dependencies{
             MemoryPressureReader([](std::int32_t) -> std::expected<MemoryPressureReader::Answer, KernelPressureError> {
-                return MemoryPressureReader::Answer{1, false};
+                return MemoryPressureReader::Answer{1};
             }),
             [](std::function<void()>) -> std::expected<std::unique_ptr<QObject>, std::string> {
                 return std::make_unique<QObject>();
             },
             m_timers.scheduling(),
-            5,
             [this] { return m_timers.elapsed(); },
         };
         d.scheduling = m_scheduler.scheduling();

@@ -49,21 +49,12 @@ inline constexpr PressureLimits pressureEnterLimits{5.0, 10.0, 5, 2, 5};
 inline constexpr PressureLimits pressureStayLimits{2.0, 5.0, 8, 3, 10};
 
 // Stall time is measured over periods of the kernel's own update interval; the caller reads at that pace
-// while stall time accrues.
+// from the start, at rest too, so that every stall is seen from its first period.
 inline constexpr double pressurePeriod = 2.0;
-// A reading this long after a period began closes it: a little short of the period, so that a timer firing
-// early still closes one, and as long as the longest single stall that must never change a level, so that
-// no such stall reaches into more than two periods.
-inline constexpr double shortestPressurePeriod = 1.5;
-
-// A reading later than this after a period began ends a gap (the monitor at rest, a timer late by more than
-// half a period): what came before the gap's last period is no longer the course, and only that last period
-// is judged.
-inline constexpr double longestPressurePeriod = 2.5;
-// Stall time keeps the reader following it while it grows by this share of a period (40 ms in 2 s, in
-// percent): what the kernel's trigger reports, and below half the warning's share, so that no period that can
-// count towards a level is missed and a trickle is not followed.
-inline constexpr double accruingStall = 2.0;
+// A reading this long after a period began closes it: a hair short of the period, so that a timer firing a
+// little early still closes one, and long enough that one stall no longer than a period reaches into a third
+// period by 0.1 s at most, under half of any level's share of it.
+inline constexpr double shortestPressurePeriod = 1.9;
 
 // The stall totals (microseconds) at one reading.
 struct StallMark {
@@ -89,15 +80,9 @@ struct PressureCourse {
     PressureLevel level = PressureLevel::normal;
     std::optional<StallMark> periodStart; // where the period being measured began
     std::vector<StallPeriod> periods;     // the latest closed periods, oldest first
-    bool accruing = false;                // the latest period held at least the accruing share of stall
-    StallPeriod restTrickle;              // the stall in each period at rest, by the latest quiet gap
     // Since when every reading found the memory counters over a level's entry limits.
     std::optional<double> memoryWarningSince;
     std::optional<double> memoryCriticalSince;
-
-    // Whether the next reading is wanted at the end of the period: stall time accrues, or the memory counters
-    // are over a higher level that waits for a period to confirm it.
-    bool looksAgain() const;
 
     bool operator==(const PressureCourse&) const = default;
 };
@@ -105,18 +90,13 @@ struct PressureCourse {
 // The course after a sample.
 //
 // A level is entered on stall time: in the latest three periods tasks stalled over its share in two and
-// over half its share in all three. One stall no longer than the shortest period lies in two periods at most,
-// so it never enters a level wherever it falls against their edges; stall over the share for three periods'
-// time always does, since of the periods it covers two lie within it and a neighbour holds at least half a
-// period of it. The kernel's averages cannot tell these apart: one stall of 0.7 s keeps a ten-second average
-// over 5 % for several updates. A level is also entered when the memory counters stay over its limits for a
-// period.
-//
-// A reading that ends a gap (the reader woken by the kernel's trigger) stands for the kernel's last two
-// windows before it, worked out from the totals and the averages, and the next reading brings the third
-// period. The trigger fires at the averaging whose window held the stall's start, or one averaging later:
-// either way the periods that decide lie where the stall was. One short stall touches at most two of them,
-// and when it reaches past the reading the window before holds none of it.
+// over half its share in all three. One stall no longer than a period lies in two periods at most (and a
+// third holds too little of it to count), so it never enters a level wherever it falls against their edges;
+// stall over the share for three periods' time always does, since of the periods it covers two lie within it
+// and a neighbour holds at least half a period of it. The kernel's averages cannot tell these apart: one stall
+// of 0.7 s keeps a ten-second average over 5 % for several updates. A period that a late reading stretched
+// counts its mean share: what was measured, never more. A level is also entered when the memory counters stay
+// over its limits for a period.
 //
 // A level reached is kept while its stay limits hold on the averages or the memory counters, or while the
 // stall time still enters it; falling needs one reading.

@@ -101,12 +101,10 @@ TEST_P(EnterOnMemory, OverItsLimitsForAPeriod) {
     const MemoryCase& c = GetParam();
     PressureCourse course = classifyPressure(sample(0, c.some, 0.0, c.memory), {});
     EXPECT_EQ(course.level, L::normal);
-    EXPECT_EQ(course.looksAgain(), c.expected != L::normal);
-    course = classifyPressure(sample(1.49, c.some, 0.0, c.memory), course);
+    course = classifyPressure(sample(1.89, c.some, 0.0, c.memory), course);
     EXPECT_EQ(course.level, L::normal) << "a reading within the period confirms nothing";
     course = classifyPressure(sample(2, c.some, 0.0, c.memory), course);
     EXPECT_EQ(course.level, c.expected) << "got " << name(course.level);
-    EXPECT_FALSE(course.looksAgain());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +129,9 @@ TEST(EnterOnMemoryRun, ARecoveryInBetweenStartsTheRunAgain) {
     course = classifyPressure(sample(1, 0.0, 0.0, Memory{}), course);
     course = classifyPressure(sample(2, 0.0, 0.0, scarce), course);
     EXPECT_EQ(course.level, L::normal);
-    course = classifyPressure(sample(3.5, 0.0, 0.0, scarce), course);
+    course = classifyPressure(sample(3.89, 0.0, 0.0, scarce), course);
+    EXPECT_EQ(course.level, L::normal);
+    course = classifyPressure(sample(3.9, 0.0, 0.0, scarce), course);
     EXPECT_EQ(course.level, L::critical);
 }
 
@@ -181,126 +181,46 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodsCase{"OnlyTheLatestThreeCount", {6, 6, 6, 0}, {0, 0, 0, 0}, L::normal}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StallPeriods, CloseAtTheShortestPeriodAndFollowTheTotals) {
+// A period closes at a reading nearly a period after it began and holds the share of its own length; one that
+// a late reading stretched holds its mean share, whatever the kernel's averages say of its last windows.
+TEST(StallPeriods, CloseAtTheShortestPeriodAndHoldWhatTheTotalsGrew) {
     PressureSample s = sample(0, 0.0, 0.0);
     PressureCourse course = classifyPressure(s, {});
-    EXPECT_FALSE(course.accruing) << "the first reading has nothing to compare with";
 
-    s.at = 1.49;
+    s.at = 1.89;
     s.stall->some.total = 100000;
     course = classifyPressure(s, course);
-    EXPECT_TRUE(course.periods.empty());
-    EXPECT_TRUE(course.accruing);
-    EXPECT_TRUE(course.looksAgain());
+    EXPECT_TRUE(course.periods.empty()) << "a reading within the period leaves it open";
 
-    s.at = 1.5;
+    s.at = 1.9;
     course = classifyPressure(s, course);
     ASSERT_EQ(course.periods.size(), 1U);
-    EXPECT_DOUBLE_EQ(course.periods[0].some, 100.0 * 0.1 / 1.5);
+    EXPECT_DOUBLE_EQ(course.periods[0].some, 100.0 * 0.1 / 1.9);
     EXPECT_EQ(course.periods[0].full, std::optional(0.0));
-    EXPECT_TRUE(course.accruing) << "the period held more than the trigger reports, though not since 1.49 s";
 
-    s.at = 3.5;
+    // Six periods' time since the last reading, 1.5 s of stall in it, averages that would credit far more.
+    s.at = 13.9;
+    s.stall->some.total += 1500000;
+    s.stall->full->total += 1500000;
+    s.stall->some.avg10 = 40;
+    s.stall->full->avg10 = 40;
     course = classifyPressure(s, course);
-    EXPECT_FALSE(course.accruing) << "a period with nothing in it";
-    EXPECT_FALSE(course.looksAgain());
+    ASSERT_EQ(course.periods.size(), 2U);
+    EXPECT_DOUBLE_EQ(course.periods[1].some, 12.5);
+    EXPECT_EQ(course.periods[1].full, std::optional(12.5));
+    EXPECT_EQ(course.level, L::normal);
 
     // More stall time than the period held (the kernel lets some slip into the next) counts as all of it.
-    s.at = 5.5;
+    s.at = 15.9;
     s.stall->some.total += 2500000;
     course = classifyPressure(s, course);
     EXPECT_DOUBLE_EQ(course.periods.back().some, 100.0);
 
     // Without PSI there is nothing to follow.
-    course = classifyPressure(sample(8, std::nullopt, std::nullopt), course);
+    course = classifyPressure(sample(18, std::nullopt, std::nullopt), course);
     EXPECT_TRUE(course.periods.empty());
-    EXPECT_FALSE(course.looksAgain());
+    EXPECT_FALSE(course.periodStart.has_value());
 }
-
-// A period of 2 s keeps the reader following when it holds what the trigger reports: 40 ms, 2 %.
-TEST(StallPeriods, FollowingNeedsWhatTheTriggerWouldReport) {
-    for (const auto& [grown, accruing] : std::vector<std::pair<std::uint64_t, bool>>{
-             {40000, true}, {2000000, true}, {39990, false}, {1, false}, {0, false}}) {
-        PressureSample s = sample(0, 0.0, 0.0);
-        PressureCourse course = classifyPressure(s, {});
-        s.at = 2;
-        s.stall->some.total = grown;
-        course = classifyPressure(s, course);
-        EXPECT_EQ(course.accruing, accruing) << grown << " µs";
-        EXPECT_EQ(course.looksAgain(), accruing) << grown << " µs";
-    }
-}
-
-// A reading 300 s after the one before, woken by the kernel's trigger: its totals' growth and averages, as
-// the kernel writes them after the windows a row names (its latest first), and the shares expected for its
-// two credited periods. "Full" stall equals "some" in every row.
-struct GapCase {
-    const char* name;
-    std::uint64_t grown; // µs over the gap
-    double avg10;
-    double avg60;
-    std::pair<double, double> before; // the range the window before the latest must come out in
-    std::pair<double, double> last;
-    std::uint64_t restGrown = 0; // µs over a quiet gap of 300 s before, written with the averages below
-    std::pair<double, double> restAverages{0, 0};
-};
-
-void PrintTo(const GapCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class GapReading : public ::testing::TestWithParam<GapCase> {};
-
-PressureSample gapSample(double at, std::uint64_t total, double avg10, double avg60) {
-    PressureSample s = sample(at, avg10, avg10);
-    s.stall->some.avg60 = avg60;
-    s.stall->full->avg60 = avg60;
-    s.stall->some.total = total;
-    s.stall->full->total = total;
-    return s;
-}
-
-// A reading that ends a gap stands for the kernel's last two windows, so that a trigger fired an averaging
-// late loses nothing of the stall's start; what came before the gap is no longer in the course, and the third
-// period comes from the next reading.
-TEST_P(GapReading, CreditsTheKernelsLastTwoWindows) {
-    const GapCase& c = GetParam();
-    PressureCourse course = classifyPressure(gapSample(0, 0, 0, 0), {});
-    course = classifyPressure(gapSample(2, 0, 0, 0), course);
-    double at = 2;
-    if (c.restGrown > 0) {
-        at += 300;
-        course = classifyPressure(gapSample(at, c.restGrown, c.restAverages.first, c.restAverages.second), course);
-        ASSERT_FALSE(course.accruing);
-    }
-    course = classifyPressure(gapSample(at + 300, c.restGrown + c.grown, c.avg10, c.avg60), course);
-    ASSERT_EQ(course.periods.size(), 2U);
-    for (const StallPeriod& period : course.periods) {
-        ASSERT_TRUE(period.full.has_value());
-        EXPECT_DOUBLE_EQ(period.some, *period.full);
-    }
-    EXPECT_GE(course.periods[0].some, c.before.first);
-    EXPECT_LE(course.periods[0].some, c.before.second);
-    EXPECT_GE(course.periods[1].some, c.last.first);
-    EXPECT_LE(course.periods[1].some, c.last.second);
-    EXPECT_EQ(course.accruing, c.last.first >= 2);
-    EXPECT_EQ(course.level, L::normal) << "two periods decide nothing";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kernel, GapReading,
-    ::testing::Values(GapCase{"StallInTheLatestWindowOnly", 600000, 5.43, 0.98, {0, 0.3}, {29.7, 30.3}},
-                      GapCase{"StallFromTheWindowBefore", 1900000, 15.89, 3.06, {39.7, 40.3}, {54.7, 55.3}},
-                      // 36 ms in the window before those two: less than the trigger reports.
-                      GapCase{"StallFromAWindowBelowTheTrigger", 276000, 2.19, 0.44, {5.7, 6.3}, {5.7, 6.3}},
-                      // 0.8 s in the latest window, and 0.5 s more before the reading: the window before held none of
-                      // it, and must stay under half the warning's share.
-                      GapCase{"ReaderWokenHalfASecondLate", 1300000, 7.24, 1.3, {0, 2.49}, {39.5, 40.3}},
-                      // 0.4 ms of stall in every 2 s at rest, 10 % in the latest window.
-                      GapCase{"TrickleAtRestTakenOff", 259600, 1.82, 0.34, {0, 0.3}, {9.7, 10.3}, 60000, {0.02, 0.01}},
-                      GapCase{"TwoWholeWindows", 4000000, 32.94, 6.43, {99.7, 100}, {99.7, 100}},
-                      GapCase{"NoStall", 0, 0, 0, {0, 0}, {0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tolvenmark
