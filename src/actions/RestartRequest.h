@@ -29,6 +29,8 @@ struct RestartOutcome {
     // With heldOff: the program that holds restarts off and why, in its own words to logind.
     QString holder = QString();
     QString holdReason = QString();
+    // With notPermitted: the system said no outright, so asking again with a password changes nothing.
+    bool refusedOutright = false;
 
     bool operator==(const RestartOutcome&) const = default;
 };

@@ -60,6 +60,7 @@ private:
     void authorize(const std::optional<LogindInhibitor>& hold);
     void findWhatWasRefused(const LogindInhibitor& hold);
     void refused(const RebootRefusal& refusal, const std::optional<LogindInhibitor>& hold);
+    void refusedByLogind();
     void closeApps();
     void readWindows(bool askToClose);
     void lookOverdue();

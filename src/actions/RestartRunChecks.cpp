@@ -5,7 +5,6 @@
 #include "platform/session/ShutdownHold.h"
 #include "support/Log.h"
 
-
 namespace tolvenmark {
 
 std::int32_t RestartRun::statusOf(const RebootRefusal& refusal) {
@@ -79,8 +78,7 @@ void RestartRun::holdKnown(RebootAbility ability, const std::optional<LogindInhi
     }
     switch (ability) {
     case RebootAbility::no:
-        qCInfo(logRestart, "Restart refused: logind says this user may not restart the machine");
-        end({RestartStatus::notPermitted, {}, false});
+        refusedByLogind();
         return;
     case RebootAbility::challenge:
         // The password first: declining it must leave every window open.
@@ -118,9 +116,16 @@ void RestartRun::findWhatWasRefused(const LogindInhibitor& hold) {
             refused(allowed.error(), hold);
             return;
         }
-        qCInfo(logRestart, "Restart refused: logind says this user may not restart the machine");
-        end({RestartStatus::notPermitted, {}, false});
+        refusedByLogind();
     });
+}
+
+// logind answers "no" only where polkit would not even ask for a password ("challenge" otherwise).
+void RestartRun::refusedByLogind() {
+    qCInfo(logRestart, "Restart refused: logind says this user may not restart the machine");
+    RestartOutcome outcome{RestartStatus::notPermitted, {}, false};
+    outcome.refusedOutright = true;
+    end(std::move(outcome));
 }
 
 // Held off only when what was refused is the override: a refused reboot, alone or beside other users' sessions,
@@ -132,7 +137,9 @@ void RestartRun::refused(const RebootRefusal& refusal, const std::optional<Login
         end({RestartStatus::heldOff, {}, false, hold->who, hold->why});
         return;
     }
-    end({statusOf(refusal), {}, false});
+    RestartOutcome outcome{statusOf(refusal), {}, false};
+    outcome.refusedOutright = refusal.kind == RebootRefusal::Kind::notPermitted && refusal.outright;
+    end(std::move(outcome));
 }
 
 } // namespace tolvenmark

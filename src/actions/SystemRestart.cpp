@@ -98,8 +98,9 @@ bool SystemRestart::finish(const RestartOutcome& outcome, bool reopenWindows) {
                reopenWindows ? "true" : "false");
         break;
     case RestartStatus::notPermitted:
-        qCInfo(logRestart, "Restart not permitted: the desktop or logind refused it");
-        setProblem(NotPermitted{});
+        qCInfo(logRestart, "Restart not permitted: the desktop or logind refused it%s",
+               outcome.refusedOutright ? " outright" : "");
+        setProblem(NotPermitted{outcome.refusedOutright});
         break;
     case RestartStatus::appsStillOpen:
         qCInfo(logRestart, "Restart given up: %s kept a window open",

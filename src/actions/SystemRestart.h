@@ -24,8 +24,10 @@ public:
         std::int32_t status = 0;
         bool operator==(const Failed&) const = default;
     };
-    // The user may not restart the machine (polkit said no, or the password prompt was declined).
+    // The user may not restart the machine: the password prompt was declined, or, `outright`, the system said
+    // no where no password prompt could change it.
     struct NotPermitted {
+        bool outright = false;
         bool operator==(const NotPermitted&) const = default;
     };
     // These apps kept a window open after being asked to close it, so nothing was sent (empty: none has a name).

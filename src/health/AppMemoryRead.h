@@ -13,9 +13,7 @@ namespace tolvenmark {
 
 // Everything one per-app scan needs, so that it runs on any thread without touching the monitor.
 struct AppMemoryRead {
-    // How long a scan waits for the window list: a scan on the main thread no longer than the platform
-    // layer allows a call there.
-    static constexpr std::chrono::milliseconds mainThreadWindowTimeout{250};
+    // How long a scan, which runs on a thread of its own, waits for the window list.
     static constexpr std::chrono::milliseconds backgroundWindowTimeout{1000};
 
     ProcessMemoryReader reader;

@@ -91,6 +91,7 @@ HealthMonitor::HealthMonitor(double interval, HealthThresholds thresholds, Depen
 HealthMonitor::~HealthMonitor() {
     m_heldCheck.cancel();
     m_laterCheck.cancel();
+    m_scanWait.cancel();
 }
 
 void HealthMonitor::start() {
@@ -127,6 +128,7 @@ void HealthMonitor::pausePolling(const QString& reason) {
     }
     setIsPolling(false);
     m_timer.stop();
+    m_currentScan = 0; // what a scan begun before finds is stale once polling resumes
     qCDebug(logHealth, "Polling paused (%s)", qUtf8Printable(reason));
 }
 
@@ -201,7 +203,7 @@ void HealthMonitor::poll(const QString& reason, bool offMain) {
     }
     if (!failure.empty()) {
         qCCritical(logHealth, "Couldn't read health signals: %s", failure.c_str());
-        finishPoll(reason, *interval, startedAt, false);
+        finishPoll(reason, *interval, startedAt, "skipped");
         // The level this poll read was kept from onChange for the snapshot that now does not come.
         if (m_snapshot && m_snapshot->memoryPressure != m_memoryPressure->pressure()) {
             pressureChanged(m_memoryPressure->pressure());
@@ -212,22 +214,26 @@ void HealthMonitor::poll(const QString& reason, bool offMain) {
     m_swapHistory.record(swap->used, t);
     Q_EMIT swapHistoryChanged();
 
-    bool scanned = false;
+    const char* apps = "skipped";
     if (m_appScan && scanIsDue(t)) {
-        m_appMemoryReadAt = t;
-        const MemoryPressure pressureAtStart = m_memoryPressure->pressure();
-        if (offMain) {
-            scanOffMain(ReadingInFlight{reason, t, uptime, *swap, interval, m_durationClock() - startedAt},
-                        pressureAtStart);
-            return;
+        if (m_scanRuns) {
+            if (!std::exchange(m_toldScanRuns, true)) {
+                qCInfo(logHealth, "The last app scan has not returned; reading without it");
+            }
+        } else {
+            m_appMemoryReadAt = t;
+            if (offMain) {
+                m_isSampling = false;
+                startScan(t, m_memoryPressure->pressure(),
+                          ReadingInFlight{reason, t, uptime, *swap, interval, m_durationClock() - startedAt});
+                return;
+            }
+            startScan(t, m_memoryPressure->pressure(), std::nullopt);
+            apps = "read off main";
         }
-        if (const ScanRecord record = m_appScan(t, pressureAtStart, ScanThread::main)) {
-            record();
-        }
-        scanned = true;
     }
     apply(buildSnapshot(t, uptime, *swap), reason);
-    finishPoll(reason, *interval, startedAt, scanned);
+    finishPoll(reason, *interval, startedAt, apps);
 }
 
 // Due when none ran yet, or 300 s less half the interval after the last one started: every timer reading at
@@ -249,11 +255,11 @@ HealthSnapshot HealthMonitor::buildSnapshot(Date sampledAt, double uptime, SwapU
     return snapshot;
 }
 
-void HealthMonitor::finishPoll(const QString& reason, LogInterval& interval, double startedAt, bool scanned) {
+void HealthMonitor::finishPoll(const QString& reason, LogInterval& interval, double startedAt, const char* apps) {
     m_isSampling = false;
     interval.end();
     qCDebug(logHealth, "Poll (%s) took %.2f ms, apps %s", qUtf8Printable(reason),
-            (m_durationClock() - startedAt) * 1000.0, scanned ? "read" : "skipped");
+            (m_durationClock() - startedAt) * 1000.0, apps);
 }
 
 // A failed read keeps the update last known rather than making it vanish for a reading.

@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -45,13 +46,11 @@ class HealthMonitor : public QObject {
     Q_OBJECT
 
 public:
-    // The per-app memory scan a due reading runs. A scan begun at a reading's time under the pressure then
-    // may run on any thread; it returns the step that records what it found, which runs on the main thread.
-    // A scan told it runs on the main thread waits on the window server no longer than a call there may.
+    // The per-app memory scan a due reading runs, off the main thread: begun at a reading's time under the
+    // pressure then, it returns the step that records what it found, which runs on the main thread.
     using ScanRecord = std::function<void()>;
-    enum class ScanThread { main, background };
-    using AppScan = std::function<ScanRecord(Date at, MemoryPressure pressureAtStart, ScanThread thread)>;
-    // Runs a timer reading's scan off the main thread and hands the record back to `done` on the main thread.
+    using AppScan = std::function<ScanRecord(Date at, MemoryPressure pressureAtStart)>;
+    // Runs a scan off the main thread and hands the record back to `done` on the main thread.
     using ScanRunner = std::function<void(std::function<ScanRecord()> scan, std::function<void(ScanRecord)> done)>;
 
     // Everything the monitor reads, with the real machine as the default for each member left empty.
@@ -88,6 +87,9 @@ public:
     static constexpr double laterCheckDelay = 300;
     // Seconds warning-or-worse pressure must last to count as held.
     static constexpr double heldPressure = 600;
+    // Seconds a timer reading waits for its scan: a scan takes well under a second, so one still running then
+    // is stuck in a read of /proc, and the reading goes on without it.
+    static constexpr double scanWait = 15;
 
     // Starts nothing: reads only the running system's version and the kernel's pressure level.
     HealthMonitor(double interval, HealthThresholds thresholds, QObject* parent = nullptr);
@@ -119,8 +121,9 @@ public:
     // snapshot exists when it returns (unless boot time or swap could not be read).
     void start();
 
-    // One reading. `reason` only labels the log. With `offMain` false the snapshot is applied on return; only
-    // the timer passes true, which lets a due per-app scan run off the main thread. Runs also while paused.
+    // One reading. `reason` only labels the log. A due per-app scan runs off the main thread, one at a time, and
+    // its apps are recorded when it returns. With `offMain` false the snapshot is applied on return; only the
+    // timer passes true, whose snapshot waits for the scan, up to scanWait. Runs also while paused.
     void poll(const QString& reason, bool offMain = false);
 
     // Drops an app that quit from the per-app history, and its memory from the total.
@@ -141,7 +144,7 @@ Q_SIGNALS:
     void thresholdsChanged();
 
 private:
-    // A timer reading whose scan runs off the main thread; carried to the completion.
+    // A timer reading that waits for its scan.
     struct ReadingInFlight {
         QString reason;
         Date sampledAt;
@@ -149,6 +152,7 @@ private:
         SwapUsage swap;
         std::shared_ptr<LogInterval> interval;
         double mainThreadSeconds = 0;
+        std::uint64_t scan = 0;
     };
     struct AsleepSince {
         Date date;
@@ -169,10 +173,13 @@ private:
     void frontmostLost();
 
     bool scanIsDue(Date at) const;
-    void scanOffMain(ReadingInFlight reading, MemoryPressure pressureAtStart);
-    void finishOffMainRead(ReadingInFlight reading, const ScanRecord& record, double backgroundSeconds);
+    void startScan(Date at, MemoryPressure pressureAtStart, std::optional<ReadingInFlight> waiting);
+    void scanReturned(std::uint64_t scan, const ScanRecord& record, double backgroundSeconds);
+    bool isCurrentScan(std::uint64_t scan) const { return m_isPolling && scan == m_currentScan; }
+    void waitForScan(ReadingInFlight reading);
+    void finishWaitingReading(const char* apps);
     HealthSnapshot buildSnapshot(Date sampledAt, double uptime, SwapUsage swap);
-    void finishPoll(const QString& reason, LogInterval& interval, double startedAt, bool scanned);
+    void finishPoll(const QString& reason, LogInterval& interval, double startedAt, const char* apps);
     std::optional<QString> readPendingUpdate();
 
     void apply(HealthSnapshot snapshot, const QString& reason);
@@ -221,6 +228,14 @@ private:
     bool m_isStarted = false;
     bool m_isSampling = false; // a reading runs on the main thread, and its snapshot takes the kernel's level
     std::optional<Date> m_appMemoryReadAt; // the reading time of the last scan started
+
+    // The per-app scan. A scan stuck in a read of /proc never returns: none is started beside it.
+    bool m_scanRuns = false;         // its thread has not returned
+    bool m_toldScanRuns = false;     // that a reading went without it, logged once per scan
+    std::uint64_t m_scans = 0;       // scans started
+    std::uint64_t m_currentScan = 0; // the one whose apps are still wanted; none once polling paused
+    std::optional<ReadingInFlight> m_waitingReading;
+    TaskHandle m_scanWait;
 
     // Sleep and wake.
     std::optional<AsleepSince> m_asleepSince;

@@ -9,11 +9,9 @@ namespace tolvenmark {
 // The scan itself touches nothing of the monitor; the record it returns runs on the main thread, and only
 // from the monitor's own reading, so it may reach the monitor.
 HealthMonitor::AppScan HealthMonitor::scanOfReaders(ProcessMemoryReader reader, WindowCounter windowCounter) {
-    return [this, reader = std::move(reader), windowCounter = std::move(windowCounter)](
-               Date at, MemoryPressure pressureAtStart, ScanThread thread) -> ScanRecord {
-        const auto windowTimeout = thread == ScanThread::main ? AppMemoryRead::mainThreadWindowTimeout
-                                                              : AppMemoryRead::backgroundWindowTimeout;
-        auto result = AppMemoryRead{reader, windowCounter, pressureAtStart, windowTimeout}.read();
+    return [this, reader = std::move(reader),
+            windowCounter = std::move(windowCounter)](Date at, MemoryPressure pressureAtStart) -> ScanRecord {
+        auto result = AppMemoryRead{reader, windowCounter, pressureAtStart}.read();
         return [this, result = std::move(result), at, pressureAtStart] { applyAppMemory(result, at, pressureAtStart); };
     };
 }
@@ -89,35 +87,65 @@ void HealthMonitor::frontmostLost() {
     }
 }
 
-// The scan runs off the main thread and touches nothing of the monitor. Meanwhile the main thread is free and
-// pressure events apply as ever; the completion applies the reading, which is newer than what they apply.
-void HealthMonitor::scanOffMain(ReadingInFlight reading, MemoryPressure pressureAtStart) {
-    m_isSampling = false;
+// The scan runs on a thread of its own and touches nothing of the monitor; what it found is recorded when it
+// returns, if it still is the current scan. Meanwhile the main thread is free and pressure events apply as ever.
+// A `waiting` reading is applied when the scan returns, or at the latest after scanWait.
+void HealthMonitor::startScan(Date at, MemoryPressure pressureAtStart, std::optional<ReadingInFlight> waiting) {
+    const std::uint64_t scan = ++m_scans;
+    m_currentScan = scan;
+    m_scanRuns = true;
+    if (waiting) {
+        waiting->scan = scan;
+        waitForScan(std::move(*waiting));
+    }
     auto backgroundSeconds = std::make_shared<double>(0);
-    auto scan = [appScan = m_appScan, clock = m_durationClock, at = reading.sampledAt, pressureAtStart,
-                 backgroundSeconds] {
+    auto run = [appScan = m_appScan, clock = m_durationClock, at, pressureAtStart, backgroundSeconds] {
         const double began = clock();
-        ScanRecord record = appScan(at, pressureAtStart, ScanThread::background);
+        ScanRecord record = appScan(at, pressureAtStart);
         *backgroundSeconds = clock() - began;
         return record;
     };
     QPointer<HealthMonitor> self(this);
-    m_runScanOffMain(std::move(scan), [self, reading = std::move(reading), backgroundSeconds](ScanRecord record) {
+    m_runScanOffMain(std::move(run), [self, scan, backgroundSeconds](const ScanRecord& record) {
         if (self) {
-            self->finishOffMainRead(reading, record, *backgroundSeconds);
+            self->scanReturned(scan, record, *backgroundSeconds);
         }
     });
 }
 
-// A scan is stale when polling paused meanwhile or a newer scan started: it is dropped whole. A scan that
-// is current is recorded, but its snapshot is applied only when no later reading was applied while it ran
-// (a "check now" without a scan of its own): the monitor never goes back to an older reading.
-void HealthMonitor::finishOffMainRead(ReadingInFlight reading, const ScanRecord& record, double backgroundSeconds) {
-    const double began = m_durationClock();
-    if (m_isPolling && m_appMemoryReadAt == reading.sampledAt) {
-        if (record) {
-            record();
+// A scan is stale once polling paused meanwhile: it is dropped whole.
+void HealthMonitor::scanReturned(std::uint64_t scan, const ScanRecord& record, double backgroundSeconds) {
+    m_scanRuns = false;
+    m_toldScanRuns = false;
+    if (isCurrentScan(scan) && record) {
+        record();
+    }
+    qCDebug(logHealth, "Apps read in %.2f ms off main%s", backgroundSeconds * 1000.0,
+            isCurrentScan(scan) ? "" : ", too late to count");
+    if (m_waitingReading && m_waitingReading->scan == scan) {
+        finishWaitingReading("read off main");
+    }
+}
+
+void HealthMonitor::waitForScan(ReadingInFlight reading) {
+    m_scanWait.cancel();
+    m_waitingReading = std::move(reading);
+    QPointer<HealthMonitor> self(this);
+    m_scanWait = m_scheduling.after(scanWait, [self, scan = m_waitingReading->scan] {
+        if (self && self->m_waitingReading && self->m_waitingReading->scan == scan) {
+            self->finishWaitingReading("not read in time");
         }
+    });
+}
+
+// The reading is applied only while its scan is current, and only when no later reading was applied while it
+// waited (a "check now"): the monitor never goes back to an older reading.
+void HealthMonitor::finishWaitingReading(const char* apps) {
+    const double began = m_durationClock();
+    ReadingInFlight reading = *std::exchange(m_waitingReading, std::nullopt);
+    m_scanWait.cancel();
+    m_scanWait = {};
+    if (isCurrentScan(reading.scan)) {
         if (m_snapshot && m_snapshot->sampledAt > reading.sampledAt) {
             qCDebug(logHealth, "Poll (%s) kept the later snapshot applied while its apps were read",
                     qUtf8Printable(reading.reason));
@@ -127,8 +155,8 @@ void HealthMonitor::finishOffMainRead(ReadingInFlight reading, const ScanRecord&
     }
     reading.interval->end();
     const double mainThreadSeconds = reading.mainThreadSeconds + (m_durationClock() - began);
-    qCDebug(logHealth, "Poll (%s) took %.2f ms on main, apps read in %.2f ms off main", qUtf8Printable(reading.reason),
-            mainThreadSeconds * 1000.0, backgroundSeconds * 1000.0);
+    qCDebug(logHealth, "Poll (%s) took %.2f ms on main, apps %s", qUtf8Printable(reading.reason),
+            mainThreadSeconds * 1000.0, apps);
 }
 
 } // namespace tolvenmark

@@ -28,7 +28,7 @@ namespace tolvenmark {
 void PrintTo(const RestartOutcome& outcome, std::ostream* out) {
     *out << "{status " << outcome.status << ", still open " << outcome.appsStillOpen.join(u',').toStdString()
          << (outcome.opensDialog ? ", opens a dialog" : "") << ", held by " << outcome.holder.toStdString() << ": "
-         << outcome.holdReason.toStdString() << "}";
+         << outcome.holdReason.toStdString() << (outcome.refusedOutright ? ", refused outright" : "") << "}";
 }
 
 namespace {
@@ -287,6 +287,38 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"otherError", "org.freedesktop.login1.OperationInProgress", RestartStatus::busError}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct DeclinedCase {
+    const char* name;
+    const char* canReboot;
+    QStringList dismissed; // actions whose password prompt the user dismisses; polkit refuses the others outright
+    bool refusedOutright;
+};
+
+void PrintTo(const DeclinedCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class RestartDeclinedTest : public RestartEventTest, public ::testing::WithParamInterface<DeclinedCase> {};
+
+// Whether asking again with a password could help: not after an outright no, but after a dismissed prompt.
+TEST_P(RestartDeclinedTest, SaysWhetherAPasswordCouldHelp) {
+    const auto& row = GetParam();
+    DBusMock* logind = startLogind(row.canReboot);
+    DBusMock* polkit = startPolkit({});
+    ASSERT_NE(polkit, nullptr);
+    ASSERT_EQ(polkit->control(QStringLiteral("SetDismissed"), {row.dismissed}).type(), QDBusMessage::ReplyMessage);
+    RestartOutcome expected{RestartStatus::notPermitted, {}, false};
+    expected.refusedOutright = row.refusedOutright;
+    EXPECT_EQ(send(event(), true), expected);
+    EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RestartDeclinedTest,
+                         ::testing::Values(DeclinedCase{"logindSaysNo", "no", {}, true},
+                                           DeclinedCase{"polkitRefusesOutright", "challenge", {}, true},
+                                           DeclinedCase{"promptDismissed", "challenge", {alone}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ManagerCase {
     const char* name;
     const char* service;
@@ -494,7 +526,11 @@ TEST_P(RestartRefusedWhileHeldTest, NamesTheHoldOnlyWhenItsOverrideIsWhatIsRefus
     EXPECT_EQ(actions, row.checked);
 }
 
-const RestartOutcome refused{RestartStatus::notPermitted, {}, false};
+const RestartOutcome refused = [] {
+    RestartOutcome outcome{RestartStatus::notPermitted, {}, false};
+    outcome.refusedOutright = true; // polkit asked without a prompt refused it
+    return outcome;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestartRefusedWhileHeldTest,

@@ -215,6 +215,7 @@ struct HeldRestartCase {
     const char* listInhibitors; // Python for logind's ListInhibitors; null: the lock is listed
     QStringList allowed;
     const char* sentence;
+    QStringList dismissed = {}; // actions whose password prompt the user dismisses
 };
 
 void PrintTo(const HeldRestartCase& row, std::ostream* out) {
@@ -232,7 +233,9 @@ TEST_P(AppHeldRestartTest, SaysWhatKeptTheRestartFromGoingOut) {
     testing::DBusMock* logind =
         privateBus.startLogind(QStringLiteral(R"({"CanReboot": "%1"})").arg(QLatin1String(row.canReboot)));
     ASSERT_NE(logind, nullptr) << qPrintable(privateBus.error());
-    ASSERT_NE(testing::startPolkit(privateBus, row.allowed), nullptr) << qPrintable(privateBus.error());
+    testing::DBusMock* polkit = testing::startPolkit(privateBus, row.allowed);
+    ASSERT_NE(polkit, nullptr) << qPrintable(privateBus.error());
+    ASSERT_EQ(polkit->control(QStringLiteral("SetDismissed"), {row.dismissed}).type(), QDBusMessage::ReplyMessage);
     if (row.otherUserLoggedIn) {
         ASSERT_EQ(logind
                       ->control(QStringLiteral("AddSession"),
@@ -274,14 +277,23 @@ INSTANTIATE_TEST_SUITE_P(
         HeldRestartCase{"heldOff", "challenge", false, nullptr, byDefault,
                         "Software Updates is holding restarts off: Package updates are being installed. Nothing was "
                         "closed. Choose Restart… again once it’s done."},
-        // logind's "no" is for the other user's session, which outlasts the hold.
+        // logind's "no" is for the other user's session, which outlasts the hold, and no password changes it.
         HeldRestartCase{"otherUsersSession",
                         "no",
                         true,
                         nullptr,
                         {QString::fromLatin1(rebootIgnoreInhibitAction)},
+                        "This account isn’t allowed to restart the computer. An administrator can restart it, or "
+                        "allow this account to."},
+        // A password would have let it past the other user's session, but the user dismissed the prompt.
+        HeldRestartCase{"passwordPromptDismissed",
+                        "challenge",
+                        true,
+                        nullptr,
+                        {},
                         "The restart wasn’t allowed. Choose Restart… again and enter your password when asked, or "
-                        "choose Restart from your desktop’s system menu."},
+                        "choose Restart from your desktop’s system menu.",
+                        {QString::fromLatin1(rebootMultipleSessionsAction)}},
         HeldRestartCase{"locksNotListed", "challenge", false,
                         "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.Failed')",
                         byDefault,

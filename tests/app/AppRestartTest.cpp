@@ -11,7 +11,15 @@
 
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
+#include <mutex>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tolvenmark {
 namespace {
@@ -19,6 +27,43 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::IsEmpty;
 using testing::waitUntil;
+
+// The threads of this process that no Qt pool or connection made, which keep the process's name, as a thread of
+// its own for a read does; and how many of them are blocked opening a file, as a read of a stalled FIFO is.
+struct OwnThreads {
+    int all = 0;
+    int inOpen = 0;
+    bool operator==(const OwnThreads&) const = default;
+};
+
+OwnThreads ownThreads() {
+    const auto nameOf = [](const std::filesystem::path& task) {
+        std::ifstream comm(task / "comm");
+        std::string name;
+        std::getline(comm, name);
+        return name;
+    };
+    const std::string processName = nameOf("/proc/self");
+    const std::string main = std::to_string(::getpid());
+    OwnThreads threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (task.path().filename() == main || nameOf(task.path()) != processName) {
+            continue;
+        }
+        ++threads.all;
+        std::ifstream syscall(task.path() / "syscall");
+        long number = -1;
+        if (syscall >> number && number == SYS_openat) {
+            ++threads.inOpen;
+        }
+    }
+    return threads;
+}
+
+// The one thread of a stalled scan, once any other has ended.
+bool onlyOneScanStuck() {
+    return ownThreads() == OwnThreads{1, 1};
+}
 
 class AppRestartTest : public testing::AppTest {
 protected:
@@ -41,6 +86,26 @@ protected:
         delegate = std::make_unique<AppDelegate>(std::move(p));
         delegate->applicationDidFinishLaunching();
         return *delegate;
+    }
+
+    // The app with its own scan of the processes under the fake /proc, not launched yet.
+    AppDelegate& makeScanningApps() {
+        AppPlatform p = platform();
+        p.x11Display = std::optional<std::string>(xvfb.name());
+        p.processFiles = tree.root();
+        p.health.scanApps = true;
+        delegate = std::make_unique<AppDelegate>(std::move(p));
+        return *delegate;
+    }
+
+    // What the process does at its end: the last reading, then the wait for the global thread pool.
+    void quitPromptly() {
+        QElapsedTimer took;
+        took.start();
+        delegate->applicationWillTerminate();
+        delegate.reset();
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+        EXPECT_LT(took.elapsed(), 5000);
     }
 
     NotchActionRow* row() const {
@@ -92,33 +157,73 @@ TEST_F(AppRestartTest, AStalledReadOfTheWindowsEndsTheRestartWithASentenceAndHol
     tree.release(editor, "stat");
 }
 
-// The same stall in a timer reading's scan of the apps' memory: the scan waits off the main thread, and quitting
-// does not wait for it.
-TEST_F(AppRestartTest, AnAppScanStalledInAReadHoldsUpNoQuit) {
+// The same stall in a timer reading's scan of the apps' memory: the reading waits for its scan only so long, no
+// other scan starts beside the stuck one however many fall due, and quitting does not wait for it.
+TEST_F(AppRestartTest, AnAppScanStalledInAReadHoldsUpNoReadingAndNoQuit) {
     const pid_t editor = 4242;
     tree.add({.pid = editor, .comm = "editor"});
-    AppPlatform p = platform();
-    p.x11Display = std::optional<std::string>(xvfb.name());
-    p.processFiles = tree.root();
-    p.health.scanApps = true; // the app's own scan of the processes under processFiles
-    delegate = std::make_unique<AppDelegate>(std::move(p));
-    delegate->applicationDidFinishLaunching();
-    HealthMonitor& monitor = delegate->healthMonitor();
+    AppDelegate& app = makeScanningApps();
+    HealthMonitor& monitor = app.healthMonitor();
+    const testing::SignalCount records(monitor, &HealthMonitor::appMemoryChanged);
+    app.applicationDidFinishLaunching();
     ASSERT_TRUE(monitor.snapshot().has_value());
+    ASSERT_TRUE(waitUntil([&] { return records() > 0; })); // the start's own scan
     const Date scannedAt = monitor.snapshot()->sampledAt;
 
     tree.stall(editor, "stat");
     clock.advance(300); // the next scan is due
+    const Date stalledAt = clock.now();
     monitor.poll(QStringLiteral("poll"), true);
+    ASSERT_TRUE(waitUntil(onlyOneScanStuck));
     settle();
     EXPECT_EQ(monitor.snapshot()->sampledAt, scannedAt); // the reading waits for its scan
+    scheduler.advance(HealthMonitor::scanWait);
+    EXPECT_EQ(monitor.snapshot()->sampledAt, stalledAt); // but no longer
 
-    QElapsedTimer took;
-    took.start();
-    delegate->applicationWillTerminate();
-    delegate.reset();
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
-    EXPECT_LT(took.elapsed(), 5000);
+    for (int due = 0; due < 3; ++due) {
+        clock.advance(300);
+        monitor.poll(QStringLiteral("poll"), true);
+        EXPECT_EQ(monitor.snapshot()->sampledAt, clock.now()); // at once, without the apps
+    }
+    EXPECT_TRUE(waitUntil(onlyOneScanStuck)) << ownThreads().all << " threads of their own";
+
+    quitPromptly();
+    tree.release(editor, "stat");
+}
+
+// The start's scan reads /proc off the main thread too: a stalled read holds up neither the start nor its
+// snapshot.
+TEST_F(AppRestartTest, AStartWithAStalledAppScanReturnsWithASnapshot) {
+    const pid_t editor = 4242;
+    tree.add({.pid = editor, .comm = "editor"});
+    tree.stall(editor, "stat");
+    // A start that read /proc on the main thread would never return: the stall is let go of at last, so that
+    // the test fails rather than hangs.
+    std::mutex mutex;
+    std::condition_variable launchedChanged;
+    bool launched = false;
+    bool letGo = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!launchedChanged.wait_for(lock, std::chrono::seconds(30), [&] { return launched; })) {
+            letGo = true;
+            tree.release(editor, "stat");
+        }
+    });
+
+    AppDelegate& app = makeScanningApps();
+    app.applicationDidFinishLaunching();
+    {
+        const std::lock_guard lock(mutex);
+        launched = true;
+    }
+    launchedChanged.notify_one();
+    watchdog.join();
+    EXPECT_FALSE(letGo) << "the start waited for the stalled read";
+    EXPECT_TRUE(app.healthMonitor().snapshot().has_value());
+    EXPECT_TRUE(waitUntil(onlyOneScanStuck)); // the scan, stuck on its own thread
+
+    quitPromptly();
     tree.release(editor, "stat");
 }
 

@@ -3,7 +3,8 @@ an action that needs a password each time (auth_admin): a challenge (not authori
 allows no user interaction, authorized for one that does, as if the user gave the password.
 
 SetAllowed(actions) grants actions outright, as in the base template; SetChallenged(actions) grants them only
-after a password.
+after a password; SetDismissed(actions) needs a password for them too, but the user dismisses every prompt. Any
+other action is refused outright.
 '''
 
 import time
@@ -21,6 +22,7 @@ ALLOW_USER_INTERACTION = 1
 def load(mock, parameters):
     base.load(mock, parameters)
     mock.challenged = []
+    mock.dismissed = []
 
 
 @dbus.service.method(base.MAIN_IFACE,
@@ -34,6 +36,9 @@ def CheckAuthorization(self, _subject, action_id, _details, flags, _cancellation
     elif action_id in self.challenged:
         interactive = bool(int(flags) & ALLOW_USER_INTERACTION)
         ret = (interactive, not interactive, {})
+    elif action_id in self.dismissed:
+        interactive = bool(int(flags) & ALLOW_USER_INTERACTION)
+        ret = (False, not interactive, {'polkit.dismissed': 'true'} if interactive else {})
     else:
         ret = (False, False, {})
 
@@ -47,3 +52,9 @@ def CheckAuthorization(self, _subject, action_id, _details, flags, _cancellation
 def SetChallenged(self, actions):
     '''Set the actions granted only after a password'''
     self.challenged = actions
+
+
+@dbus.service.method(MOCK_IFACE, in_signature='as', out_signature='')
+def SetDismissed(self, actions):
+    '''Set the actions whose password prompt the user dismisses'''
+    self.dismissed = actions

@@ -105,6 +105,7 @@ TEST_F(HealthMonitorApps, EachScanIsRecordedWithTheQuitAndBrowserTests) {
     HealthMonitor& m = makeWithApps();
     testing::SignalCount changes(m, &HealthMonitor::appMemoryChanged);
     m.start();
+    finishBackground();
 
     const AppMemoryHistory& history = m.appMemory();
     ASSERT_EQ(history.apps.size(), 3U);
@@ -120,6 +121,7 @@ TEST_F(HealthMonitorApps, EachScanIsRecordedWithTheQuitAndBrowserTests) {
 
     clock.advance(300);
     m.poll(QStringLiteral("check now"));
+    finishBackground();
     EXPECT_EQ(browserListings, 1); // no new app asked
     EXPECT_EQ(changes(), 2);
 
@@ -130,31 +132,28 @@ TEST_F(HealthMonitorApps, EachScanIsRecordedWithTheQuitAndBrowserTests) {
     EXPECT_EQ(changes(), 4);
 }
 
-// One listing per scan gives the windows' classes and, under raised pressure, their counts; on the main
-// thread it may take no longer than a call there may.
+// One listing per scan gives the windows' classes and, under raised pressure, their counts.
 TEST_F(HealthMonitorApps, EachScanListsTheWindowsOnceAndCountsThemOnlyUnderRaisedPressure) {
     using namespace std::chrono_literals;
     HealthMonitor& m = makeWithApps();
     m.start();
-    EXPECT_EQ(windowListings, (std::vector{250ms}));
+    finishBackground();
+    EXPECT_EQ(windowListings, (std::vector{1000ms}));
     EXPECT_EQ(m.appMemory().history.at(alpha).windowCount, std::nullopt);
 
     machine.kernelPressure = rawValue(MemoryPressure::warning);
     clock.advance(300);
-    m.poll(QStringLiteral("check now"));
-    EXPECT_EQ(windowListings, (std::vector{250ms, 250ms}));
-    EXPECT_EQ(m.appMemory().history.at(alpha).windowCount, 4); // its own and its helper's
-    EXPECT_EQ(m.appMemory().history.at(beta).windowCount, 0);
-
-    clock.advance(300);
     m.poll(QStringLiteral("poll"), true);
     finishBackground();
-    EXPECT_EQ(windowListings, (std::vector{250ms, 250ms, 1000ms}));
+    EXPECT_EQ(windowListings, (std::vector{1000ms, 1000ms}));
+    EXPECT_EQ(m.appMemory().history.at(alpha).windowCount, 4); // its own and its helper's
+    EXPECT_EQ(m.appMemory().history.at(beta).windowCount, 0);
 }
 
 TEST_F(HealthMonitorApps, TheAppInFrontAndSinceWhenOthersAreNot) {
     HealthMonitor& m = makeWithApps();
     m.start();
+    finishBackground();
     inFront(alpha);
     clock.advance(600);
     inFront(beta);
@@ -171,6 +170,7 @@ TEST_F(HealthMonitorApps, TheAppInFrontAndSinceWhenOthersAreNot) {
     windowCounts.reset();
     clock.advance(600);
     m.poll(QStringLiteral("check now"));
+    finishBackground();
     EXPECT_EQ(lastMark(alpha), std::nullopt);
     EXPECT_EQ(lastMark(beta), Quiet::inBackground);
     EXPECT_EQ(lastMark(gamma), Quiet::inBackground);
@@ -182,16 +182,19 @@ TEST_F(HealthMonitorApps, TheAppInFrontAndSinceWhenOthersAreNot) {
     tree.remove(gamma);
     clock.advance(300);
     m.poll(QStringLiteral("check now"));
+    finishBackground();
     EXPECT_EQ(m.focus()->leftFrontAt, (std::map<pid_t, Date>{{alpha, start + 1500}}));
 }
 
 TEST_F(HealthMonitorApps, WithoutAKnownAppInFrontNothingCountsAsInTheBackground) {
     HealthMonitor& m = makeWithApps(300, false);
     m.start();
+    finishBackground();
     EXPECT_FALSE(m.focus());
     machine.kernelPressure = rawValue(MemoryPressure::warning);
     clock.advance(3600);
     m.poll(QStringLiteral("check now"));
+    finishBackground();
     EXPECT_EQ(lastMark(gamma), std::nullopt);
 }
 
@@ -209,6 +212,7 @@ TEST_F(HealthMonitorApps, LosingTheAppInFrontStopsTheBackgroundMarks) {
 TEST_F(HealthMonitorApps, AStaleBackgroundScanChangesNeitherHistoryNorSnapshotButIsLogged) {
     HealthMonitor& m = makeWithApps();
     m.start();
+    finishBackground();
     clock.advance(300);
     m.poll(QStringLiteral("poll"), true);
     Q_EMIT events.screensDidSleep();
@@ -222,6 +226,7 @@ TEST_F(HealthMonitorApps, AStaleBackgroundScanChangesNeitherHistoryNorSnapshotBu
 TEST_F(HealthMonitorApps, CheckNowWhileABackgroundScanRuns) {
     HealthMonitor& m = makeWithApps();
     m.start();
+    finishBackground();
 
     // Not due again: the check applies its own snapshot; the scan then records its apps, and its older
     // snapshot stays out.
@@ -233,19 +238,20 @@ TEST_F(HealthMonitorApps, CheckNowWhileABackgroundScanRuns) {
     EXPECT_THAT(sampleDates(alpha), ElementsAre(start, start + 300));
     EXPECT_EQ(m.snapshot()->sampledAt, start + 360);
 
-    // Due again: the check scans itself, and the background scan is dropped.
+    // Due again: the check does not scan beside the scan that runs, whose apps still count.
     clock.advance(240);
     m.poll(QStringLiteral("poll"), true);
     clock.advance(150);
     m.poll(QStringLiteral("check now"));
     finishBackground();
-    EXPECT_THAT(sampleDates(alpha), ElementsAre(start, start + 300, start + 750));
+    EXPECT_THAT(sampleDates(alpha), ElementsAre(start, start + 300, start + 600));
     EXPECT_EQ(m.snapshot()->sampledAt, start + 750);
 }
 
 TEST_F(HealthMonitorApps, AFailedScanKeepsTheHistoryAndStillCounts) {
     HealthMonitor& m = makeWithApps();
     m.start();
+    finishBackground();
     // A file where the process folder should be.
     const QString proc = QString::fromStdString(tree.rootPath() + "/proc");
     ASSERT_TRUE(QDir(proc).removeRecursively());
@@ -255,10 +261,11 @@ TEST_F(HealthMonitorApps, AFailedScanKeepsTheHistoryAndStillCounts) {
 
     clock.advance(300);
     m.poll(QStringLiteral("check now"));
+    finishBackground();
     EXPECT_THAT(errorLines(), Contains(QStringLiteral("Couldn't read app memory: listFailed(errno: 20)")));
     EXPECT_THAT(sampleDates(alpha), ElementsAre(start));
     EXPECT_EQ(m.snapshot()->sampledAt, start + 300);
-    EXPECT_EQ(linesStartingWith(QStringLiteral("Poll (check now) took 0.00 ms, apps read")), 1);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Poll (check now) took 0.00 ms, apps read off main")), 1);
 
     clock.advance(60);
     m.poll(QStringLiteral("check now")); // the failed scan counted: not due yet

@@ -52,9 +52,9 @@ TEST(HealthMonitorOnThisMachine, PollsTheRealReadingsOnItsTimer) {
     EXPECT_EQ(monitor.swapHistory().samples.size(), snapshots.size());
 }
 
-// The real process table: scanned inline for a reading asked for, and on the thread pool for a timer
-// reading, whose completion records it on the main thread.
-TEST(HealthMonitorOnThisMachine, ScansTheRealProcessesInlineAndOffTheMainThread) {
+// The real process table: scanned off the main thread for the start's reading and for a timer reading, and
+// recorded on the main thread when the scan returns.
+TEST(HealthMonitorOnThisMachine, ScansTheRealProcessesOffTheMainThread) {
     SessionEvents events(QDBusConnection(QStringLiteral("tolvenmark-no-bus")),
                          QDBusConnection(QStringLiteral("tolvenmark-no-bus")));
     FrontmostAppWatcher nobodyInFront({std::nullopt, RunningApps(), std::chrono::milliseconds(1000)});
@@ -75,7 +75,8 @@ TEST(HealthMonitorOnThisMachine, ScansTheRealProcessesInlineAndOffTheMainThread)
     QObject::connect(&monitor, &HealthMonitor::appMemoryChanged, &monitor, [&] { ++records; });
 
     monitor.start();
-    ASSERT_EQ(records, 1);
+    ASSERT_TRUE(monitor.snapshot());
+    ASSERT_TRUE(waitUntil([&] { return records == 1; }, std::chrono::seconds(20)));
     const AppMemoryHistory& history = monitor.appMemory();
     ASSERT_FALSE(history.apps.empty());
     EXPECT_LE(history.apps.size(), 10U);
@@ -97,7 +98,7 @@ TEST(HealthMonitorOnThisMachine, ScansTheRealProcessesInlineAndOffTheMainThread)
     ASSERT_TRUE(waitUntil([&] { return records == 2; }, std::chrono::seconds(20)));
     EXPECT_EQ(history.apps.front().samples.back().date, monitor.snapshot()->sampledAt);
     const std::lock_guard guard(mutex);
-    EXPECT_EQ(scannedOnMainThread, (std::vector<bool>{true, false}));
+    EXPECT_EQ(scannedOnMainThread, (std::vector<bool>{false, false}));
 }
 
 // Sleep and wake as logind announces them on a bus: polling pauses while logind still waits on the delay

@@ -21,7 +21,7 @@ protected:
     HealthMonitor& makeScanning(double interval = 300) {
         HealthMonitor::Dependencies d = dependencies();
         d.scanApps = true;
-        d.appScan = [this](Date at, MemoryPressure, HealthMonitor::ScanThread) {
+        d.appScan = [this](Date at, MemoryPressure) {
             scansStarted.push_back(at);
             return HealthMonitor::ScanRecord([this, at] { recorded.push_back(at); });
         };
@@ -45,11 +45,15 @@ protected:
     std::vector<std::function<void()>> inBackground;
 };
 
-TEST_F(HealthMonitorScan, RequestedReadingsScanInlineAndTimerReadingsInTheBackground) {
+TEST_F(HealthMonitorScan, RequestedReadingsApplyAtOnceAndTimerReadingsWaitForTheirScan) {
     HealthMonitor& m = makeScanning();
     m.start();
+    ASSERT_TRUE(m.snapshot());
+    EXPECT_EQ(m.snapshot()->sampledAt, start);
+    EXPECT_THAT(recorded, IsEmpty()); // the scan runs off the main thread
+    EXPECT_THAT(debugLines(), Contains(QStringLiteral("Poll (start) took 0.00 ms, apps read off main")));
+    finishBackground();
     EXPECT_THAT(recorded, ElementsAre(start));
-    EXPECT_THAT(debugLines(), Contains(QStringLiteral("Poll (start) took 0.00 ms, apps read")));
 
     clock.advance(300);
     m.poll(QStringLiteral("poll"), true);
@@ -59,8 +63,56 @@ TEST_F(HealthMonitorScan, RequestedReadingsScanInlineAndTimerReadingsInTheBackgr
     finishBackground();
     EXPECT_THAT(recorded, ElementsAre(start, start + 300));
     EXPECT_EQ(m.snapshot()->sampledAt, start + 300);
-    EXPECT_THAT(debugLines(),
-                Contains(QStringLiteral("Poll (poll) took 0.00 ms on main, apps read in 0.00 ms off main")));
+    EXPECT_THAT(debugLines(), Contains(QStringLiteral("Poll (poll) took 0.00 ms on main, apps read off main")));
+}
+
+// A scan stuck in a read of /proc: its timer reading goes on without it after the wait, and when it comes back
+// at last its apps count, but its reading is not applied twice.
+TEST_F(HealthMonitorScan, ATimerReadingWaitsForItsScanOnlySoLong) {
+    HealthMonitor& m = makeScanning();
+    m.start();
+    finishBackground();
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+
+    scheduler.advance(HealthMonitor::scanWait - 1);
+    EXPECT_EQ(m.snapshot()->sampledAt, start);
+    scheduler.advance(1);
+    EXPECT_EQ(m.snapshot()->sampledAt, start + 300);
+    EXPECT_THAT(debugLines(), Contains(QStringLiteral("Poll (poll) took 0.00 ms on main, apps not read in time")));
+
+    finishBackground();
+    EXPECT_THAT(recorded, ElementsAre(start, start + 300));
+    EXPECT_EQ(m.snapshot()->sampledAt, start + 300);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (poll)")), 1);
+}
+
+// While a scan has not returned no other starts beside it, however many fall due: each reading is applied at
+// once without new app memory, and the scan's return puts no older snapshot back.
+TEST_F(HealthMonitorScan, OneScanAtATime) {
+    HealthMonitor& m = makeScanning();
+    m.start();
+    finishBackground();
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+    clock.advance(150);
+    m.poll(QStringLiteral("check now")); // due again
+    EXPECT_EQ(m.snapshot()->sampledAt, start + 450);
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+    EXPECT_EQ(m.snapshot()->sampledAt, start + 750); // at once
+    EXPECT_EQ(inBackground.size(), 1U);
+    EXPECT_EQ(linesStartingWith(QStringLiteral("The last app scan has not returned; reading without it")), 1);
+
+    finishBackground();
+    EXPECT_THAT(scansStarted, ElementsAre(start, start + 300));
+    EXPECT_THAT(recorded, ElementsAre(start, start + 300));
+    EXPECT_EQ(m.snapshot()->sampledAt, start + 750);
+
+    clock.advance(300);
+    m.poll(QStringLiteral("poll"), true);
+    finishBackground();
+    EXPECT_THAT(scansStarted, ElementsAre(start, start + 300, start + 1050));
 }
 
 // A "check now" that lands while a timer reading's scan runs applies a later snapshot; the scan's completion
@@ -68,6 +120,7 @@ TEST_F(HealthMonitorScan, RequestedReadingsScanInlineAndTimerReadingsInTheBackgr
 TEST_F(HealthMonitorScan, AScanCompletionNeverAppliesAnOlderSnapshot) {
     HealthMonitor& m = makeScanning();
     m.start();
+    finishBackground();
     clock.advance(300);
     m.poll(QStringLiteral("poll"), true);
     clock.advance(60);
@@ -89,6 +142,10 @@ TEST_F(HealthMonitorScan, AScanCompletionNeverAppliesAnOlderSnapshot) {
 TEST_F(HealthMonitorScan, PressureEventsWhileTheScanRunsApplyAtOnceAndItsCompletionStillApplies) {
     HealthMonitor& m = makeScanning();
     m.start();
+    kernelReports(MemoryPressure::warning); // the start's own scan runs: applies at once
+    EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::warning);
+    kernelReports(MemoryPressure::normal);
+    finishBackground();
     clock.advance(300);
     m.poll(QStringLiteral("poll"), true);
 
@@ -107,34 +164,34 @@ TEST_F(HealthMonitorScan, PressureEventsWhileTheScanRunsApplyAtOnceAndItsComplet
     EXPECT_EQ(m.pressureHistory(), (PressureHistory{start + 320, std::nullopt}));
 }
 
+// Polling that paused meanwhile makes a scan stale, also once it resumed: the wake's reading does not scan
+// beside it, and what the scan finds later is not recorded.
 TEST_F(HealthMonitorScan, AScanFinishingAfterPollingPausedIsDroppedWhole) {
-    HealthMonitor& m = makeScanning();
-    m.start();
-    clock.advance(300);
-    m.poll(QStringLiteral("poll"), true);
-    Q_EMIT events.screensDidSleep();
+    for (const bool resumed : {false, true}) {
+        recorded.clear();
+        log.clear();
+        const Date began = clock.now();
+        HealthMonitor& m = makeScanning();
+        m.start();
+        finishBackground();
+        clock.advance(300);
+        m.poll(QStringLiteral("poll"), true);
+        Q_EMIT events.screensDidSleep();
+        if (resumed) {
+            clock.advance(150);
+            Q_EMIT events.screensDidWake();
+        }
 
-    finishBackground();
+        finishBackground();
 
-    EXPECT_THAT(recorded, ElementsAre(start));
-    EXPECT_EQ(m.snapshot()->sampledAt, start);
-    EXPECT_EQ(linesStartingWith(QStringLiteral("Poll (poll) took ")), 1);
-    kernelReports(MemoryPressure::warning);
-    EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::warning);
-}
-
-TEST_F(HealthMonitorScan, AnOlderScanIsDroppedWhenANewerOneStarted) {
-    HealthMonitor& m = makeScanning();
-    m.start();
-    clock.advance(300);
-    m.poll(QStringLiteral("poll"), true);
-    clock.advance(150);
-    m.poll(QStringLiteral("check now")); // due again: scans inline
-
-    finishBackground();
-
-    EXPECT_THAT(recorded, ElementsAre(start, start + 450));
-    EXPECT_EQ(m.snapshot()->sampledAt, start + 450);
+        EXPECT_THAT(recorded, ElementsAre(began)) << "resumed " << resumed;
+        EXPECT_EQ(m.snapshot()->sampledAt, resumed ? began + 450 : began) << "resumed " << resumed;
+        EXPECT_EQ(linesStartingWith(QStringLiteral("Poll (poll) took ")), 1);
+        kernelReports(MemoryPressure::warning);
+        EXPECT_EQ(m.snapshot()->memoryPressure, MemoryPressure::warning);
+        monitor.reset();
+        machine.kernelPressure = rawValue(MemoryPressure::normal);
+    }
 }
 
 // Due 300 s less half the interval after the last scan began.
@@ -151,8 +208,10 @@ TEST_F(HealthMonitorScan, TheDueRuleFollowsTheInterval) {
         scansStarted.clear();
         HealthMonitor& m = makeScanning(row.interval);
         m.start();
+        finishBackground();
         clock.advance(row.after);
         m.poll(QStringLiteral("check now"));
+        finishBackground();
         EXPECT_EQ(scansStarted.size(), row.scans ? 2U : 1U) << row.interval << " s after " << row.after << " s";
         monitor.reset();
     }
@@ -175,6 +234,7 @@ TEST_F(HealthMonitorScan, TimerReadingsScanWhenDue) {
         clock.set(start);
         HealthMonitor& m = makeScanning(row.interval);
         m.start();
+        finishBackground();
         for (int reading = 0; reading < row.readings; ++reading) {
             clock.advance(row.interval);
             m.poll(QStringLiteral("poll"), true);

@@ -5,11 +5,13 @@
 #include "fakes/FakeScheduler.h"
 #include "fakes/TempDir.h"
 #include "fakes/TextPrinter.h"
+#include "fakes/WaitUntil.h"
 #include "health/MonitorHarness.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/desktop/DesktopEntryIndex.h"
 #include "platform/x11/FrontmostAppWatcher.h"
 #include "reminders/ReminderScheduler.h"
+#include "support/OffMain.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>
@@ -99,9 +101,26 @@ protected:
         d.browserAppPaths = [] { return std::set<std::string>{}; };
         d.isBrowser = [](pid_t, const std::set<std::string>&) { return false; };
         d.frontmost = &frontmostWatcher;
+        // The monitor's own thread for each scan, counted, so that a reading can wait for its apps.
+        d.runScanOffMain = [this](std::function<HealthMonitor::ScanRecord()> scan,
+                                  std::function<void(HealthMonitor::ScanRecord)> done) {
+            ++scansRunning;
+            runOnOwnThread<HealthMonitor::ScanRecord>(
+                &scanContext, std::move(scan),
+                [this, done = std::move(done)](std::optional<HealthMonitor::ScanRecord> record) {
+                    --scansRunning;
+                    done(record.value_or(HealthMonitor::ScanRecord{}));
+                });
+        };
         monitor = std::make_unique<HealthMonitor>(300, lenientThresholds, std::move(d));
         monitor->start();
+        waitForScans();
         return *monitor;
+    }
+
+    // Until the scans begun have recorded their apps.
+    void waitForScans() {
+        EXPECT_TRUE(waitUntil([this] { return scansRunning == 0; })) << "a scan never returned";
     }
 
     ReminderScheduler::Dependencies schedulerDependencies() {
@@ -151,6 +170,7 @@ protected:
     void nextReading(double after = 60) {
         clock.advance(after);
         monitor->poll(QStringLiteral("test"));
+        waitForScans();
         settle();
     }
 
@@ -200,6 +220,8 @@ protected:
     std::vector<std::optional<Snooze>> tonight;
     std::vector<std::optional<ReminderReason>> restartReasons;
     int engineChanges = 0;
+    QObject scanContext;
+    int scansRunning = 0;
 };
 
 } // namespace tolvenmark::testing

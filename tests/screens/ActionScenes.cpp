@@ -294,6 +294,10 @@ TOLVENMARK_SCENE(restart_problems) {
                                    {.restartIsProminent = true, .restartProblem = SystemRestart::NotPermitted{}});
               },
               [](Surface& surface) {
+                  return actionRow(surface,
+                                   {.restartIsProminent = true, .restartProblem = SystemRestart::NotPermitted{true}});
+              },
+              [](Surface& surface) {
                   return actionRow(surface, {.restartIsProminent = true,
                                              .restartProblem = SystemRestart::Failed{RestartStatus::busError},
                                              .update = UpdateOffer::instead(QStringLiteral("Debian 12.9"))});

@@ -49,9 +49,20 @@ bool draw(const Scene& scene, const QDir& folder) {
     return saved;
 }
 
+constexpr const char* usage = "usage: tolvenmark_screens [output folder] [scene...]\n"
+                              "Draws the named scenes (all without names) into the folder, build/screenshots by "
+                              "default.\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before the toolkit sees them: an option taken for the folder once left a folder named "--help" behind.
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            std::fputs(usage, stderr);
+            return 2;
+        }
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -88,8 +88,13 @@ QString restartProblemText(const SystemRestart::Problem& problem, const QString&
                                                 "there and close them, then choose Restart… again.")
             .arg(apps);
     }
-    if (std::holds_alternative<SystemRestart::NotPermitted>(problem)) {
-        //: Notch, after the system refused a restart or the password prompt was declined
+    if (const auto* refused = std::get_if<SystemRestart::NotPermitted>(&problem)) {
+        if (refused->outright) {
+            //: Notch, after the system refused a restart for this account, where no password prompt could help
+            return localized("RestartConfirmation", "This account isn’t allowed to restart the computer. An "
+                                                    "administrator can restart it, or allow this account to.");
+        }
+        //: Notch, after a restart whose password prompt was declined or could not be shown
         return localized("RestartConfirmation", "The restart wasn’t allowed. Choose Restart… again and enter your "
                                                 "password when asked, or choose Restart from your desktop’s system "
                                                 "menu.");

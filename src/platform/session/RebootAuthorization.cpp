@@ -79,10 +79,12 @@ QDBusMessage checkCall(const QDBusConnection& systemBus, const char* action, boo
     return call;
 }
 
-// Whether polkit authorized the check, or would after a password (its "challenge").
+// Whether polkit authorized the check, or would after a password (its "challenge"), and whether the user
+// dismissed the prompt it showed.
 struct CheckResult {
     bool authorized = false;
     bool challenge = false;
+    bool dismissed = false;
 };
 
 CheckResult checkResult(const QDBusMessage& reply) {
@@ -98,7 +100,16 @@ CheckResult checkResult(const QDBusMessage& reply) {
     result.beginStructure();
     result >> read.authorized >> read.challenge >> details;
     result.endStructure();
+    read.dismissed = details.value(QStringLiteral("polkit.dismissed")) == QLatin1String("true");
     return read;
+}
+
+// Outright unless polkit wanted a prompt it could not show (a challenge) or the user dismissed the one it showed.
+RebootRefusal refusalOf(const char* action, const CheckResult& result) {
+    RebootRefusal refusal{RebootRefusal::Kind::notPermitted, QString::fromLatin1(action),
+                          QStringLiteral("not authorized")};
+    refusal.outright = !result.challenge && !result.dismissed;
+    return refusal;
 }
 
 } // namespace
@@ -173,25 +184,24 @@ void RebootAuthorization::checkNext() {
     const char* action = m_actions.front();
     m_actions.erase(m_actions.begin());
     m_openCheck = newCancellationId();
-    callForReboot(
-        m_bus, checkCall(m_bus, action, m_prompts, m_openCheck), m_prompts ? m_promptTimeoutMs : m_lookupTimeoutMs,
-        m_calls, [this, action, calls = m_calls](std::expected<QDBusMessage, RebootRefusal> reply) {
-            if (calls != m_calls) {
-                return;
-            }
-            if (!reply) {
-                checkFailed(reply.error());
-                return;
-            }
-            m_openCheck.clear();
-            const CheckResult result = checkResult(*reply);
-            if (result.authorized || (!m_prompts && result.challenge)) {
-                checkNext();
-            } else {
-                finish(std::unexpected(RebootRefusal{RebootRefusal::Kind::notPermitted, QString::fromLatin1(action),
-                                                     QStringLiteral("not authorized")}));
-            }
-        });
+    callForReboot(m_bus, checkCall(m_bus, action, m_prompts, m_openCheck),
+                  m_prompts ? m_promptTimeoutMs : m_lookupTimeoutMs, m_calls,
+                  [this, action, calls = m_calls](std::expected<QDBusMessage, RebootRefusal> reply) {
+                      if (calls != m_calls) {
+                          return;
+                      }
+                      if (!reply) {
+                          checkFailed(reply.error());
+                          return;
+                      }
+                      m_openCheck.clear();
+                      const CheckResult result = checkResult(*reply);
+                      if (result.authorized || (!m_prompts && result.challenge)) {
+                          checkNext();
+                      } else {
+                          finish(std::unexpected(refusalOf(action, result)));
+                      }
+                  });
 }
 
 void RebootAuthorization::checkFailed(RebootRefusal refusal) {

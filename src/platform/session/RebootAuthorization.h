@@ -37,7 +37,8 @@ public:
     ~RebootAuthorization() override;
 
     // Answers once: nothing when authorized, else not permitted (declined or not allowed; its errorName is the
-    // action refused), or the bus error that kept polkit from answering.
+    // action refused, and `outright` says that no password prompt could follow), or the bus error that kept
+    // polkit from answering.
     void authorize(bool pastInhibitor, std::function<void(std::expected<void, RebootRefusal>)> done);
     // The same checks without a password prompt, to learn which action polkit refuses outright (logind's
     // CanReboot "no" names none): one that needs a password counts as allowed.

@@ -25,6 +25,8 @@ struct RebootRefusal {
     Kind kind = Kind::busError;
     QString errorName; // the D-Bus error's name, when a call failed
     QString message;
+    // With notPermitted: polkit said no without a password prompt that could change it.
+    bool outright = false;
 
     bool operator==(const RebootRefusal&) const = default;
 };

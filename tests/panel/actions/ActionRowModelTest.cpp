@@ -352,6 +352,9 @@ INSTANTIATE_TEST_SUITE_P(
         ProblemCase{"NotPermitted", SystemRestart::NotPermitted{},
                     "The restart wasn’t allowed. Choose Restart… again and enter your password when asked, or choose "
                     "Restart from your desktop’s system menu."},
+        ProblemCase{"NotPermittedOutright", SystemRestart::NotPermitted{true},
+                    "This account isn’t allowed to restart the computer. An administrator can restart it, or allow "
+                    "this account to."},
         ProblemCase{"NoRebootService", SystemRestart::Failed{RestartStatus::noRebootService},
                     "Nothing on this computer took the request to restart. Choose Restart from your desktop’s "
                     "system menu instead."},
