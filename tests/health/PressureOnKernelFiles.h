@@ -41,7 +41,8 @@ class PressureOnKernelFiles {
 public:
     using Change = std::pair<double, MemoryPressure>;
 
-    std::unique_ptr<MemoryPressureMonitor> make() {
+    // The monitor's readers and timers over the files, for a monitor the test or the application makes.
+    MemoryPressureMonitor::Dependencies dependencies() {
         MemoryPressureReader files(FileSystemRoot(kernel.root()), [this] { return now(); });
         MemoryPressureReader reader(
             [this,
@@ -55,9 +56,11 @@ public:
                 }
                 return MemoryPressureReader::Answer{rawValue(*reading)};
             });
-        MemoryPressureMonitor::Dependencies dependencies{std::move(reader), triggers.opener(), timers.scheduling(),
-                                                         [this] { return now(); }};
-        auto monitor = std::make_unique<MemoryPressureMonitor>(std::move(dependencies));
+        return {std::move(reader), triggers.opener(), timers.scheduling(), [this] { return now(); }};
+    }
+
+    std::unique_ptr<MemoryPressureMonitor> make() {
+        auto monitor = std::make_unique<MemoryPressureMonitor>(dependencies());
         monitor->setOnChange([this](MemoryPressure p) { changes.push_back({now(), p}); });
         return monitor;
     }

@@ -1,0 +1,48 @@
+// The application's memory pressure as it ships: its own monitor and reader on the kernel's files, which follow a
+// timeline of real stall, with the trigger firing one averaging late as the kernel fired it for most bursts.
+#include "app/AppHarness.h"
+#include "health/HealthMonitor.h"
+#include "health/PressureOnKernelFiles.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvenmark {
+namespace {
+
+class AppPressureTest : public testing::AppTest {
+protected:
+    AppDelegate& launchOnTheKernelFiles() {
+        files.kernel.lateAveragings = 1;
+        AppPlatform p = platform();
+        p.health.memoryPressure = files.dependencies();
+        delegate = std::make_unique<AppDelegate>(std::move(p));
+        delegate->applicationDidFinishLaunching();
+        return *delegate;
+    }
+
+    PressureOnKernelFiles files;
+};
+
+// One short stall of the whole machine leaves health green and starts no pressure episode, after a blip and
+// on a trickle; a burst of 6 s at half the machine turns it red within 8 s.
+TEST_F(AppPressureTest, AShortStallLeavesHealthGreenAndABurstTurnsItRed) {
+    files.kernel.stall(0, 1e6, 0.005, 0);
+    files.kernel.wholeMachineStall(80.4, 0.03);
+    files.kernel.wholeMachineStall(100.9, 1.9);
+    files.kernel.stall(160.5, 166.5, 0.6, 0.55);
+    HealthMonitor& monitor = launchOnTheKernelFiles().healthMonitor();
+    ASSERT_TRUE(monitor.snapshot().has_value());
+
+    files.runUntil(150);
+    EXPECT_EQ(monitor.level(), HealthLevel::green);
+    EXPECT_EQ(monitor.snapshot()->memoryPressure, MemoryPressure::normal);
+    EXPECT_FALSE(monitor.pressureHistory().warningSince.has_value());
+
+    files.runUntil(168.5);
+    EXPECT_EQ(monitor.snapshot()->memoryPressure, MemoryPressure::critical);
+    EXPECT_EQ(monitor.level(), HealthLevel::red);
+    EXPECT_TRUE(monitor.pressureHistory().criticalSince.has_value());
+}
+
+} // namespace
+} // namespace tolvenmark
