@@ -1,18 +1,20 @@
 // The application's memory pressure as it ships: its own monitor and reader on the kernel's files, which follow a
-// timeline of real stall, with the trigger firing one averaging late as the kernel fired it for most bursts.
+// timeline of stall, with the trigger firing at the averaging whose window held a stall's start or, as the kernel
+// fired it for most bursts, one averaging later.
 #include "app/AppHarness.h"
 #include "health/HealthMonitor.h"
 #include "health/PressureOnKernelFiles.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace tolvenmark {
 namespace {
 
-class AppPressureTest : public testing::AppTest {
+class AppPressureTest : public testing::AppTest, public ::testing::WithParamInterface<int> {
 protected:
     AppDelegate& launchOnTheKernelFiles() {
-        files.kernel.lateAveragings = 1;
+        files.kernel.lateAveragings = GetParam();
         AppPlatform p = platform();
         p.health.memoryPressure = files.dependencies();
         delegate = std::make_unique<AppDelegate>(std::move(p));
@@ -25,7 +27,7 @@ protected:
 
 // One short stall of the whole machine leaves health green and starts no pressure episode, after a blip and
 // on a trickle; a burst of 6 s at half the machine turns it red within 8 s.
-TEST_F(AppPressureTest, AShortStallLeavesHealthGreenAndABurstTurnsItRed) {
+TEST_P(AppPressureTest, AShortStallLeavesHealthGreenAndABurstTurnsItRed) {
     files.kernel.stall(0, 1e6, 0.005, 0);
     files.kernel.wholeMachineStall(80.4, 0.03);
     files.kernel.wholeMachineStall(100.9, 1.9);
@@ -43,6 +45,9 @@ TEST_F(AppPressureTest, AShortStallLeavesHealthGreenAndABurstTurnsItRed) {
     EXPECT_EQ(monitor.level(), HealthLevel::red);
     EXPECT_TRUE(monitor.pressureHistory().criticalSince.has_value());
 }
+
+INSTANTIATE_TEST_SUITE_P(TriggerLateBy, AppPressureTest, ::testing::Values(0, 1),
+                         [](const auto& info) { return std::to_string(info.param) + "Averagings"; });
 
 } // namespace
 } // namespace tolvenmark
