@@ -57,6 +57,8 @@ endfunction()
 function(tolvenmark_tests area)
     cmake_parse_arguments(T "GUI" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
+    # Programs that tests start as processes of their own.
+    list(FILTER sources EXCLUDE REGEX "/programs/")
     if(NOT sources)
         return()
     endif()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QCoreApplication>
+#include "support/MainThreadPost.h"
+
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
@@ -21,10 +22,12 @@ namespace tolvenmark {
 namespace detail {
 
 // What a worker calls with its result, once: it reaches `done` on the main thread unless `context` died or
-// the deadline came first (which hands `done` none).
+// the deadline came first (which hands `done` none). A result that comes once the application has begun to end
+// is dropped (postToMainThread).
 template <class T>
 std::function<void(std::optional<T>)> offMainDelivery(QObject* context, std::function<void(std::optional<T>)> done,
                                                       std::optional<double> deadlineSeconds) {
+    openMainThreadPost();
     struct Shared {
         std::atomic<bool> delivered{false};
         QPointer<QObject> context;
@@ -34,8 +37,7 @@ std::function<void(std::optional<T>)> offMainDelivery(QObject* context, std::fun
     shared->context = context;
     shared->done = std::move(done);
 
-    // Deliveries go through the application object, which outlives every context; the context itself is
-    // only looked at on the main thread.
+    // The context is only looked at on the main thread.
     auto deliver = [shared](std::optional<T> result) {
         if (shared->context && !shared->delivered.exchange(true)) {
             shared->done(std::move(result));
@@ -45,13 +47,11 @@ std::function<void(std::optional<T>)> offMainDelivery(QObject* context, std::fun
         const double ms = std::ceil(std::max(0.0, *deadlineSeconds) * 1000.0);
         QTimer::singleShot(static_cast<int>(std::min(ms, 2.0e9)), context, [deliver] { deliver(std::nullopt); });
     }
-    // The worker passes its reference on to the queued call, so `done` and what it captures are released on
-    // the main thread, never on the worker's.
-    return [deliver](std::optional<T> result) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [deliver = std::move(deliver), result = std::move(result)]() mutable { deliver(std::move(result)); },
-            Qt::QueuedConnection);
+    // The worker hands its reference on to the queued call, so `done` and what it captures are released on
+    // the main thread, never on the worker's. Called once.
+    return [deliver](std::optional<T> result) mutable {
+        postToMainThread(
+            [deliver = std::move(deliver), result = std::move(result)]() mutable { deliver(std::move(result)); });
     };
 }
 

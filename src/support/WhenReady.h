@@ -1,23 +1,35 @@
 #pragma once
 
-#include <QCoreApplication>
+#include "support/MainThreadPost.h"
+
 #include <QFuture>
 #include <QPointer>
+#include <thread>
 #include <utility>
 
 namespace tolvenmark {
 
 // Hands the future's result to `continuation` on the main thread once it is ready, unless `owner` is gone by
-// then; a cancelled future hands nothing. Qt 6.4's then(context, …) must not outlive its context (it asserts,
-// or posts to no object), so the continuation is bound to the application, which outlives every owner, and
-// looks at a guard of `owner` first. Call on the main thread.
+// then; a cancelled future hands nothing, and neither does one that finishes once the application has begun to
+// end. A future ready already hands its result at once. Qt 6.4's then(context, …) must not outlive its context,
+// and its worker reaches the context through a pointer the main thread may be destroying, so the worker that
+// finishes the future queues the continuation with postToMainThread instead. Call on the main thread.
 template <class T, class F> void whenReady(QFuture<T> future, QObject* owner, F continuation) {
-    future.then(QCoreApplication::instance(),
-                [guard = QPointer<QObject>(owner), continuation = std::move(continuation)](const T& value) mutable {
-                    if (guard) {
-                        continuation(value);
-                    }
-                });
+    openMainThreadPost();
+    future.then([caller = std::this_thread::get_id(), guard = QPointer<QObject>(owner),
+                 continuation = std::move(continuation)](const T& value) mutable {
+        if (std::this_thread::get_id() == caller) {
+            if (guard) {
+                continuation(value);
+            }
+            return;
+        }
+        postToMainThread([guard = std::move(guard), continuation = std::move(continuation), value]() mutable {
+            if (guard) {
+                continuation(value);
+            }
+        });
+    });
 }
 
 } // namespace tolvenmark

@@ -3,6 +3,7 @@
 #include "support/MainThreadTask.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tolvenmark {
@@ -178,6 +180,40 @@ TEST(OffMain, WorkOnAThreadOfItsOwnIsWaitedForOnlyByItsCaller) {
     EXPECT_EQ(results, (std::vector<std::optional<int>>{6}));
     EXPECT_EQ(future.result(), 8);
 }
+
+// The application object is destroyed while a worker hands its result over: the worker is held at each of its
+// moves and copies of what it hands over in turn, until the object is gone. The process ends normally each time,
+// and nothing is delivered.
+struct HandOverCase {
+    const char* name;
+    const char* path;
+};
+
+class OffMainAtTheEnd : public ::testing::TestWithParam<HandOverCase> {};
+
+TEST_P(OffMainAtTheEnd, AResultHandedOverWhileTheApplicationEndsIsDropped) {
+    constexpr int neverCameThere = 3;
+    int handOver = 1;
+    for (; handOver < 30; ++handOver) {
+        QProcess child;
+        child.start(QStringLiteral(TOLVENMARK_END_WHILE_HANDING_OVER),
+                    {QString::fromLatin1(GetParam().path), QString::number(handOver)});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        ASSERT_EQ(child.exitStatus(), QProcess::NormalExit) << output.constData();
+        if (child.exitCode() == neverCameThere) {
+            break;
+        }
+        ASSERT_EQ(child.exitCode(), 0) << "held at hand-over " << handOver << ":\n" << output.constData();
+        EXPECT_FALSE(output.contains("delivered")) << output.constData();
+    }
+    EXPECT_GT(handOver, 1) << "the worker was never held";
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, OffMainAtTheEnd,
+                         ::testing::Values(HandOverCase{"onAThreadOfItsOwn", "ownThread"},
+                                           HandOverCase{"finishingAFuture", "future"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tolvenmark
