@@ -87,8 +87,8 @@ public:
     static constexpr double laterCheckDelay = 300;
     // Seconds warning-or-worse pressure must last to count as held.
     static constexpr double heldPressure = 600;
-    // Seconds a timer reading waits for its scan: a scan takes well under a second, so one still running then
-    // is stuck in a read of /proc, and the reading goes on without it.
+    // Seconds a scan has to return: a scan takes well under a second, so one still running then is stuck in a
+    // read of /proc. A timer reading waiting for it goes on without it, and what it finds later is not recorded.
     static constexpr double scanWait = 15;
 
     // Starts nothing: reads only the running system's version and the kernel's pressure level.
@@ -122,8 +122,9 @@ public:
     void start();
 
     // One reading. `reason` only labels the log. A due per-app scan runs off the main thread, one at a time, and
-    // its apps are recorded when it returns. With `offMain` false the snapshot is applied on return; only the
-    // timer passes true, whose snapshot waits for the scan, up to scanWait. Runs also while paused.
+    // its apps are recorded when it returns within scanWait. With `offMain` false the snapshot is applied on
+    // return; only the timer passes true, whose snapshot waits for the scan, up to scanWait. Runs also while
+    // paused.
     void poll(const QString& reason, bool offMain = false);
 
     // Drops an app that quit from the per-app history, and its memory from the total.
@@ -176,7 +177,7 @@ private:
     void startScan(Date at, MemoryPressure pressureAtStart, std::optional<ReadingInFlight> waiting);
     void scanReturned(std::uint64_t scan, const ScanRecord& record, double backgroundSeconds);
     bool isCurrentScan(std::uint64_t scan) const { return m_isPolling && scan == m_currentScan; }
-    void waitForScan(ReadingInFlight reading);
+    void boundScan(std::uint64_t scan);
     void finishWaitingReading(const char* apps);
     HealthSnapshot buildSnapshot(Date sampledAt, double uptime, SwapUsage swap);
     void finishPoll(const QString& reason, LogInterval& interval, double startedAt, const char* apps);
@@ -233,9 +234,10 @@ private:
     bool m_scanRuns = false;         // its thread has not returned
     bool m_toldScanRuns = false;     // that a reading went without it, logged once per scan
     std::uint64_t m_scans = 0;       // scans started
-    std::uint64_t m_currentScan = 0; // the one whose apps are still wanted; none once polling paused
+    std::uint64_t m_currentScan = 0; // the one whose apps are still wanted; none once polling paused or
+                                     // it was left behind
     std::optional<ReadingInFlight> m_waitingReading;
-    TaskHandle m_scanWait;
+    TaskHandle m_scanWait; // the running scan's bound
 
     // Sleep and wake.
     std::optional<AsleepSince> m_asleepSince;

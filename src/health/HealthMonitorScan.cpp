@@ -96,8 +96,9 @@ void HealthMonitor::startScan(Date at, MemoryPressure pressureAtStart, std::opti
     m_scanRuns = true;
     if (waiting) {
         waiting->scan = scan;
-        waitForScan(std::move(*waiting));
+        m_waitingReading = std::move(*waiting);
     }
+    boundScan(scan);
     auto backgroundSeconds = std::make_shared<double>(0);
     auto run = [appScan = m_appScan, clock = m_durationClock, at, pressureAtStart, backgroundSeconds] {
         const double began = clock();
@@ -113,7 +114,7 @@ void HealthMonitor::startScan(Date at, MemoryPressure pressureAtStart, std::opti
     });
 }
 
-// A scan is stale once polling paused meanwhile: it is dropped whole.
+// A scan is stale once polling paused meanwhile, or once it was left behind: it is dropped whole.
 void HealthMonitor::scanReturned(std::uint64_t scan, const ScanRecord& record, double backgroundSeconds) {
     m_scanRuns = false;
     m_toldScanRuns = false;
@@ -125,15 +126,24 @@ void HealthMonitor::scanReturned(std::uint64_t scan, const ScanRecord& record, d
     if (m_waitingReading && m_waitingReading->scan == scan) {
         finishWaitingReading("read off main");
     }
+    m_scanWait.cancel();
 }
 
-void HealthMonitor::waitForScan(ReadingInFlight reading) {
+// A scan not back within scanWait is left behind: a reading waiting for it goes on without it, and what it finds
+// if it returns at last is stale, its process list holding apps that quit since and pids that may be other
+// processes by then.
+void HealthMonitor::boundScan(std::uint64_t scan) {
     m_scanWait.cancel();
-    m_waitingReading = std::move(reading);
     QPointer<HealthMonitor> self(this);
-    m_scanWait = m_scheduling.after(scanWait, [self, scan = m_waitingReading->scan] {
-        if (self && self->m_waitingReading && self->m_waitingReading->scan == scan) {
+    m_scanWait = m_scheduling.after(scanWait, [self, scan] {
+        if (!self) {
+            return;
+        }
+        if (self->m_waitingReading && self->m_waitingReading->scan == scan) {
             self->finishWaitingReading("not read in time");
+        }
+        if (self->m_scanRuns && self->m_currentScan == scan) {
+            self->m_currentScan = 0;
         }
     });
 }
@@ -143,8 +153,6 @@ void HealthMonitor::waitForScan(ReadingInFlight reading) {
 void HealthMonitor::finishWaitingReading(const char* apps) {
     const double began = m_durationClock();
     ReadingInFlight reading = *std::exchange(m_waitingReading, std::nullopt);
-    m_scanWait.cancel();
-    m_scanWait = {};
     if (isCurrentScan(reading.scan)) {
         if (m_snapshot && m_snapshot->sampledAt > reading.sampledAt) {
             qCDebug(logHealth, "Poll (%s) kept the later snapshot applied while its apps were read",

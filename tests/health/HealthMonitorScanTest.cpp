@@ -66,8 +66,8 @@ TEST_F(HealthMonitorScan, RequestedReadingsApplyAtOnceAndTimerReadingsWaitForThe
     EXPECT_THAT(debugLines(), Contains(QStringLiteral("Poll (poll) took 0.00 ms on main, apps read off main")));
 }
 
-// A scan stuck in a read of /proc: its timer reading goes on without it after the wait, and when it comes back
-// at last its apps count, but its reading is not applied twice.
+// A scan stuck in a read of /proc: its timer reading goes on without it after the wait, and is not applied
+// twice when the scan comes back at last.
 TEST_F(HealthMonitorScan, ATimerReadingWaitsForItsScanOnlySoLong) {
     HealthMonitor& m = makeScanning();
     m.start();
@@ -82,9 +82,49 @@ TEST_F(HealthMonitorScan, ATimerReadingWaitsForItsScanOnlySoLong) {
     EXPECT_THAT(debugLines(), Contains(QStringLiteral("Poll (poll) took 0.00 ms on main, apps not read in time")));
 
     finishBackground();
-    EXPECT_THAT(recorded, ElementsAre(start, start + 300));
     EXPECT_EQ(m.snapshot()->sampledAt, start + 300);
     EXPECT_EQ(linesStartingWith(QStringLiteral("Snapshot (poll)")), 1);
+}
+
+// A scan not back within its bound is left behind, whether a timer reading waits for it or the start's reading
+// was applied at once: when it returns at last, after the next reading went on without it, what it found is stale
+// (apps that quit since, pids that are other processes now) and nothing of it is recorded. The next due reading
+// scans as usual.
+TEST_F(HealthMonitorScan, AScanLeftBehindRecordsNothingWhenItReturns) {
+    struct Row {
+        const char* name;
+        bool timerReading; // else the start's
+    };
+    for (const Row row : {Row{"a timer reading's scan", true}, Row{"the start's scan", false}}) {
+        recorded.clear();
+        scansStarted.clear();
+        clock.set(start);
+        HealthMonitor& m = makeScanning();
+        m.start();
+        if (row.timerReading) {
+            finishBackground();
+            clock.advance(300);
+            m.poll(QStringLiteral("poll"), true);
+        }
+        const std::vector<Date> before = recorded;
+        scheduler.advance(HealthMonitor::scanWait);
+        clock.advance(300);
+        m.poll(QStringLiteral("poll"), true);
+        EXPECT_EQ(m.snapshot()->sampledAt, clock.now()) << row.name;
+
+        finishBackground(); // hours later
+        EXPECT_EQ(recorded, before) << row.name;
+        EXPECT_EQ(linesStartingWith(QStringLiteral("Apps read in 0.00 ms off main, too late to count")), 1) << row.name;
+
+        clock.advance(300);
+        m.poll(QStringLiteral("poll"), true);
+        finishBackground();
+        ASSERT_FALSE(recorded.empty()) << row.name;
+        EXPECT_EQ(scansStarted.back(), clock.now()) << row.name;
+        EXPECT_EQ(recorded.back(), clock.now()) << row.name;
+        monitor.reset();
+        log.clear();
+    }
 }
 
 // While a scan has not returned no other starts beside it, however many fall due: each reading is applied at
