@@ -7,6 +7,7 @@
 #include "fakes/LiveApps.h"
 #include "fakes/LogindInhibitors.h"
 #include "fakes/LogindReboots.h"
+#include "fakes/OwnThreads.h"
 #include "fakes/PolkitMock.h"
 #include "fakes/PrivateBus.h"
 #include "fakes/TempDir.h"
@@ -770,7 +771,9 @@ TEST_F(RestartEventTest, AFirstLookAtTheWindowsThatStallsEndsWithinItsBoundHavin
     EXPECT_THAT(wm->clientMessages(), IsEmpty());
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
     EXPECT_THAT(recorded, IsEmpty());
+    // The look goes on with what the test owns once let go: the test waits for its thread.
     tree.release(editor, "stat");
+    EXPECT_TRUE(waitUntil([] { return testing::ownThreads().all == 0; }));
 }
 
 TEST(RestartChoiceTest, TheStoredChoiceIsTrueUnlessABooleanSaysOtherwise) {

@@ -2,6 +2,7 @@
 // window manager lists, and the apps behind them read from a fake /proc.
 #include "app/AppHarness.h"
 #include "fakes/FakeProcTree.h"
+#include "fakes/OwnThreads.h"
 #include "fakes/PrivateBus.h"
 #include "fakes/XvfbDisplay.h"
 #include "health/HealthMonitor.h"
@@ -12,53 +13,18 @@
 #include <QElapsedTimer>
 #include <QThreadPool>
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <gmock/gmock.h>
 #include <mutex>
-#include <string>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 namespace tolvenmark {
 namespace {
 
 using namespace std::chrono_literals;
 using ::testing::IsEmpty;
+using testing::ownThreads;
+using testing::OwnThreads;
 using testing::waitUntil;
-
-// The threads of this process that no Qt pool or connection made, which keep the process's name, as a thread of
-// its own for a read does; and how many of them are blocked opening a file, as a read of a stalled FIFO is.
-struct OwnThreads {
-    int all = 0;
-    int inOpen = 0;
-    bool operator==(const OwnThreads&) const = default;
-};
-
-OwnThreads ownThreads() {
-    const auto nameOf = [](const std::filesystem::path& task) {
-        std::ifstream comm(task / "comm");
-        std::string name;
-        std::getline(comm, name);
-        return name;
-    };
-    const std::string processName = nameOf("/proc/self");
-    const std::string main = std::to_string(::getpid());
-    OwnThreads threads;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        if (task.path().filename() == main || nameOf(task.path()) != processName) {
-            continue;
-        }
-        ++threads.all;
-        std::ifstream syscall(task.path() / "syscall");
-        long number = -1;
-        if (syscall >> number && number == SYS_openat) {
-            ++threads.inOpen;
-        }
-    }
-    return threads;
-}
 
 // The one thread of a stalled scan, once any other has ended.
 bool onlyOneScanStuck() {
@@ -108,6 +74,12 @@ protected:
         EXPECT_LT(took.elapsed(), 5000);
     }
 
+    // Lets a stalled read end, and waits for the threads stuck in it: what they go on with belongs to the test.
+    void releaseStall(pid_t pid) {
+        tree.release(pid, "stat");
+        EXPECT_TRUE(waitUntil([] { return ownThreads().all == 0; })) << ownThreads().all << " threads of their own";
+    }
+
     NotchActionRow* row() const {
         auto* hover = delegate->notchWindow().panel().findChild<HoverPanel*>();
         return hover != nullptr ? &hover->actionRow() : nullptr;
@@ -154,14 +126,16 @@ TEST_F(AppRestartTest, AStalledReadOfTheWindowsEndsTheRestartWithASentenceAndHol
     delegate.reset();
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
     EXPECT_LT(took.elapsed(), 5000);
-    tree.release(editor, "stat");
+    releaseStall(editor);
 }
 
 // The same stall in a timer reading's scan of the apps' memory: the reading waits for its scan only so long, no
-// other scan starts beside the stuck one however many fall due, and quitting does not wait for it.
+// other scan starts beside the stuck one however many fall due, what the scan finds when it returns at last is not
+// recorded, and quitting does not wait for it.
 TEST_F(AppRestartTest, AnAppScanStalledInAReadHoldsUpNoReadingAndNoQuit) {
     const pid_t editor = 4242;
     tree.add({.pid = editor, .comm = "editor"});
+    tree.add({.pid = 4343, .comm = "player"});
     AppDelegate& app = makeScanningApps();
     HealthMonitor& monitor = app.healthMonitor();
     const testing::SignalCount records(monitor, &HealthMonitor::appMemoryChanged);
@@ -187,8 +161,18 @@ TEST_F(AppRestartTest, AnAppScanStalledInAReadHoldsUpNoReadingAndNoQuit) {
     }
     EXPECT_TRUE(waitUntil(onlyOneScanStuck)) << ownThreads().all << " threads of their own";
 
+    // When it returns at last, after readings went on without it, what it found is not recorded.
+    releaseStall(editor);
+    ASSERT_TRUE(waitUntil([&] { return linesStartingWith(QStringLiteral("Apps read in ")) == 2; }));
+    EXPECT_TRUE(debugLines().back().endsWith(QStringLiteral("off main, too late to count")))
+        << qPrintable(debugLines().back());
+    for (const auto& [pid, followed] : monitor.appMemory().history) {
+        for (const auto& sample : followed.samples) {
+            EXPECT_NE(sample.date, stalledAt) << qPrintable(followed.name);
+        }
+    }
+
     quitPromptly();
-    tree.release(editor, "stat");
 }
 
 // The start's scan reads /proc off the main thread too: a stalled read holds up neither the start nor its
@@ -224,7 +208,7 @@ TEST_F(AppRestartTest, AStartWithAStalledAppScanReturnsWithASnapshot) {
     EXPECT_TRUE(waitUntil(onlyOneScanStuck)); // the scan, stuck on its own thread
 
     quitPromptly();
-    tree.release(editor, "stat");
+    releaseStall(editor);
 }
 
 } // namespace

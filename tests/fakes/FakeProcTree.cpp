@@ -93,16 +93,18 @@ void FakeProcTree::stall(pid_t pid, const std::string& file) const {
 }
 
 void FakeProcTree::release(pid_t pid, const std::string& file) const {
-    const QByteArray path = m_dir.file(QStringLiteral("proc/%1/").arg(pid) + q(file)).toLocal8Bit();
-    // A writer's open lets each stalled reader's open return, and its close gives them the end of file; the
-    // open fails once no reader is left.
-    for (int tries = 0; tries < 100; ++tries) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) {
-            return;
-        }
+    const QString path = m_dir.file(QStringLiteral("proc/%1/").arg(pid) + q(file));
+    // Opened at both ends, the FIFO lets every open waiting on it return; the reads then get the end of file once
+    // this, its only writer, is closed. A read that comes later finds an empty file in its place, not a FIFO that
+    // would stall it for good.
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const QString empty = path + QStringLiteral(".empty");
+    QFile(empty).open(QIODevice::WriteOnly);
+    if (::rename(empty.toLocal8Bit().constData(), path.toLocal8Bit().constData()) != 0) {
+        throw std::runtime_error("cannot put an empty file in the FIFO's place");
+    }
+    if (fd >= 0) {
         ::close(fd);
-        ::usleep(10000);
     }
 }
 

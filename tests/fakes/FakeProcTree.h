@@ -43,7 +43,7 @@ public:
     // A process that ends between the listing and the read of one of its files.
     void removeFile(pid_t pid, const std::string& file) const;
     // /proc/<pid>/<file> as a FIFO nobody writes: a read of it stalls, as one of /proc may under memory pressure,
-    // until `release` lets it end (empty).
+    // until `release` lets it end: the stalled reads and every later one find it empty.
     void stall(pid_t pid, const std::string& file) const;
     void release(pid_t pid, const std::string& file) const;
     void setExe(pid_t pid, const std::string& target) const;
