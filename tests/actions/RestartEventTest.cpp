@@ -199,7 +199,8 @@ struct AuthorizationCase {
     bool heldOff; // another program holds a block lock on shutdown
     QStringList allowed;
     std::int32_t expected;
-    QStringList checked; // the actions polkit is asked about, in order
+    // The checks polkit receives, in order: action and flags (1: AllowUserInteraction).
+    std::vector<std::string> checked;
 };
 
 void PrintTo(const AuthorizationCase& row, std::ostream* out) {
@@ -208,8 +209,14 @@ void PrintTo(const AuthorizationCase& row, std::ostream* out) {
 
 class RestartAuthorizationTest : public RestartEventTest, public ::testing::WithParamInterface<AuthorizationCase> {};
 
+// A polkit check as the rows list it.
+std::string checkedAs(const QString& action, uint flags) {
+    return QStringLiteral("%1, flags %2").arg(action).arg(flags).toStdString();
+}
+
 // A reboot that needs a password asks polkit, before anything else, for each action logind will check, about
-// this connection as logind will name the caller, with the prompt allowed and a check that can be withdrawn.
+// this connection as logind will name the caller, with the prompt allowed and a check that can be withdrawn. An
+// action refused after its prompt is asked about again without one.
 TEST_P(RestartAuthorizationTest, AsksPolkitForTheActionsLogindChecks) {
     const auto& row = GetParam();
     DBusMock* logind = startLogind("challenge");
@@ -224,16 +231,15 @@ TEST_P(RestartAuthorizationTest, AsksPolkitForTheActionsLogindChecks) {
 
     // Those with a cancellation id: logind's own checks of the reboot, which carry none, aside.
     const auto checks = testing::polkitChecks(*polkit, true);
-    QStringList actions;
+    std::vector<std::string> checked;
     QStringList ids;
     for (const auto& check : checks) {
-        actions << check.action;
+        checked.push_back(checkedAs(check.action, check.flags));
         ids << check.cancellationId;
         EXPECT_EQ(check.subjectKind, QStringLiteral("system-bus-name")) << ::testing::PrintToString(check);
         EXPECT_EQ(check.busName, bus.connection().baseService()) << ::testing::PrintToString(check);
-        EXPECT_EQ(check.flags, 1u) << ::testing::PrintToString(check); // AllowUserInteraction
     }
-    EXPECT_EQ(actions, row.checked);
+    EXPECT_EQ(checked, row.checked);
     ids.removeDuplicates();
     EXPECT_EQ(ids.size(), static_cast<qsizetype>(checks.size())) << "each check has an id of its own";
 }
@@ -241,22 +247,50 @@ TEST_P(RestartAuthorizationTest, AsksPolkitForTheActionsLogindChecks) {
 const QString alone = QString::fromLatin1(rebootAction);
 const QString withOthers = QString::fromLatin1(rebootMultipleSessionsAction);
 const QString pastHold = QString::fromLatin1(rebootIgnoreInhibitAction);
+const std::string aloneAsked = checkedAs(alone, 1);
+const std::string aloneAskedAgain = checkedAs(alone, 0);
+const std::string withOthersAsked = checkedAs(withOthers, 1);
+const std::string withOthersAskedAgain = checkedAs(withOthers, 0);
+const std::string pastHoldAsked = checkedAs(pastHold, 1);
+const std::string pastHoldAskedAgain = checkedAs(pastHold, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RestartAuthorizationTest,
     ::testing::Values(
-        AuthorizationCase{"alone", false, false, {alone}, RestartStatus::sent, {alone}},
-        AuthorizationCase{"aloneButNotAllowed", false, false, {withOthers}, RestartStatus::notPermitted, {alone}},
-        AuthorizationCase{"withOthers", true, false, {withOthers}, RestartStatus::sent, {withOthers}},
-        AuthorizationCase{
-            "withOthersAllowedOnlyAlone", true, false, {alone}, RestartStatus::notPermitted, {withOthers}},
-        AuthorizationCase{"heldOffAllowedPast", false, true, {pastHold}, RestartStatus::sent, {pastHold}},
-        AuthorizationCase{
-            "heldOffWithOthers", true, true, {withOthers, pastHold}, RestartStatus::sent, {withOthers, pastHold}},
-        AuthorizationCase{"heldOffNotAllowedPast", false, true, byDefault, RestartStatus::heldOff, {pastHold}},
+        AuthorizationCase{"alone", false, false, {alone}, RestartStatus::sent, {aloneAsked}},
+        AuthorizationCase{"aloneButNotAllowed",
+                          false,
+                          false,
+                          {withOthers},
+                          RestartStatus::notPermitted,
+                          {aloneAsked, aloneAskedAgain}},
+        AuthorizationCase{"withOthers", true, false, {withOthers}, RestartStatus::sent, {withOthersAsked}},
+        AuthorizationCase{"withOthersAllowedOnlyAlone",
+                          true,
+                          false,
+                          {alone},
+                          RestartStatus::notPermitted,
+                          {withOthersAsked, withOthersAskedAgain}},
+        AuthorizationCase{"heldOffAllowedPast", false, true, {pastHold}, RestartStatus::sent, {pastHoldAsked}},
+        AuthorizationCase{"heldOffWithOthers",
+                          true,
+                          true,
+                          {withOthers, pastHold},
+                          RestartStatus::sent,
+                          {withOthersAsked, pastHoldAsked}},
+        AuthorizationCase{"heldOffNotAllowedPast",
+                          false,
+                          true,
+                          byDefault,
+                          RestartStatus::heldOff,
+                          {pastHoldAsked, pastHoldAskedAgain}},
         // Declined beside other users' sessions, asked first: no wait for the hold makes it allowed.
-        AuthorizationCase{
-            "heldOffNotAllowedWithOthers", true, true, {pastHold}, RestartStatus::notPermitted, {withOthers}}),
+        AuthorizationCase{"heldOffNotAllowedWithOthers",
+                          true,
+                          true,
+                          {pastHold},
+                          RestartStatus::notPermitted,
+                          {withOthersAsked, withOthersAskedAgain}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
@@ -291,8 +325,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct DeclinedCase {
     const char* name;
     const char* canReboot;
-    QStringList dismissed; // actions whose password prompt the user dismisses; polkit refuses the others outright
+    // How the reboot's password prompt ends; none: polkit refuses the reboot outright.
+    std::optional<testing::PromptEnding> prompt;
+    bool answersWithoutPrompt; // polkit answers a check that allows no prompt within the lookups' bound
     bool refusedOutright;
+    // The checks polkit receives, in order: action and flags (1: AllowUserInteraction).
+    std::vector<std::string> checked;
 };
 
 void PrintTo(const DeclinedCase& row, std::ostream* out) {
@@ -301,24 +339,64 @@ void PrintTo(const DeclinedCase& row, std::ostream* out) {
 
 class RestartDeclinedTest : public RestartEventTest, public ::testing::WithParamInterface<DeclinedCase> {};
 
-// Whether asking again with a password could help: not after an outright no, but after a dismissed prompt.
+// Whether asking again with a password could help: not after an outright no, but after a dismissed prompt. polkit
+// answers a prompt cancelled without the dismissal, or three wrong passwords, as it answers an outright no, so it
+// is asked again without a prompt: only a second no without a challenge is final, and one it does not answer
+// within the bound is not (that check is withdrawn).
 TEST_P(RestartDeclinedTest, SaysWhetherAPasswordCouldHelp) {
     const auto& row = GetParam();
     DBusMock* logind = startLogind(row.canReboot);
     DBusMock* polkit = startPolkit({});
     ASSERT_NE(polkit, nullptr);
-    ASSERT_EQ(polkit->control(QStringLiteral("SetDismissed"), {row.dismissed}).type(), QDBusMessage::ReplyMessage);
+    if (row.prompt) {
+        ASSERT_TRUE(testing::setPromptEnding(*polkit, *row.prompt, {alone}));
+    }
+    RestartEvent restart = event();
+    if (!row.answersWithoutPrompt) {
+        ASSERT_TRUE(testing::hangChecksWithoutPrompt(*polkit, {alone}));
+        restart.lookupTimeoutMs = 1500;
+    }
     RestartOutcome expected{RestartStatus::notPermitted, {}, false};
     expected.refusedOutright = row.refusedOutright;
-    EXPECT_EQ(send(event(), true), expected);
+    EXPECT_EQ(send(restart, true), expected);
     EXPECT_EQ(logind->callCount(QStringLiteral("Reboot")), 0);
+
+    const auto checks = testing::polkitChecks(*polkit);
+    std::vector<std::string> checked;
+    for (const auto& check : checks) {
+        checked.push_back(checkedAs(check.action, check.flags));
+    }
+    EXPECT_EQ(checked, row.checked);
+    if (!row.answersWithoutPrompt) {
+        ASSERT_EQ(checks.size(), 2u);
+        ASSERT_TRUE(waitUntil([&] { return !testing::withdrawnChecks(*polkit).isEmpty(); }));
+        EXPECT_EQ(testing::withdrawnChecks(*polkit), QStringList{checks.back().cancellationId});
+    } else {
+        EXPECT_THAT(testing::withdrawnChecks(*polkit), IsEmpty());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RestartDeclinedTest,
-                         ::testing::Values(DeclinedCase{"logindSaysNo", "no", {}, true},
-                                           DeclinedCase{"polkitRefusesOutright", "challenge", {}, true},
-                                           DeclinedCase{"promptDismissed", "challenge", {alone}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RestartDeclinedTest,
+    ::testing::Values(
+        DeclinedCase{"logindSaysNo", "no", std::nullopt, true, true, {}},
+        DeclinedCase{"polkitRefusesOutright", "challenge", std::nullopt, true, true, {aloneAsked, aloneAskedAgain}},
+        DeclinedCase{"promptDismissed", "challenge", testing::PromptEnding::dismissed, true, false, {aloneAsked}},
+        DeclinedCase{"promptCancelledUnreported",
+                     "challenge",
+                     testing::PromptEnding::cancelled,
+                     true,
+                     false,
+                     {aloneAsked, aloneAskedAgain}},
+        DeclinedCase{"threeWrongPasswords",
+                     "challenge",
+                     testing::PromptEnding::mistyped,
+                     true,
+                     false,
+                     {aloneAsked, aloneAskedAgain}},
+        // Refused outright, had it answered.
+        DeclinedCase{"secondCheckUnanswered", "challenge", std::nullopt, false, false, {aloneAsked, aloneAskedAgain}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ManagerCase {
     const char* name;

@@ -215,7 +215,9 @@ struct HeldRestartCase {
     const char* listInhibitors; // Python for logind's ListInhibitors; null: the lock is listed
     QStringList allowed;
     const char* sentence;
-    QStringList dismissed = {}; // actions whose password prompt the user dismisses
+    QStringList prompted = {}; // actions that need a password, whose prompt ends as `ending`
+    testing::PromptEnding ending = testing::PromptEnding::dismissed;
+    bool answersWithoutPrompt = true; // polkit answers a check that allows no prompt
 };
 
 void PrintTo(const HeldRestartCase& row, std::ostream* out) {
@@ -226,6 +228,7 @@ class AppHeldRestartTest : public AppDelegateTest, public ::testing::WithParamIn
 
 // The app's own restart while a package update holds restarts off: nothing is sent, and the panel's sentence
 // names the holder only when overriding it is what was refused, and says so when the list of locks never came.
+// A refusal after a password prompt is final only when polkit, asked again without one, says no prompt follows.
 TEST_P(AppHeldRestartTest, SaysWhatKeptTheRestartFromGoingOut) {
     const auto& row = GetParam();
     testing::PrivateBus privateBus;
@@ -235,7 +238,10 @@ TEST_P(AppHeldRestartTest, SaysWhatKeptTheRestartFromGoingOut) {
     ASSERT_NE(logind, nullptr) << qPrintable(privateBus.error());
     testing::DBusMock* polkit = testing::startPolkit(privateBus, row.allowed);
     ASSERT_NE(polkit, nullptr) << qPrintable(privateBus.error());
-    ASSERT_EQ(polkit->control(QStringLiteral("SetDismissed"), {row.dismissed}).type(), QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(testing::setPromptEnding(*polkit, row.ending, row.prompted));
+    if (!row.answersWithoutPrompt) {
+        ASSERT_TRUE(testing::hangChecksWithoutPrompt(*polkit, {QString::fromLatin1(rebootMultipleSessionsAction)}));
+    }
     if (row.otherUserLoggedIn) {
         ASSERT_EQ(logind
                       ->control(QStringLiteral("AddSession"),
@@ -294,6 +300,35 @@ INSTANTIATE_TEST_SUITE_P(
                         "The restart wasn’t allowed. Choose Restart… again and enter your password when asked, or "
                         "choose Restart from your desktop’s system menu.",
                         {QString::fromLatin1(rebootMultipleSessionsAction)}},
+        // The same, in an agent that does not tell polkit the prompt was dismissed.
+        HeldRestartCase{"passwordPromptCancelledUnreported",
+                        "challenge",
+                        true,
+                        nullptr,
+                        {},
+                        "The restart wasn’t allowed. Choose Restart… again and enter your password when asked, or "
+                        "choose Restart from your desktop’s system menu.",
+                        {QString::fromLatin1(rebootMultipleSessionsAction)},
+                        testing::PromptEnding::cancelled},
+        // polkit refuses the reboot beside the other user's session after its prompt, and again without one.
+        HeldRestartCase{"refusedAfterThePrompt",
+                        "challenge",
+                        true,
+                        nullptr,
+                        {},
+                        "This account isn’t allowed to restart the computer. An administrator can restart it, or "
+                        "allow this account to."},
+        // The same, but polkit does not answer the second check within the bound: the refusal is not taken as final.
+        HeldRestartCase{"secondCheckUnanswered",
+                        "challenge",
+                        true,
+                        nullptr,
+                        {},
+                        "The restart wasn’t allowed. Choose Restart… again and enter your password when asked, or "
+                        "choose Restart from your desktop’s system menu.",
+                        {},
+                        testing::PromptEnding::dismissed,
+                        false},
         HeldRestartCase{"locksNotListed", "challenge", false,
                         "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.Failed')",
                         byDefault,

@@ -35,11 +35,34 @@ DBusMock* startPolkit(PrivateBus& bus, const QStringList& allowed, const QString
         return nullptr;
     }
     if (polkit->control(QStringLiteral("SetAllowed"), {allowed}).type() != QDBusMessage::ReplyMessage ||
-        polkit->control(QStringLiteral("SetChallenged"), {afterPassword}).type() != QDBusMessage::ReplyMessage ||
+        !setPromptEnding(*polkit, PromptEnding::password, afterPassword) ||
         !polkit->addMethod(authority, QStringLiteral("CancelCheckAuthorization"), QStringLiteral("s"), {}, {})) {
         return nullptr;
     }
     return polkit;
+}
+
+bool setPromptEnding(const DBusMock& polkit, PromptEnding ending, const QStringList& actions) {
+    const char* name = "password";
+    switch (ending) {
+    case PromptEnding::password:
+        break;
+    case PromptEnding::dismissed:
+        name = "dismissed";
+        break;
+    case PromptEnding::cancelled:
+        name = "cancelled";
+        break;
+    case PromptEnding::mistyped:
+        name = "mistyped";
+        break;
+    }
+    return polkit.control(QStringLiteral("SetPromptEnding"), {QString::fromLatin1(name), actions}).type() ==
+           QDBusMessage::ReplyMessage;
+}
+
+bool hangChecksWithoutPrompt(const DBusMock& polkit, const QStringList& actions) {
+    return polkit.control(QStringLiteral("SimulateHangWithoutPrompt"), {actions}).type() == QDBusMessage::ReplyMessage;
 }
 
 std::vector<PolkitCheck> polkitChecks(const DBusMock& polkit) {

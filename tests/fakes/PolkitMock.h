@@ -16,6 +16,20 @@ class PrivateBus;
 // SimulateHang(true) keeps every check open, as a password dialog nobody answers.
 DBusMock* startPolkit(PrivateBus& bus, const QStringList& allowed, const QStringList& afterPassword = {});
 
+// How the password prompt polkit's agent shows for an action ends.
+enum class PromptEnding {
+    password,  // the user gives it: authorized
+    dismissed, // cancelled, and the agent tells polkit so: the "polkit.dismissed" detail
+    cancelled, // cancelled in an agent that does not tell polkit
+    mistyped,  // three wrong passwords, after which the agent gives up
+};
+
+// Makes `actions` need a password whose prompt ends as `ending`; a check of them without user interaction is a
+// challenge. False when polkit did not take it.
+bool setPromptEnding(const DBusMock& polkit, PromptEnding ending, const QStringList& actions);
+// Leaves the checks of `actions` that allow no user interaction unanswered, as a polkit that does not answer.
+bool hangChecksWithoutPrompt(const DBusMock& polkit, const QStringList& actions);
+
 // One CheckAuthorization as polkit received it.
 struct PolkitCheck {
     QString subjectKind; // "system-bus-name", "unix-process", ...

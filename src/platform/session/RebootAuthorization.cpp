@@ -1,5 +1,7 @@
 #include "platform/session/RebootAuthorization.h"
 
+#include "support/Log.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -79,36 +81,11 @@ QDBusMessage checkCall(const QDBusConnection& systemBus, const char* action, boo
     return call;
 }
 
-// Whether polkit authorized the check, or would after a password (its "challenge"), and whether the user
-// dismissed the prompt it showed.
-struct CheckResult {
-    bool authorized = false;
-    bool challenge = false;
-    bool dismissed = false;
-};
-
-CheckResult checkResult(const QDBusMessage& reply) {
-    if (reply.arguments().isEmpty()) {
-        return {};
-    }
-    const auto result = reply.arguments().constFirst().value<QDBusArgument>();
-    if (result.currentType() != QDBusArgument::StructureType) {
-        return {};
-    }
-    CheckResult read;
-    QMap<QString, QString> details;
-    result.beginStructure();
-    result >> read.authorized >> read.challenge >> details;
-    result.endStructure();
-    read.dismissed = details.value(QStringLiteral("polkit.dismissed")) == QLatin1String("true");
-    return read;
-}
-
-// Outright unless polkit wanted a prompt it could not show (a challenge) or the user dismissed the one it showed.
-RebootRefusal refusalOf(const char* action, const CheckResult& result) {
+// Outright unless a password prompt could still change it.
+RebootRefusal refusalOf(const char* action, bool promptMayFollow) {
     RebootRefusal refusal{RebootRefusal::Kind::notPermitted, QString::fromLatin1(action),
                           QStringLiteral("not authorized")};
-    refusal.outright = !result.challenge && !result.dismissed;
+    refusal.outright = !promptMayFollow;
     return refusal;
 }
 
@@ -183,38 +160,78 @@ void RebootAuthorization::checkNext() {
     }
     const char* action = m_actions.front();
     m_actions.erase(m_actions.begin());
-    m_openCheck = newCancellationId();
-    callForReboot(m_bus, checkCall(m_bus, action, m_prompts, m_openCheck),
-                  m_prompts ? m_promptTimeoutMs : m_lookupTimeoutMs, m_calls,
-                  [this, action, calls = m_calls](std::expected<QDBusMessage, RebootRefusal> reply) {
-                      if (calls != m_calls) {
-                          return;
-                      }
-                      if (!reply) {
-                          checkFailed(reply.error());
-                          return;
-                      }
-                      m_openCheck.clear();
-                      const CheckResult result = checkResult(*reply);
-                      if (result.authorized || (!m_prompts && result.challenge)) {
-                          checkNext();
-                      } else {
-                          finish(std::unexpected(refusalOf(action, result)));
-                      }
-                  });
+    ask(action, m_prompts, [this, action](const CheckAnswer& answer) {
+        if (!answer) {
+            // polkit itself failed or took too long: nothing says the restart is allowed.
+            RebootRefusal refusal = answer.error();
+            if (refusal.kind == RebootRefusal::Kind::notPermitted) {
+                refusal.kind = RebootRefusal::Kind::busError;
+            }
+            finish(std::unexpected(std::move(refusal)));
+        } else if (answer->authorized || (!m_prompts && answer->challenge)) {
+            checkNext();
+        } else if (m_prompts && !answer->challenge && !answer->dismissed) {
+            askAgain(action);
+        } else {
+            finish(std::unexpected(refusalOf(action, answer->challenge || answer->dismissed)));
+        }
+    });
 }
 
-void RebootAuthorization::checkFailed(RebootRefusal refusal) {
-    // Past its bound the check may still show its dialog: withdraw it. An answer, even an error, closed it.
-    if (isTimeout(refusal)) {
-        withdraw(false);
+// polkit answers a prompt that ended without the password as it answers an action it never grants: the user may
+// have cancelled it in an agent that does not report it, or mistyped the password. Asked again without a prompt,
+// it says whether a prompt would follow.
+void RebootAuthorization::askAgain(const char* action) {
+    ask(action, false, [this, action](const CheckAnswer& again) {
+        if (!again) {
+            qCInfo(logRestart, "polkit refused %s after its prompt, and did not say whether another may follow: %s",
+                   action, qUtf8Printable(again.error().errorName));
+        } else {
+            qCInfo(logRestart, "polkit refused %s after its prompt; %s", action,
+                   again->authorized || again->challenge ? "another prompt may follow" : "no prompt can change it");
+        }
+        // Unanswered, nothing says the no is final.
+        finish(std::unexpected(refusalOf(action, !again || again->authorized || again->challenge)));
+    });
+}
+
+void RebootAuthorization::ask(const char* action, bool prompts, std::function<void(const CheckAnswer&)> answered) {
+    m_openCheck = newCancellationId();
+    callForReboot(
+        m_bus, checkCall(m_bus, action, prompts, m_openCheck), prompts ? m_promptTimeoutMs : m_lookupTimeoutMs, m_calls,
+        [this, calls = m_calls, answered = std::move(answered)](std::expected<QDBusMessage, RebootRefusal> reply) {
+            if (calls != m_calls) {
+                return;
+            }
+            // Past its bound the check may still show its dialog: withdraw it. An answer, even an error,
+            // closed it.
+            if (!reply && isTimeout(reply.error())) {
+                withdraw(false);
+            }
+            m_openCheck.clear();
+            if (reply) {
+                answered(answerOf(*reply));
+            } else {
+                answered(std::unexpected(reply.error()));
+            }
+        });
+}
+
+RebootAuthorization::Answer RebootAuthorization::answerOf(const QDBusMessage& reply) {
+    if (reply.arguments().isEmpty()) {
+        return {};
     }
-    m_openCheck.clear();
-    // polkit itself failed or took too long: nothing says the restart is allowed.
-    if (refusal.kind == RebootRefusal::Kind::notPermitted) {
-        refusal.kind = RebootRefusal::Kind::busError;
+    const auto result = reply.arguments().constFirst().value<QDBusArgument>();
+    if (result.currentType() != QDBusArgument::StructureType) {
+        return {};
     }
-    finish(std::unexpected(std::move(refusal)));
+    Answer read;
+    QMap<QString, QString> details;
+    result.beginStructure();
+    result >> read.authorized >> read.challenge >> details;
+    result.endStructure();
+    read.dismissed = details.value(QStringLiteral("polkit.dismissed")) == QLatin1String("true");
+    return read;
 }
 
 void RebootAuthorization::finish(std::expected<void, RebootRefusal> result) {

@@ -31,14 +31,16 @@ class RebootAuthorization : public QObject {
     Q_OBJECT
 
 public:
-    // The prompt may take `promptTimeoutMs`; logind's list of sessions, `lookupTimeoutMs`.
+    // The prompt may take `promptTimeoutMs`; logind's list of sessions and a check without a prompt,
+    // `lookupTimeoutMs`.
     RebootAuthorization(QDBusConnection systemBus, int lookupTimeoutMs, int promptTimeoutMs, QObject* parent = nullptr);
     // Withdraws a check still open, waiting a moment for polkit to take it: at quitting nothing runs later.
     ~RebootAuthorization() override;
 
     // Answers once: nothing when authorized, else not permitted (declined or not allowed; its errorName is the
     // action refused, and `outright` says that no password prompt could follow), or the bus error that kept
-    // polkit from answering.
+    // polkit from answering. A prompt that ended with neither the password nor a dismissal is outright only once
+    // polkit, asked again without a prompt, says no prompt would follow; unanswered, it is not.
     void authorize(bool pastInhibitor, std::function<void(std::expected<void, RebootRefusal>)> done);
     // The same checks without a password prompt, to learn which action polkit refuses outright (logind's
     // CanReboot "no" names none): one that needs a password counts as allowed.
@@ -50,9 +52,24 @@ public:
     const QString& openCheck() const { return m_openCheck; }
 
 private:
+    // polkit's answer to one check: authorized, or would be after a password (its "challenge"), and whether the
+    // user dismissed the prompt it showed.
+    struct Answer {
+        bool authorized = false;
+        bool challenge = false;
+        bool dismissed = false;
+    };
+    // The answer, or the bus error that kept polkit from giving one.
+    using CheckAnswer = std::expected<Answer, RebootRefusal>;
+
+    static Answer answerOf(const QDBusMessage& reply);
+
     void start(bool pastInhibitor, bool prompts, std::function<void(std::expected<void, RebootRefusal>)> done);
     void checkNext();
-    void checkFailed(RebootRefusal refusal);
+    void askAgain(const char* action);
+    // One check of `action`, bounded by the prompt's bound when it may prompt, by the lookups' otherwise, and
+    // withdrawn past it.
+    void ask(const char* action, bool prompts, std::function<void(const CheckAnswer&)> answered);
     void finish(std::expected<void, RebootRefusal> result);
     void withdraw(bool waitForPolkit);
 
