@@ -394,6 +394,8 @@ INSTANTIATE_TEST_SUITE_P(
                      true,
                      false,
                      {aloneAsked, aloneAskedAgain}},
+        // No agent could show the prompt: polkit answers the check that allows one with a challenge.
+        DeclinedCase{"noAgent", "challenge", testing::PromptEnding::noAgent, true, false, {aloneAsked}},
         // Refused outright, had it answered.
         DeclinedCase{"secondCheckUnanswered", "challenge", std::nullopt, false, false, {aloneAsked, aloneAskedAgain}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -11,8 +11,6 @@ namespace tolvenmark::testing {
 
 namespace {
 
-const QString authority = QStringLiteral("org.freedesktop.PolicyKit1.Authority");
-
 // The subject's kind and its "name" detail.
 std::pair<QString, QString> subjectOf(const QVariant& argument) {
     QString kind;
@@ -35,8 +33,7 @@ DBusMock* startPolkit(PrivateBus& bus, const QStringList& allowed, const QString
         return nullptr;
     }
     if (polkit->control(QStringLiteral("SetAllowed"), {allowed}).type() != QDBusMessage::ReplyMessage ||
-        !setPromptEnding(*polkit, PromptEnding::password, afterPassword) ||
-        !polkit->addMethod(authority, QStringLiteral("CancelCheckAuthorization"), QStringLiteral("s"), {}, {})) {
+        !setPromptEnding(*polkit, PromptEnding::password, afterPassword)) {
         return nullptr;
     }
     return polkit;
@@ -55,6 +52,9 @@ bool setPromptEnding(const DBusMock& polkit, PromptEnding ending, const QStringL
         break;
     case PromptEnding::mistyped:
         name = "mistyped";
+        break;
+    case PromptEnding::noAgent:
+        name = "no agent";
         break;
     }
     return polkit.control(QStringLiteral("SetPromptEnding"), {QString::fromLatin1(name), actions}).type() ==

@@ -13,7 +13,8 @@ class PrivateBus;
 // dbusmock's polkit authority on a private bus (fakes/polkitd.py), granting `allowed` outright and
 // `afterPassword` only to a check that allows user interaction (any other check of those is a challenge), and
 // taking withdrawn checks (CancelCheckAuthorization); null when it could not start (the bus says why). Its
-// SimulateHang(true) keeps every check open, as a password dialog nobody answers.
+// SimulateHang(true) keeps every check open, as a password dialog nobody answers, until the check is withdrawn:
+// polkit then answers it with neither authorization nor challenge.
 DBusMock* startPolkit(PrivateBus& bus, const QStringList& allowed, const QStringList& afterPassword = {});
 
 // How the password prompt polkit's agent shows for an action ends.
@@ -22,6 +23,7 @@ enum class PromptEnding {
     dismissed, // cancelled, and the agent tells polkit so: the "polkit.dismissed" detail
     cancelled, // cancelled in an agent that does not tell polkit
     mistyped,  // three wrong passwords, after which the agent gives up
+    noAgent,   // no agent to show it: a check that allows user interaction is a challenge, as one that does not
 };
 
 // Makes `actions` need a password whose prompt ends as `ending`; a check of them without user interaction is a
