@@ -1,6 +1,5 @@
 // The application's memory pressure as it ships: its own monitor and reader on the kernel's files, which follow a
-// timeline of stall, with the trigger firing at the averaging whose window held a stall's start or, as the kernel
-// fired it for most bursts, one averaging later.
+// timeline of stall.
 #include "app/AppHarness.h"
 #include "health/HealthMonitor.h"
 #include "health/PressureOnKernelFiles.h"
@@ -12,10 +11,9 @@
 namespace tolvenmark {
 namespace {
 
-class AppPressureTest : public testing::AppTest, public ::testing::WithParamInterface<int> {
+class AppPressureTest : public testing::AppTest {
 protected:
     AppDelegate& launchOnTheKernelFiles() {
-        files.kernel.lateAveragings = GetParam();
         AppPlatform p = platform();
         p.health.memoryPressure = files.dependencies();
         delegate = std::make_unique<AppDelegate>(std::move(p));
@@ -29,7 +27,7 @@ protected:
 // One short burst, as a real one of 1.86 s stalled half the machine 0.9 s after the kernel averaged, 20 s after
 // a blip, leaves health green and starts no pressure episode; a burst of 6 s at half the machine turns it red
 // within 8 s.
-TEST_P(AppPressureTest, AShortBurstLeavesHealthGreenAndASustainedOneTurnsItRed) {
+TEST_F(AppPressureTest, AShortBurstLeavesHealthGreenAndASustainedOneTurnsItRed) {
     files.kernel.wholeMachineStall(81.2, 0.03);
     files.kernel.stall(101.2, 103.06, 0.56, 0.54);
     files.kernel.stall(160.5, 166.5, 0.6, 0.55);
@@ -47,9 +45,6 @@ TEST_P(AppPressureTest, AShortBurstLeavesHealthGreenAndASustainedOneTurnsItRed) 
     EXPECT_EQ(monitor.level(), HealthLevel::red);
     EXPECT_TRUE(monitor.pressureHistory().criticalSince.has_value());
 }
-
-INSTANTIATE_TEST_SUITE_P(TriggerLateBy, AppPressureTest, ::testing::Values(0, 1),
-                         [](const auto& info) { return std::to_string(info.param) + "Averagings"; });
 
 } // namespace
 } // namespace tolvenmark

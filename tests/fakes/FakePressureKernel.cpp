@@ -64,31 +64,6 @@ std::array<double, 3> FakePressureKernel::averages(double at, bool full) const {
     return avgs;
 }
 
-std::vector<double> FakePressureKernel::triggerFirings(double from, double to, double threshold) const {
-    const auto holds = [&](double update) {
-        return stalledSeconds(update, false) - stalledSeconds(update - 2, false) >= threshold;
-    };
-    const auto onset = [&](double update) { return holds(update) && !holds(update - 2); };
-    // The firings of an onset's first windows are held back to the late one.
-    const auto heldBack = [&](double update) {
-        for (int k = 0; k < lateAveragings; ++k) {
-            if (onset(update - 2 * k)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    std::vector<double> firings;
-    for (double update = averagingPhase; update <= to; update += 2) {
-        const bool fires =
-            (holds(update) && !heldBack(update)) || (lateAveragings > 0 && onset(update - 2 * lateAveragings));
-        if (update > from && fires) {
-            firings.push_back(update);
-        }
-    }
-    return firings;
-}
-
 void FakePressureKernel::writeAt(double at) const {
     std::string stall;
     for (const bool full : {false, true}) {

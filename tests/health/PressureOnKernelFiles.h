@@ -5,33 +5,12 @@
 #include "health/MemoryPressureMonitor.h"
 
 #include <algorithm>
-#include <functional>
 #include <iterator>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
 namespace tolvenmark {
-
-// Kernel triggers the test fires by hand; `refuse` stands for a kernel that lets no unprivileged process set
-// one (before Linux 6.5).
-struct FakeTriggers {
-    bool refuse = false;
-    int opened = 0;
-    std::function<void()> wake;
-
-    MemoryPressureMonitor::TriggerOpener opener() {
-        return [this](std::function<void()> w) -> std::expected<std::unique_ptr<QObject>, std::string> {
-            ++opened;
-            if (refuse) {
-                return std::unexpected(std::string("refused(errno: 1)"));
-            }
-            wake = std::move(w);
-            return std::make_unique<QObject>();
-        };
-    }
-};
 
 // The monitor on the real reader of kernel files that follow a stall timeline. Its timers run on the fake
 // timeline and each reading finds the files as they are at its moment. A reading may take time of its own,
@@ -56,7 +35,7 @@ public:
                 }
                 return MemoryPressureReader::Answer{rawValue(*reading)};
             });
-        return {std::move(reader), triggers.opener(), timers.scheduling(), [this] { return now(); }};
+        return {std::move(reader), timers.scheduling(), [this] { return now(); }};
     }
 
     std::unique_ptr<MemoryPressureMonitor> make() {
@@ -67,19 +46,8 @@ public:
 
     double now() const { return timers.elapsed() + lag; }
 
-    void advanceTo(double at) { timers.advance(std::max(0.0, at - now())); }
-
-    // Runs the timeline on to `until`, the trigger (when the kernel allows one) firing as the kernel fires it
-    // and woken a moment later.
-    void runUntil(double until) {
-        for (const double firing : kernel.triggerFirings(now() - wakeDelay, until - wakeDelay)) {
-            advanceTo(firing + wakeDelay);
-            if (triggers.wake) {
-                triggers.wake();
-            }
-        }
-        advanceTo(until);
-    }
+    // Runs the timeline on to `until`.
+    void runUntil(double until) { timers.advance(std::max(0.0, until - now())); }
 
     std::vector<double> readsBetween(double from, double to) const {
         std::vector<double> found;
@@ -88,11 +56,8 @@ public:
         return found;
     }
 
-    double wakeDelay = 0.01; // after the kernel's averaging, as 6.18 woke a reader: 10-40 ms
-
     testing::FakePressureKernel kernel;
     testing::FakeScheduler timers;
-    FakeTriggers triggers;
     double readDuration = 0; // seconds each reading takes
     double lag = 0;
     std::vector<Change> changes;
