@@ -37,9 +37,13 @@ void MemoryPressureMonitor::start() {
     armSource();
 }
 
+// The next period is measured from where this reading took the kernel's figures: a reading held up before
+// them ends its own period late, and the next one is still a whole period long.
 std::expected<MemoryPressure, MemoryPressureReader::ReadError> MemoryPressureMonitor::read() {
-    m_lastReadAt = m_clock();
-    return m_reader.read(m_pressure);
+    const double began = m_clock();
+    auto reading = m_reader.read(m_pressure);
+    m_lastReadAt = m_reader.takenAt().value_or(began);
+    return reading;
 }
 
 std::optional<MemoryPressure> MemoryPressureMonitor::readNow() {
@@ -84,8 +88,8 @@ void MemoryPressureMonitor::readPeriod() {
     armSource();
 }
 
-// Due a period after the latest reading began: a reading that ran late stretches its own period only, and an
-// owner's reading in between closes a period only once it is nearly a period long.
+// Due a period after the latest reading read the kernel's figures: a reading that ran late stretches its own
+// period only, and an owner's reading in between neither closes a period nor moves this one.
 void MemoryPressureMonitor::armSource() {
     if (!m_started || m_source.isActive()) {
         return;

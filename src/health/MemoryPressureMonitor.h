@@ -17,8 +17,8 @@ namespace tolvenmark {
 // time, so the periods are read at rest too: a reading woken by a kernel trigger would have to guess what the
 // windows before it held, and a short stall then counted several times over. The reading at each period is the
 // kernel's event source: it is what tells that the kernel has new figures. Each is due a period after the last
-// one began, so that a slow reading does not stretch the periods after it and a late one only stretches its
-// own.
+// one read the kernel's figures, so that a slow reading does not stretch the periods after it and a late one
+// only stretches its own.
 class MemoryPressureMonitor : public QObject {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ public:
     struct Dependencies {
         MemoryPressureReader reader;              // the real kernel by default
         std::optional<TaskScheduling> scheduling; // main-thread timers by default
-        std::function<double()> clock;            // seconds, the timers' own; CLOCK_MONOTONIC by default
+        std::function<double()> clock;            // seconds, the timers' and the reader's; CLOCK_MONOTONIC by default
     };
 
     // Seconds between the readings of the kernel's periods.
@@ -75,7 +75,7 @@ private:
     TaskScheduling m_scheduling;
     std::function<double()> m_clock;
     TaskHandle m_source;
-    double m_lastReadAt = 0; // when the latest reading began
+    double m_lastReadAt = 0; // when the latest reading read the kernel's figures
     bool m_started = false;
     bool m_sourceFailing = false;
 };

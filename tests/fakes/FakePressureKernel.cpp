@@ -39,6 +39,11 @@ void FakePressureKernel::stall(double from, double to, double some, double full)
     m_stalls.push_back({from, to, some, full});
 }
 
+bool FakePressureKernel::stallBeginsWithin(double from, double to) const {
+    return std::any_of(m_stalls.begin(), m_stalls.end(),
+                       [&](const Stall& stall) { return stall.from > from && stall.from < to; });
+}
+
 double FakePressureKernel::stalledSeconds(double at, bool full) const {
     double seconds = 0;
     for (const Stall& stall : m_stalls) {

@@ -30,6 +30,8 @@ public:
     // The whole machine stalled from `from` for `seconds`.
     void wholeMachineStall(double from, double seconds) { stall(from, from + seconds, 1, 1); }
     void setMemory(Memory memory) { m_memory = memory; }
+    // Whether a stall begins in (from, to).
+    bool stallBeginsWithin(double from, double to) const;
 
     // The files as a reading at `at` finds them.
     void writeAt(double at) const;

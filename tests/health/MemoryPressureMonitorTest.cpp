@@ -256,6 +256,18 @@ TEST_F(MemoryPressureOnKernelFiles, SlowReadingsDoNotStretchThePeriods) {
     EXPECT_THAT(readsBetween(1, 33), Pointwise(DoubleNear(1e-6), everyPeriod(2.3, 32.3)));
 }
 
+// A reading held for 0.25 s before it reads the stall totals, as a stall begins, ends its own period late; the
+// next reading is due a whole period after those totals.
+TEST_F(MemoryPressureOnKernelFiles, AReadingHeldBeforeItsTotalsStretchesOnlyItsOwnPeriod) {
+    holdAsStallBegins = 0.25;
+    kernel.stall(10.1, 30, 0.3, 0);
+    const auto monitor = make();
+    monitor->start();
+    runUntil(17);
+    EXPECT_THAT(readsBetween(1, 17),
+                Pointwise(DoubleNear(1e-6), std::vector<double>{2, 4, 6, 8, 10, 12.25, 14.25, 16.25}));
+}
+
 // Memory that is short with nothing stalling enters its level a period after the first reading found it.
 TEST_F(MemoryPressureOnKernelFiles, MemoryShortWithFlatStallIsEnteredAPeriodLater) {
     kernel.setMemory({1000});

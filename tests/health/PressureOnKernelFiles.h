@@ -2,9 +2,11 @@
 
 #include "fakes/FakePressureKernel.h"
 #include "fakes/FakeScheduler.h"
+#include "fakes/FileReadWatch.h"
 #include "health/MemoryPressureMonitor.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -22,20 +24,30 @@ public:
 
     // The monitor's readers and timers over the files, for a monitor the test or the application makes.
     MemoryPressureMonitor::Dependencies dependencies() {
-        MemoryPressureReader files(FileSystemRoot(kernel.root()), [this] { return now(); });
+        // A held reading's clock moves on once it has read the memory counters.
+        MemoryPressureReader files(FileSystemRoot(kernel.root()),
+                                   [this] { return now() + (memInfoRead.wasRead() ? holding : 0); });
         MemoryPressureReader reader(
             [this,
              files](std::int32_t previous) mutable -> std::expected<MemoryPressureReader::Answer, KernelPressureError> {
                 readAt.push_back(now());
-                kernel.writeAt(now());
+                holding = kernel.stallBeginsWithin(now(), now() + holdAsStallBegins) ? holdAsStallBegins : 0;
+                kernel.writeAt(now() + holding);
+                memInfoRead.forget();
                 const auto reading = files.read(memoryPressureFromRaw(previous).value_or(MemoryPressure::normal));
-                lag += readDuration;
+                lag += holding + readDuration;
+                holding = 0;
                 if (!reading) {
                     return std::unexpected(std::get<KernelPressureError>(reading.error().value));
                 }
-                return MemoryPressureReader::Answer{rawValue(*reading)};
+                return MemoryPressureReader::Answer{rawValue(*reading), files.takenAt()};
             });
-        return {std::move(reader), timers.scheduling(), [this] { return now(); }};
+        TaskScheduling scheduling = timers.scheduling();
+        scheduling.after = [this, after = scheduling.after](double seconds, Task task) {
+            const double late = timerLate.empty() ? 0 : timerLate[timersSet++ % timerLate.size()];
+            return after(seconds + late, std::move(task));
+        };
+        return {std::move(reader), std::move(scheduling), [this] { return now(); }};
     }
 
     std::unique_ptr<MemoryPressureMonitor> make() {
@@ -44,10 +56,20 @@ public:
         return monitor;
     }
 
+    // An owner's reading, as the health monitor takes one at its polls.
+    static void poll(MemoryPressureMonitor& monitor) {
+        if (const auto level = monitor.readNow()) {
+            monitor.update(*level, MemoryPressureMonitor::viaQuery);
+        }
+    }
+
     double now() const { return timers.elapsed() + lag; }
 
     // Runs the timeline on to `until`.
     void runUntil(double until) { timers.advance(std::max(0.0, until - now())); }
+
+    // When the next timer's reading begins.
+    double nextTimerAt() const { return now() + timers.nextDue().value_or(0); }
 
     std::vector<double> readsBetween(double from, double to) const {
         std::vector<double> found;
@@ -58,10 +80,19 @@ public:
 
     testing::FakePressureKernel kernel;
     testing::FakeScheduler timers;
-    double readDuration = 0; // seconds each reading takes
+    double readDuration = 0; // seconds each reading takes after it read the kernel's files
+    // A reading less than this before a stall begins is held this long while it reads the memory counters,
+    // before the stall totals.
+    double holdAsStallBegins = 0;
+    std::vector<double> timerLate; // seconds by which the timers fire late, in turn
     double lag = 0;
     std::vector<Change> changes;
     std::vector<double> readAt;
+
+private:
+    testing::FileReadWatch memInfoRead{kernel.root() + "/proc", "meminfo"};
+    std::size_t timersSet = 0;
+    double holding = 0;
 };
 
 } // namespace tolvenmark

@@ -33,8 +33,12 @@ struct TimelineCase {
     MemoryPressure last; // 80 s after the first stall
 };
 
-// How the period timer's readings go: on time, or loaded, each reading taking 0.3 s.
-enum class Readings { onTime, loaded };
+// How the period timer's readings go: on time; loaded, each reading taking 0.3 s after it read the kernel's
+// files; with an owner's poll 1.90-1.99 s into the period that begins first after the stall does (the readings
+// 60 ms off the stall's phases, so that a stall of 2 s reaches 60 ms into the period before); with a reading
+// held 0.1-0.3 s between its clock and its stall totals as a stall begins; or with the timer 5-40 ms late at
+// every reading.
+enum class Readings { onTime, loaded, pollLateInAPeriod, heldAsAStallBegins, lateTimer };
 
 // What else the kernel counted, apart from the row's stall; `from` is relative to the row's stall, and the
 // phase of 0.1 s at a time moves a burst a minute before it from 40 s to 60 s before.
@@ -61,6 +65,13 @@ TEST_P(PressureTimeline, FromRestThroughTheMonitorWhereverTheStallFalls) {
         const double begins = rest + 0.1 * phase;
         PressureOnKernelFiles files;
         files.readDuration = readings == Readings::loaded ? 0.3 : 0;
+        files.holdAsStallBegins = readings == Readings::heldAsAStallBegins ? 0.1 + 0.1 * (phase % 3) : 0;
+        if (readings == Readings::lateTimer) {
+            files.timerLate = {0.005, 0.04, 0.02, 0.03};
+        }
+        if (readings == Readings::pollLateInAPeriod) {
+            files.runUntil(0.06);
+        }
         files.kernel.setMemory(c.memory);
         for (const Stall& s : background.stalls) {
             const double from = begins + s.from - (background.movesWithPhase ? phase : 0);
@@ -72,6 +83,11 @@ TEST_P(PressureTimeline, FromRestThroughTheMonitorWhereverTheStallFalls) {
         const double reference = c.stalls.empty() ? 0 : begins;
         const auto monitor = files.make();
         monitor->start();
+        if (readings == Readings::pollLateInAPeriod) {
+            files.runUntil(begins);
+            files.runUntil(files.nextTimerAt() + 1.9 + 0.01 * (phase % 10));
+            PressureOnKernelFiles::poll(*monitor);
+        }
         files.runUntil(begins + 80);
 
         MemoryPressure before = P::normal;
@@ -102,19 +118,28 @@ std::vector<Stall> everyPeriod(double seconds, int count) {
     return stalls;
 }
 
-const auto readingWays = ::testing::Values(Readings::onTime, Readings::loaded);
+const auto readingWays = ::testing::Values(Readings::onTime, Readings::loaded, Readings::pollLateInAPeriod,
+                                           Readings::heldAsAStallBegins, Readings::lateTimer);
 
 const auto quiet = ::testing::Values(Background{"", {}});
 
-const auto backgrounds = ::testing::Values(Background{"", {}}, Background{"AfterABlip", {{-20, 0.03, 1, 1}}},
-                                           Background{"AfterAShortStall", {{-5, 0.2, 1, 1}}},
-                                           Background{"AfterABurstAMinuteBefore", {{-40, 6, 0.6, 0.55}}, true},
-                                           Background{"OnATrickle", {{-rest, forever, 0.005, 0}}},
-                                           Background{"OnATrickleOfOnePercent", {{-rest, forever, 0.01, 0}}});
+// The last: a trickle of 1 % and a blip of 24 ms 0.9 s before the stall, 2.2 % of a period together, just under
+// half the warning share; a stall that spills 60 ms into that period tops it over the share.
+const auto backgrounds =
+    ::testing::Values(Background{"", {}}, Background{"AfterABlip", {{-20, 0.03, 1, 1}}},
+                      Background{"AfterAShortStall", {{-5, 0.2, 1, 1}}},
+                      Background{"AfterABurstAMinuteBefore", {{-40, 6, 0.6, 0.55}}, true},
+                      Background{"OnATrickle", {{-rest, forever, 0.005, 0}}},
+                      Background{"OnATrickleOfOnePercent", {{-rest, forever, 0.01, 0}}},
+                      Background{"OnATrickleAfterABlipJustBefore", {{-rest, forever, 0.01, 0}, {-0.9, 0.024, 1, 1}}});
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<TimelineCase, Background, Readings>>& info) {
     const auto& [c, background, readings] = info.param;
-    const char* how = readings == Readings::onTime ? "_Timer" : "_TimerLoaded";
+    const char* how = readings == Readings::onTime               ? "_Timer"
+                      : readings == Readings::loaded             ? "_TimerLoaded"
+                      : readings == Readings::pollLateInAPeriod  ? "_PollLateInAPeriod"
+                      : readings == Readings::heldAsAStallBegins ? "_ReadingHeldAsAStallBegins"
+                                                                 : "_LateTimer";
     return std::string(c.name) + background.name + how;
 }
 
