@@ -1,6 +1,5 @@
 #include "health/MemoryPressureMonitor.h"
 
-#include "platform/kernel/PressureTrigger.h"
 #include "support/Date.h"
 #include "support/Log.h"
 
@@ -9,25 +8,10 @@
 
 namespace tolvenmark {
 
-namespace {
-
-std::expected<std::unique_ptr<QObject>, std::string> openPressureTrigger(std::function<void()> wake) {
-    auto trigger = PressureTrigger::open();
-    if (!trigger) {
-        return std::unexpected(trigger.error().text());
-    }
-    PressureTrigger* source = trigger->get();
-    QObject::connect(source, &PressureTrigger::fired, source, std::move(wake));
-    return std::unique_ptr<QObject>(std::move(*trigger));
-}
-
-} // namespace
-
 MemoryPressureMonitor::MemoryPressureMonitor(QObject* parent) : MemoryPressureMonitor(Dependencies{}, parent) {}
 
 MemoryPressureMonitor::MemoryPressureMonitor(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_reader(std::move(dependencies.reader)),
-      m_openTrigger(dependencies.openTrigger ? std::move(dependencies.openTrigger) : openPressureTrigger),
       m_scheduling(dependencies.scheduling ? std::move(*dependencies.scheduling) : TaskScheduling::mainThread(this)),
       m_clock(dependencies.clock ? std::move(dependencies.clock) : monotonicSeconds) {
     if (const auto level = readNow()) {
@@ -36,11 +20,11 @@ MemoryPressureMonitor::MemoryPressureMonitor(Dependencies dependencies, QObject*
 }
 
 MemoryPressureMonitor::~MemoryPressureMonitor() {
-    m_recheck.cancel();
+    m_source.cancel();
 }
 
 void MemoryPressureMonitor::start() {
-    // Guarded by its own flag: on a kernel that refuses triggers there is never a source.
+    // Guarded by its own flag: the source's timer is not armed while its reading runs.
     if (m_started) {
         return;
     }
@@ -48,27 +32,18 @@ void MemoryPressureMonitor::start() {
     if (const auto level = readNow()) {
         update(*level, viaQuery);
     }
-    QPointer<MemoryPressureMonitor> self(this);
-    auto source = m_openTrigger([self] {
-        // Through a raw pointer: g++ 12 sees a null dereference in a second QPointer load.
-        MemoryPressureMonitor* monitor = self.data();
-        if (monitor != nullptr && monitor->m_source) {
-            monitor->onTrigger();
-        }
-    });
-    if (source) {
-        m_source = std::move(*source);
-    } else {
-        qCInfo(logMemoryPressure, "No kernel pressure trigger (%s)", source.error().c_str());
-    }
     qCInfo(logMemoryPressure, "Watching memory pressure, currently %d (%s)", rawValue(m_pressure),
            qUtf8Printable(localizedName(m_pressure)));
-    scheduleRecheck();
+    armSource();
 }
 
+// The next period is measured from where this reading took the kernel's figures: a reading held up before
+// them ends its own period late, and the next one is still a whole period long.
 std::expected<MemoryPressure, MemoryPressureReader::ReadError> MemoryPressureMonitor::read() {
-    m_lastReadAt = m_clock();
-    return m_reader.read(m_pressure);
+    const double began = m_clock();
+    auto reading = m_reader.read(m_pressure);
+    m_lastReadAt = m_reader.takenAt().value_or(began);
+    return reading;
 }
 
 std::optional<MemoryPressure> MemoryPressureMonitor::readNow() {
@@ -93,47 +68,37 @@ void MemoryPressureMonitor::update(MemoryPressure pressure, std::string_view via
     }
 }
 
-void MemoryPressureMonitor::onTrigger() {
-    if (m_recheck.isActive()) {
-        return;
-    }
-    if (const auto level = readNow()) {
-        update(*level, viaTrigger);
-    }
-    scheduleRecheck();
-}
-
-// The timer's reading stays quiet while it keeps failing: it logs the first failure of a run and the
-// recovery, not every tick.
-void MemoryPressureMonitor::recheck() {
-    m_recheck = {};
+// The source's reading stays quiet while it keeps failing: it logs the first failure of a run and the
+// recovery, not every period.
+void MemoryPressureMonitor::readPeriod() {
+    m_source = {};
     const auto reading = read();
     if (!reading) {
-        if (!m_recheckFailing) {
-            m_recheckFailing = true;
+        if (!m_sourceFailing) {
+            m_sourceFailing = true;
             qCCritical(logMemoryPressure, "Couldn't read memory pressure: %s", reading.error().text().c_str());
         }
     } else {
-        if (m_recheckFailing) {
-            m_recheckFailing = false;
+        if (m_sourceFailing) {
+            m_sourceFailing = false;
             qCInfo(logMemoryPressure, "Memory pressure can be read again");
         }
-        update(*reading, viaRecheck);
+        update(*reading, viaSource);
     }
-    scheduleRecheck();
+    armSource();
 }
 
-// Due a period after the latest reading began: a reading that ran late stretches its own period only, and an
-// owner's reading in between closes a period only once it is nearly a period long.
-void MemoryPressureMonitor::scheduleRecheck() {
-    if (!m_started || m_recheck.isActive()) {
+// Due a period after the latest reading read the kernel's figures: a reading that ran late stretches its own
+// period only, and an owner's reading in between neither closes a period nor moves this one.
+void MemoryPressureMonitor::armSource() {
+    if (!m_started || m_source.isActive()) {
         return;
     }
     const double delay = std::max(0.0, m_lastReadAt + followInterval - m_clock());
     QPointer<MemoryPressureMonitor> self(this);
-    m_recheck = m_scheduling.after(delay, [self] {
+    m_source = m_scheduling.after(delay, [self] {
         if (self) {
-            self->recheck();
+            self->readPeriod();
         }
     });
 }

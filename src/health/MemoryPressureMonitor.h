@@ -7,43 +7,34 @@
 #include <QObject>
 #include <expected>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace tolvenmark {
 
 // Watches the kernel's memory-pressure level on the main thread: reads it on demand and once per kernel period
 // from the start, and tells its owner when the level changes. The level is entered on closed periods of stall
-// time, so the periods are read at rest too: a reading woken by the kernel's trigger would have to guess what
-// the windows before it held, and a short stall then counted several times over. Each period's reading is due
-// a period after the last one began, so that a slow reading does not stretch the periods after it and a late
-// one only stretches its own. The kernel's trigger is held as its event source; while a period's reading is
-// due anyway it adds none, so that there is at most one reading per period.
+// time, so the periods are read at rest too: a reading woken by a kernel trigger would have to guess what the
+// windows before it held, and a short stall then counted several times over. The reading at each period is the
+// kernel's event source: it is what tells that the kernel has new figures. Each is due a period after the last
+// one read the kernel's figures, so that a slow reading does not stretch the periods after it and a late one
+// only stretches its own.
 class MemoryPressureMonitor : public QObject {
     Q_OBJECT
 
 public:
-    // Opens the kernel's event source, which calls `wake` when pressure may have changed; the monitor only
-    // holds what it returns. Fails with a text for the log.
-    using TriggerOpener =
-        std::function<std::expected<std::unique_ptr<QObject>, std::string>(std::function<void()> wake)>;
-
     struct Dependencies {
         MemoryPressureReader reader;              // the real kernel by default
-        TriggerOpener openTrigger;                // PSI triggers by default
         std::optional<TaskScheduling> scheduling; // main-thread timers by default
-        std::function<double()> clock;            // seconds, the timers' own; CLOCK_MONOTONIC by default
+        std::function<double()> clock;            // seconds, the timers' and the reader's; CLOCK_MONOTONIC by default
     };
 
     // Seconds between the readings of the kernel's periods.
     static constexpr double followInterval = pressurePeriod;
 
-    // Where a level came from, for the log.
+    // Where a level came from, for the log: an owner's reading, or the event source's.
     static constexpr std::string_view viaQuery = "kernel query";
-    static constexpr std::string_view viaTrigger = "pressure trigger";
-    static constexpr std::string_view viaRecheck = "recheck";
+    static constexpr std::string_view viaSource = "kernel period";
 
     // Takes the first reading (a failure leaves normal and is logged); sends no callback.
     explicit MemoryPressureMonitor(QObject* parent = nullptr);
@@ -56,8 +47,7 @@ public:
     // target.
     void setOnChange(std::function<void(MemoryPressure)> onChange) { m_onChange = std::move(onChange); }
 
-    // Reads the level, subscribes to kernel triggers and starts reading once per period. A second call does
-    // nothing.
+    // Reads the level and starts the event source, the reading once per period. A second call does nothing.
     void start();
 
     // A new kernel reading, or none on failure (logged at error level, every time).
@@ -68,31 +58,26 @@ public:
     void update(MemoryPressure pressure, std::string_view via);
 
     bool isStarted() const { return m_started; }
-    bool hasTrigger() const { return m_source != nullptr; }
-    bool isRechecking() const { return m_recheck.isActive(); }
-    // The kernel's event source: absent before start() and where the kernel refuses triggers.
-    QObject* source() const { return m_source.get(); }
+    // The event source: absent before start(), then armed between its readings.
+    bool hasSource() const { return m_source.isActive(); }
 
 Q_SIGNALS:
     void pressureChanged();
 
 private:
     std::expected<MemoryPressure, MemoryPressureReader::ReadError> read();
-    void onTrigger();
-    void recheck();
-    void scheduleRecheck();
+    void readPeriod();
+    void armSource();
 
     MemoryPressure m_pressure = MemoryPressure::normal;
     std::function<void(MemoryPressure)> m_onChange;
     MemoryPressureReader m_reader;
-    TriggerOpener m_openTrigger;
     TaskScheduling m_scheduling;
     std::function<double()> m_clock;
-    std::unique_ptr<QObject> m_source;
-    TaskHandle m_recheck;
-    double m_lastReadAt = 0; // when the latest reading began
+    TaskHandle m_source;
+    double m_lastReadAt = 0; // when the latest reading read the kernel's figures
     bool m_started = false;
-    bool m_recheckFailing = false;
+    bool m_sourceFailing = false;
 };
 
 } // namespace tolvenmark

@@ -17,18 +17,19 @@ MemoryPressureReader::MemoryPressureReader(FileSystemRoot root, std::function<do
           // The owner's level holds, whatever this reader saw last.
           course.level =
               static_cast<PressureLevel>(rawValue(memoryPressureFromRaw(previousRaw).value_or(MemoryPressure::normal)));
-          const auto next = reader.read(course);
-          if (!next) {
-              return std::unexpected(next.error());
+          const auto sample = reader.sample();
+          if (!sample) {
+              return std::unexpected(sample.error());
           }
-          course = *next;
-          return Answer{static_cast<std::int32_t>(course.level)};
+          course = classifyPressure(*sample, course);
+          return Answer{static_cast<std::int32_t>(course.level), sample->at};
       }) {}
 
 MemoryPressureReader::MemoryPressureReader(Query query) : m_query(std::move(query)) {}
 
 std::expected<MemoryPressure, MemoryPressureReader::ReadError> MemoryPressureReader::read(MemoryPressure previous) {
     const auto answer = m_query(rawValue(previous));
+    m_takenAt = answer ? answer->at : std::nullopt;
     if (!answer) {
         return std::unexpected(ReadError{answer.error()});
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -31,9 +32,13 @@ public:
         std::string text() const;
     };
 
-    // What the kernel answered: the raw level (1, 2 or 4 when all is well).
+    // What the kernel answered: the raw level (1, 2 or 4 when all is well), and when its figures were read, on
+    // the reader's clock, where the query knows.
     struct Answer {
-        std::int32_t raw = 1;
+        Answer(std::int32_t raw = 1, std::optional<double> at = std::nullopt) : raw(raw), at(at) {}
+
+        std::int32_t raw;
+        std::optional<double> at;
         bool operator==(const Answer&) const = default;
     };
 
@@ -50,9 +55,12 @@ public:
     // left at a lower one) so that a level does not flicker. The real kernel's reader also remembers the stall
     // time of the latest periods and how long the memory counters have been low, on which a level is entered.
     std::expected<MemoryPressure, ReadError> read(MemoryPressure previous);
+    // When the latest read took the kernel's figures, where it succeeded and the query says.
+    std::optional<double> takenAt() const { return m_takenAt; }
 
 private:
     Query m_query;
+    std::optional<double> m_takenAt;
 };
 
 } // namespace tolvenmark

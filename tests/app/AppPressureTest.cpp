@@ -1,6 +1,5 @@
 // The application's memory pressure as it ships: its own monitor and reader on the kernel's files, which follow a
-// timeline of stall, with the trigger firing at the averaging whose window held a stall's start or, as the kernel
-// fired it for most bursts, one averaging later.
+// timeline of stall, with the period timer on time or late at every reading.
 #include "app/AppHarness.h"
 #include "health/HealthMonitor.h"
 #include "health/PressureOnKernelFiles.h"
@@ -12,10 +11,12 @@
 namespace tolvenmark {
 namespace {
 
-class AppPressureTest : public testing::AppTest, public ::testing::WithParamInterface<int> {
+class AppPressureTest : public testing::AppTest, public ::testing::WithParamInterface<bool> {
 protected:
     AppDelegate& launchOnTheKernelFiles() {
-        files.kernel.lateAveragings = GetParam();
+        if (GetParam()) {
+            files.timerLate = {0.005, 0.04, 0.02, 0.03};
+        }
         AppPlatform p = platform();
         p.health.memoryPressure = files.dependencies();
         delegate = std::make_unique<AppDelegate>(std::move(p));
@@ -48,8 +49,8 @@ TEST_P(AppPressureTest, AShortBurstLeavesHealthGreenAndASustainedOneTurnsItRed) 
     EXPECT_TRUE(monitor.pressureHistory().criticalSince.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(TriggerLateBy, AppPressureTest, ::testing::Values(0, 1),
-                         [](const auto& info) { return std::to_string(info.param) + "Averagings"; });
+INSTANTIATE_TEST_SUITE_P(PeriodTimer, AppPressureTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Late" : "OnTime"); });
 
 } // namespace
 } // namespace tolvenmark

@@ -165,7 +165,7 @@ protected:
     // Critical pressure that the kernel reported long enough ago to count at the next reading.
     void criticalPressureForLong() {
         machine.kernelPressure = rawValue(MemoryPressure::critical);
-        delegate->healthMonitor().memoryPressure().update(MemoryPressure::critical, MemoryPressureMonitor::viaTrigger);
+        delegate->healthMonitor().memoryPressure().update(MemoryPressure::critical, MemoryPressureMonitor::viaSource);
         settle(); // the decision on the new level, before its time has passed
         clock.advance(HealthMonitor::heldPressure);
     }

@@ -39,6 +39,11 @@ void FakePressureKernel::stall(double from, double to, double some, double full)
     m_stalls.push_back({from, to, some, full});
 }
 
+bool FakePressureKernel::stallBeginsWithin(double from, double to) const {
+    return std::any_of(m_stalls.begin(), m_stalls.end(),
+                       [&](const Stall& stall) { return stall.from > from && stall.from < to; });
+}
+
 double FakePressureKernel::stalledSeconds(double at, bool full) const {
     double seconds = 0;
     for (const Stall& stall : m_stalls) {
@@ -62,31 +67,6 @@ std::array<double, 3> FakePressureKernel::averages(double at, bool full) const {
         }
     }
     return avgs;
-}
-
-std::vector<double> FakePressureKernel::triggerFirings(double from, double to, double threshold) const {
-    const auto holds = [&](double update) {
-        return stalledSeconds(update, false) - stalledSeconds(update - 2, false) >= threshold;
-    };
-    const auto onset = [&](double update) { return holds(update) && !holds(update - 2); };
-    // The firings of an onset's first windows are held back to the late one.
-    const auto heldBack = [&](double update) {
-        for (int k = 0; k < lateAveragings; ++k) {
-            if (onset(update - 2 * k)) {
-                return true;
-            }
-        }
-        return false;
-    };
-    std::vector<double> firings;
-    for (double update = averagingPhase; update <= to; update += 2) {
-        const bool fires =
-            (holds(update) && !heldBack(update)) || (lateAveragings > 0 && onset(update - 2 * lateAveragings));
-        if (update > from && fires) {
-            firings.push_back(update);
-        }
-    }
-    return firings;
 }
 
 void FakePressureKernel::writeAt(double at) const {

@@ -30,15 +30,11 @@ public:
     // The whole machine stalled from `from` for `seconds`.
     void wholeMachineStall(double from, double seconds) { stall(from, from + seconds, 1, 1); }
     void setMemory(Memory memory) { m_memory = memory; }
+    // Whether a stall begins in (from, to).
+    bool stallBeginsWithin(double from, double to) const;
 
     // The files as a reading at `at` finds them.
     void writeAt(double at) const;
-    // The moments in (from, to] at which a trigger of `threshold` seconds of "some" stall in 2 s fires: the
-    // kernel checks an unprivileged trigger at its averaging, against the window of 2 s that ends there.
-    // With `lateAveragings`, the first firing after windows that held less comes that many averagings later,
-    // whatever the window there held (6.18 fired one or two late for most stalls from rest).
-    std::vector<double> triggerFirings(double from, double to, double threshold = 0.04) const;
-    int lateAveragings = 0;
     std::string root() const { return m_dir.path().toStdString(); }
 
 private:

@@ -52,14 +52,13 @@ class MemoryPressureMonitorTest : public ::testing::Test {
 protected:
     std::unique_ptr<MemoryPressureMonitor> make() {
         auto monitor = std::make_unique<MemoryPressureMonitor>(MemoryPressureMonitor::Dependencies{
-            kernel.reader(), triggers.opener(), timers.scheduling(), [this] { return timers.elapsed(); }});
+            kernel.reader(), timers.scheduling(), [this] { return timers.elapsed(); }});
         monitor->setOnChange([this](MemoryPressure p) { changes.push_back(p); });
         return monitor;
     }
 
     FakeKernel kernel;
-    testing::FakeScheduler timers; // rechecks run only when the test says so
-    FakeTriggers triggers;
+    testing::FakeScheduler timers; // the source's readings run only when the test says so
     std::vector<MemoryPressure> changes;
     PressureLog log;
 };
@@ -70,7 +69,7 @@ TEST_F(MemoryPressureMonitorTest, ConstructionReadsOnceQuietly) {
     EXPECT_EQ(monitor->pressure(), MemoryPressure::warning);
     EXPECT_TRUE(changes.empty());
     EXPECT_TRUE(log.lines().isEmpty());
-    EXPECT_EQ(triggers.opened, 0);
+    EXPECT_FALSE(monitor->hasSource());
     EXPECT_EQ(timers.pendingCount(), 0U);
 }
 
@@ -82,39 +81,33 @@ TEST_F(MemoryPressureMonitorTest, FailedFirstReadingLeavesNormalAndIsLogged) {
                                                       "unreadable(file: /proc/meminfo, errno: 5)")});
 }
 
-TEST_F(MemoryPressureMonitorTest, StartingTwiceOpensOneTriggerAndLogsOnce) {
+// The event source is the reading at each kernel period, from start() on, at rest too; a second start arms no
+// second one.
+TEST_F(MemoryPressureMonitorTest, StartingTwiceArmsOneSourceAndLogsOnce) {
     const auto monitor = make();
     monitor->start();
     monitor->start();
-    EXPECT_EQ(triggers.opened, 1);
-    EXPECT_TRUE(monitor->hasTrigger());
+    EXPECT_TRUE(monitor->isStarted());
+    EXPECT_TRUE(monitor->hasSource());
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("Watching memory pressure, currently 1 (Normal)")});
-    ASSERT_EQ(timers.pendingCount(), 1U); // the periods are read at rest too
+    ASSERT_EQ(timers.pendingCount(), 1U);
     EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::followInterval);
 }
 
-// Where the kernel refuses triggers there is never a source: the started flag alone keeps start() single. It
-// reads once per kernel period all the same.
-TEST_F(MemoryPressureMonitorTest, WithoutTriggersStartsOnceAndRechecksAlways) {
-    triggers.refuse = true;
+// A level the source's reading finds comes via the source, and the source stays armed.
+TEST_F(MemoryPressureMonitorTest, TheSourcesLevelsComeViaIt) {
     const auto monitor = make();
     monitor->start();
-    monitor->start();
-    EXPECT_EQ(triggers.opened, 1);
-    EXPECT_FALSE(monitor->hasTrigger());
-    EXPECT_TRUE(monitor->isStarted());
-    EXPECT_EQ(log.count(QStringLiteral("Watching memory pressure")), 1);
-    ASSERT_EQ(timers.pendingCount(), 1U);
-    EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::followInterval);
-
     kernel.next({2});
     timers.runNext();
     EXPECT_EQ(changes, std::vector<MemoryPressure>{MemoryPressure::warning});
     kernel.next({1});
     timers.runNext();
     EXPECT_EQ(changes, (std::vector<MemoryPressure>{MemoryPressure::warning, MemoryPressure::normal}));
-    EXPECT_EQ(timers.pendingCount(), 1U); // still no trigger, so it keeps looking
-    EXPECT_EQ(log.count(QStringLiteral("Memory pressure 2 → 1 (Normal, via recheck)")), 1);
+    EXPECT_TRUE(monitor->hasSource());
+    EXPECT_EQ(timers.pendingCount(), 1U);
+    EXPECT_EQ(log.count(QStringLiteral("Memory pressure 1 → 2 (Warning, via kernel period)")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Memory pressure 2 → 1 (Normal, via kernel period)")), 1);
 }
 
 TEST_F(MemoryPressureMonitorTest, SameLevelTwiceGivesOneCallbackAndOneLogLine) {
@@ -126,7 +119,7 @@ TEST_F(MemoryPressureMonitorTest, SameLevelTwiceGivesOneCallbackAndOneLogLine) {
     timers.runNext();
     EXPECT_EQ(changes, std::vector<MemoryPressure>{MemoryPressure::critical});
     EXPECT_EQ(notified.count(), 1);
-    EXPECT_EQ(log.count(QStringLiteral("Memory pressure 1 → 4 (Critical, via recheck)")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("Memory pressure 1 → 4 (Critical, via kernel period)")), 1);
     EXPECT_EQ(log.count(QStringLiteral("Memory pressure")), 1);
 
     // A poll that finds what the period's reading already brought changes nothing.
@@ -147,9 +140,8 @@ TEST_F(MemoryPressureMonitorTest, ReadsWithTheLastLevelSoTheKernelCanHoldIt) {
     EXPECT_EQ(kernel.previousSeen, std::vector<std::int32_t>{2});
 }
 
-// One reading a period, at rest and raised alike; a trigger's firing adds none, since one is due within the
-// period anyway, and an owner's reading in between does not move the next.
-TEST_F(MemoryPressureMonitorTest, ReadsOncePerPeriodWhateverTheLevelAndTheTrigger) {
+// One reading a period, at rest and raised alike; an owner's reading in between does not move the next.
+TEST_F(MemoryPressureMonitorTest, ReadsOncePerPeriodWhateverTheLevel) {
     const auto monitor = make();
     monitor->start();
     for (const std::int32_t level : {1, 4, 2, 1}) {
@@ -157,8 +149,6 @@ TEST_F(MemoryPressureMonitorTest, ReadsOncePerPeriodWhateverTheLevelAndTheTrigge
         ASSERT_EQ(timers.pendingCount(), 1U);
         EXPECT_EQ(timers.lastRequest()->delay, MemoryPressureMonitor::followInterval);
         const std::size_t reads = kernel.previousSeen.size();
-        triggers.wake();
-        EXPECT_EQ(kernel.previousSeen.size(), reads);
         timers.runNext();
         EXPECT_EQ(kernel.previousSeen.size(), reads + 1);
     }
@@ -228,8 +218,7 @@ TEST_F(MemoryPressureMonitorTest, NothingRunsAfterTheMonitorIsGone) {
     EXPECT_EQ(changes.size(), 1U);
 }
 
-// The monitor on the real reader of kernel files, the trigger firing as the kernel fires it: at its averaging
-// (0.3 s past every even second here) once the window of 2 s that ends there holds 40 ms of stall.
+// The monitor on the real reader of kernel files.
 class MemoryPressureOnKernelFiles : public ::testing::Test, protected PressureOnKernelFiles {};
 
 using Change = PressureOnKernelFiles::Change;
@@ -244,9 +233,8 @@ std::vector<double> everyPeriod(double from, double to) {
     return at;
 }
 
-// The periods are read from the start, at rest too, and the trigger's firings add no reading; the stall of
-// 30 % that began at 60.25 s enters warning when its third period closes, at 66 s. The level is kept until
-// the average eases.
+// The periods are read from the start, at rest too; the stall of 30 % that began at 60.25 s enters warning
+// when its third period closes, at 66 s. The level is kept until the average eases.
 TEST_F(MemoryPressureOnKernelFiles, FromRestEntersWhenTheThirdPeriodOfTheStallCloses) {
     const auto monitor = make();
     monitor->start();
@@ -268,6 +256,18 @@ TEST_F(MemoryPressureOnKernelFiles, SlowReadingsDoNotStretchThePeriods) {
     EXPECT_THAT(readsBetween(1, 33), Pointwise(DoubleNear(1e-6), everyPeriod(2.3, 32.3)));
 }
 
+// A reading held for 0.25 s before it reads the stall totals, as a stall begins, ends its own period late; the
+// next reading is due a whole period after those totals.
+TEST_F(MemoryPressureOnKernelFiles, AReadingHeldBeforeItsTotalsStretchesOnlyItsOwnPeriod) {
+    holdAsStallBegins = 0.25;
+    kernel.stall(10.1, 30, 0.3, 0);
+    const auto monitor = make();
+    monitor->start();
+    runUntil(17);
+    EXPECT_THAT(readsBetween(1, 17),
+                Pointwise(DoubleNear(1e-6), std::vector<double>{2, 4, 6, 8, 10, 12.25, 14.25, 16.25}));
+}
+
 // Memory that is short with nothing stalling enters its level a period after the first reading found it.
 TEST_F(MemoryPressureOnKernelFiles, MemoryShortWithFlatStallIsEnteredAPeriodLater) {
     kernel.setMemory({1000});
@@ -275,17 +275,6 @@ TEST_F(MemoryPressureOnKernelFiles, MemoryShortWithFlatStallIsEnteredAPeriodLate
     monitor->start();
     runUntil(10);
     EXPECT_EQ(changes, (std::vector<Change>{{2, MemoryPressure::critical}}));
-}
-
-// Where the kernel refuses triggers the monitor reads the same periods.
-TEST_F(MemoryPressureOnKernelFiles, WithoutTriggersItReadsEveryPeriod) {
-    triggers.refuse = true;
-    const auto monitor = make();
-    monitor->start();
-    kernel.stall(11, 60, 0.3, 0);
-    runUntil(30);
-    EXPECT_EQ(readsBetween(1, 30), everyPeriod(2, 30));
-    EXPECT_EQ(changes, (std::vector<Change>{{16, MemoryPressure::warning}}));
 }
 
 } // namespace

@@ -103,9 +103,6 @@ protected:
                     }
                     return MemoryPressureReader::Answer{machine.kernelPressure};
                 }),
-            [](std::function<void()>) -> std::expected<std::unique_ptr<QObject>, std::string> {
-                return std::make_unique<QObject>();
-            },
             pressureTimers.scheduling(),
             [this] { return pressureTimers.elapsed(); },
         };
@@ -125,7 +122,7 @@ protected:
     // What the kernel reports through a pressure event: a new level, told to the monitor.
     void kernelReports(MemoryPressure pressure) {
         machine.kernelPressure = rawValue(pressure);
-        monitor->memoryPressure().update(pressure, MemoryPressureMonitor::viaTrigger);
+        monitor->memoryPressure().update(pressure, MemoryPressureMonitor::viaSource);
     }
 
     std::vector<QString> infoLines() const { return log.texts(QStringLiteral("tolvenmark.health"), QtInfoMsg); }

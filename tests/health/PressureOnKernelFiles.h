@@ -2,36 +2,17 @@
 
 #include "fakes/FakePressureKernel.h"
 #include "fakes/FakeScheduler.h"
+#include "fakes/FileReadWatch.h"
 #include "health/MemoryPressureMonitor.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstddef>
 #include <iterator>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
 namespace tolvenmark {
-
-// Kernel triggers the test fires by hand; `refuse` stands for a kernel that lets no unprivileged process set
-// one (before Linux 6.5).
-struct FakeTriggers {
-    bool refuse = false;
-    int opened = 0;
-    std::function<void()> wake;
-
-    MemoryPressureMonitor::TriggerOpener opener() {
-        return [this](std::function<void()> w) -> std::expected<std::unique_ptr<QObject>, std::string> {
-            ++opened;
-            if (refuse) {
-                return std::unexpected(std::string("refused(errno: 1)"));
-            }
-            wake = std::move(w);
-            return std::make_unique<QObject>();
-        };
-    }
-};
 
 // The monitor on the real reader of kernel files that follow a stall timeline. Its timers run on the fake
 // timeline and each reading finds the files as they are at its moment. A reading may take time of its own,
@@ -43,20 +24,30 @@ public:
 
     // The monitor's readers and timers over the files, for a monitor the test or the application makes.
     MemoryPressureMonitor::Dependencies dependencies() {
-        MemoryPressureReader files(FileSystemRoot(kernel.root()), [this] { return now(); });
+        // A held reading's clock moves on once it has read the memory counters.
+        MemoryPressureReader files(FileSystemRoot(kernel.root()),
+                                   [this] { return now() + (memInfoRead.wasRead() ? holding : 0); });
         MemoryPressureReader reader(
             [this,
              files](std::int32_t previous) mutable -> std::expected<MemoryPressureReader::Answer, KernelPressureError> {
                 readAt.push_back(now());
-                kernel.writeAt(now());
+                holding = kernel.stallBeginsWithin(now(), now() + holdAsStallBegins) ? holdAsStallBegins : 0;
+                kernel.writeAt(now() + holding);
+                memInfoRead.forget();
                 const auto reading = files.read(memoryPressureFromRaw(previous).value_or(MemoryPressure::normal));
-                lag += readDuration;
+                lag += holding + readDuration;
+                holding = 0;
                 if (!reading) {
                     return std::unexpected(std::get<KernelPressureError>(reading.error().value));
                 }
-                return MemoryPressureReader::Answer{rawValue(*reading)};
+                return MemoryPressureReader::Answer{rawValue(*reading), files.takenAt()};
             });
-        return {std::move(reader), triggers.opener(), timers.scheduling(), [this] { return now(); }};
+        TaskScheduling scheduling = timers.scheduling();
+        scheduling.after = [this, after = scheduling.after](double seconds, Task task) {
+            const double late = timerLate.empty() ? 0 : timerLate[timersSet++ % timerLate.size()];
+            return after(seconds + late, std::move(task));
+        };
+        return {std::move(reader), std::move(scheduling), [this] { return now(); }};
     }
 
     std::unique_ptr<MemoryPressureMonitor> make() {
@@ -65,21 +56,20 @@ public:
         return monitor;
     }
 
+    // An owner's reading, as the health monitor takes one at its polls.
+    static void poll(MemoryPressureMonitor& monitor) {
+        if (const auto level = monitor.readNow()) {
+            monitor.update(*level, MemoryPressureMonitor::viaQuery);
+        }
+    }
+
     double now() const { return timers.elapsed() + lag; }
 
-    void advanceTo(double at) { timers.advance(std::max(0.0, at - now())); }
+    // Runs the timeline on to `until`.
+    void runUntil(double until) { timers.advance(std::max(0.0, until - now())); }
 
-    // Runs the timeline on to `until`, the trigger (when the kernel allows one) firing as the kernel fires it
-    // and woken a moment later.
-    void runUntil(double until) {
-        for (const double firing : kernel.triggerFirings(now() - wakeDelay, until - wakeDelay)) {
-            advanceTo(firing + wakeDelay);
-            if (triggers.wake) {
-                triggers.wake();
-            }
-        }
-        advanceTo(until);
-    }
+    // When the next timer's reading begins.
+    double nextTimerAt() const { return now() + timers.nextDue().value_or(0); }
 
     std::vector<double> readsBetween(double from, double to) const {
         std::vector<double> found;
@@ -88,15 +78,21 @@ public:
         return found;
     }
 
-    double wakeDelay = 0.01; // after the kernel's averaging, as 6.18 woke a reader: 10-40 ms
-
     testing::FakePressureKernel kernel;
     testing::FakeScheduler timers;
-    FakeTriggers triggers;
-    double readDuration = 0; // seconds each reading takes
+    double readDuration = 0; // seconds each reading takes after it read the kernel's files
+    // A reading less than this before a stall begins is held this long while it reads the memory counters,
+    // before the stall totals.
+    double holdAsStallBegins = 0;
+    std::vector<double> timerLate; // seconds by which the timers fire late, in turn
     double lag = 0;
     std::vector<Change> changes;
     std::vector<double> readAt;
+
+private:
+    testing::FileReadWatch memInfoRead{kernel.root() + "/proc", "meminfo"};
+    std::size_t timersSet = 0;
+    double holding = 0;
 };
 
 } // namespace tolvenmark

@@ -33,16 +33,12 @@ struct TimelineCase {
     MemoryPressure last; // 80 s after the first stall
 };
 
-// How the monitor may be woken: the kernel's trigger, at the averaging whose window held the stall's start or
-// (as 6.18 fired for most stalls) one or two averagings later, the reader woken 10-40 ms after the averaging
-// or half a second late; or, where the kernel refuses an unprivileged trigger (before Linux 6.5), no trigger.
-// Loaded: each reading takes 0.3 s.
-enum class By { trigger, lateTrigger, twoLateTrigger, lateWake, timer };
-
-struct Wake {
-    By by;
-    bool loaded;
-};
+// How the period timer's readings go: on time; loaded, each reading taking 0.3 s after it read the kernel's
+// files; with an owner's poll 1.90-1.99 s into the period that begins first after the stall does (the readings
+// 60 ms off the stall's phases, so that a stall of 2 s reaches 60 ms into the period before); with a reading
+// held 0.1-0.3 s between its clock and its stall totals as a stall begins; or with the timer 5-40 ms late at
+// every reading.
+enum class Readings { onTime, loaded, pollLateInAPeriod, heldAsAStallBegins, lateTimer };
 
 // What else the kernel counted, apart from the row's stall; `from` is relative to the row's stall, and the
 // phase of 0.1 s at a time moves a burst a minute before it from 40 s to 60 s before.
@@ -58,20 +54,24 @@ void PrintTo(const TimelineCase& c, std::ostream* out) {
 
 // The composed monitor and reader on the kernel's files, from rest. Every stall of the row begins at a phase
 // of 0.1 s at a time across a whole period of the kernel's averaging (and of the readings), so that it falls
-// everywhere against the periods' edges and the trigger's moments. Only what the level did from the row's
-// stall on counts: a burst in the background enters a level of its own and leaves it before.
-class PressureTimeline : public ::testing::TestWithParam<std::tuple<TimelineCase, Background, Wake>> {};
+// everywhere against the periods' edges. Only what the level did from the row's stall on counts: a burst in
+// the background enters a level of its own and leaves it before.
+class PressureTimeline : public ::testing::TestWithParam<std::tuple<TimelineCase, Background, Readings>> {};
 
 TEST_P(PressureTimeline, FromRestThroughTheMonitorWhereverTheStallFalls) {
-    const auto& [c, background, wake] = GetParam();
+    const auto& [c, background, readings] = GetParam();
     const int phases = c.stalls.empty() ? 1 : 20;
     for (int phase = 0; phase < phases; ++phase) {
         const double begins = rest + 0.1 * phase;
         PressureOnKernelFiles files;
-        files.triggers.refuse = wake.by == By::timer;
-        files.kernel.lateAveragings = wake.by == By::lateTrigger ? 1 : wake.by == By::twoLateTrigger ? 2 : 0;
-        files.wakeDelay = wake.by == By::lateWake ? 0.5 : 0.01 + 0.01 * (phase % 4);
-        files.readDuration = wake.loaded ? 0.3 : 0;
+        files.readDuration = readings == Readings::loaded ? 0.3 : 0;
+        files.holdAsStallBegins = readings == Readings::heldAsAStallBegins ? 0.1 + 0.1 * (phase % 3) : 0;
+        if (readings == Readings::lateTimer) {
+            files.timerLate = {0.005, 0.04, 0.02, 0.03};
+        }
+        if (readings == Readings::pollLateInAPeriod) {
+            files.runUntil(0.06);
+        }
         files.kernel.setMemory(c.memory);
         for (const Stall& s : background.stalls) {
             const double from = begins + s.from - (background.movesWithPhase ? phase : 0);
@@ -83,6 +83,11 @@ TEST_P(PressureTimeline, FromRestThroughTheMonitorWhereverTheStallFalls) {
         const double reference = c.stalls.empty() ? 0 : begins;
         const auto monitor = files.make();
         monitor->start();
+        if (readings == Readings::pollLateInAPeriod) {
+            files.runUntil(begins);
+            files.runUntil(files.nextTimerAt() + 1.9 + 0.01 * (phase % 10));
+            PressureOnKernelFiles::poll(*monitor);
+        }
         files.runUntil(begins + 80);
 
         MemoryPressure before = P::normal;
@@ -113,30 +118,33 @@ std::vector<Stall> everyPeriod(double seconds, int count) {
     return stalls;
 }
 
-const auto wakes = ::testing::Values(Wake{By::trigger, false}, Wake{By::lateTrigger, false},
-                                     Wake{By::twoLateTrigger, false}, Wake{By::lateWake, false}, Wake{By::timer, false},
-                                     Wake{By::trigger, true}, Wake{By::lateTrigger, true}, Wake{By::timer, true});
+const auto readingWays = ::testing::Values(Readings::onTime, Readings::loaded, Readings::pollLateInAPeriod,
+                                           Readings::heldAsAStallBegins, Readings::lateTimer);
 
 const auto quiet = ::testing::Values(Background{"", {}});
 
-const auto backgrounds = ::testing::Values(Background{"", {}}, Background{"AfterABlip", {{-20, 0.03, 1, 1}}},
-                                           Background{"AfterAShortStall", {{-5, 0.2, 1, 1}}},
-                                           Background{"AfterABurstAMinuteBefore", {{-40, 6, 0.6, 0.55}}, true},
-                                           Background{"OnATrickle", {{-rest, forever, 0.005, 0}}},
-                                           Background{"OnATrickleOfOnePercent", {{-rest, forever, 0.01, 0}}});
+// The last: a trickle of 1 % and a blip of 24 ms 0.9 s before the stall, 2.2 % of a period together, just under
+// half the warning share; a stall that spills 60 ms into that period tops it over the share.
+const auto backgrounds =
+    ::testing::Values(Background{"", {}}, Background{"AfterABlip", {{-20, 0.03, 1, 1}}},
+                      Background{"AfterAShortStall", {{-5, 0.2, 1, 1}}},
+                      Background{"AfterABurstAMinuteBefore", {{-40, 6, 0.6, 0.55}}, true},
+                      Background{"OnATrickle", {{-rest, forever, 0.005, 0}}},
+                      Background{"OnATrickleOfOnePercent", {{-rest, forever, 0.01, 0}}},
+                      Background{"OnATrickleAfterABlipJustBefore", {{-rest, forever, 0.01, 0}, {-0.9, 0.024, 1, 1}}});
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<TimelineCase, Background, Wake>>& info) {
-    const auto& [c, background, wake] = info.param;
-    const char* by = wake.by == By::trigger          ? "_Trigger"
-                     : wake.by == By::lateTrigger    ? "_LateTrigger"
-                     : wake.by == By::twoLateTrigger ? "_TwoLateTrigger"
-                     : wake.by == By::lateWake       ? "_LateWake"
-                                                     : "_Timer";
-    return std::string(c.name) + background.name + by + (wake.loaded ? "Loaded" : "");
+std::string caseName(const ::testing::TestParamInfo<std::tuple<TimelineCase, Background, Readings>>& info) {
+    const auto& [c, background, readings] = info.param;
+    const char* how = readings == Readings::onTime               ? "_Timer"
+                      : readings == Readings::loaded             ? "_TimerLoaded"
+                      : readings == Readings::pollLateInAPeriod  ? "_PollLateInAPeriod"
+                      : readings == Readings::heldAsAStallBegins ? "_ReadingHeldAsAStallBegins"
+                                                                 : "_LateTimer";
+    return std::string(c.name) + background.name + how;
 }
 
 // One stall of two seconds or less never changes the level, whatever its share, whatever came before it
-// and however the kernel's trigger fires.
+// and however the readings go.
 INSTANTIATE_TEST_SUITE_P(
     ShortStall, PressureTimeline,
     ::testing::Combine(
@@ -147,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                           // As a real burst of 1.86 s stalled: 1,007 ms of it "full".
                           TimelineCase{
                               "OneBurstOf186sAtAHalfFull", {{0, 1.86, 0.56, 0.54}}, {}, P::normal, 0, P::normal}),
-        backgrounds, wakes),
+        backgrounds, readingWays),
     caseName);
 
 // Stall over a level's share for 6 s always enters it, seen by the reading after its end at the latest, and so
@@ -163,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
             TimelineCase{"WholeMachineFor6s", {{0, 6, 1, 1}}, {}, P::critical, 8, P::normal},
             TimelineCase{"SomeStallOf55PercentFor10s", {{0, 10, 0.055, 0}}, {}, P::warning, 8, P::normal},
             TimelineCase{"SomeStallOf55PercentFor20s", {{0, 20, 0.055, 0}}, {}, P::warning, 8, P::normal}),
-        backgrounds, wakes),
+        backgrounds, readingWays),
     caseName);
 
 // Stall that never reaches the share, stalls in every period, and a level the averages hold.
@@ -178,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        P::warning,
                                        8,
                                        P::warning}),
-        quiet, wakes),
+        quiet, readingWays),
     caseName);
 
 // Memory that stays low enters its level a period after the first reading, however flat the stall figures
@@ -190,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
                           TimelineCase{"FourPercentAvailable", {}, {4000}, P::warning, 3, P::warning},
                           TimelineCase{"OnePercentWithSwapLeft", {}, {1000, 100000, 50000}, P::warning, 3, P::warning},
                           TimelineCase{"PlentyAvailable", {}, {5000}, P::normal, 0, P::normal}),
-        quiet, wakes),
+        quiet, readingWays),
     caseName);
 
 } // namespace

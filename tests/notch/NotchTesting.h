@@ -30,9 +30,6 @@ public:
             MemoryPressureReader([](std::int32_t) -> std::expected<MemoryPressureReader::Answer, KernelPressureError> {
                 return MemoryPressureReader::Answer{1};
             }),
-            [](std::function<void()>) -> std::expected<std::unique_ptr<QObject>, std::string> {
-                return std::make_unique<QObject>();
-            },
             m_timers.scheduling(),
             [this] { return m_timers.elapsed(); },
         };

@@ -35,7 +35,6 @@ KernelPressureReader::KernelPressureReader(FileSystemRoot root, std::function<do
 
 std::expected<PressureSample, KernelPressureError> KernelPressureReader::sample() const {
     PressureSample sample;
-    sample.at = m_clock();
     const auto memText = m_root.read(memInfoFile);
     if (!memText) {
         return std::unexpected(unreadable(memInfoFile, memText.error()));
@@ -46,7 +45,10 @@ std::expected<PressureSample, KernelPressureError> KernelPressureReader::sample(
     }
     sample.memory = *memory;
 
+    // Dated where the stall totals are read: a reading held up before them (reading the memory counters under
+    // pressure) must not count the stall of the hold into the period that ends at its date.
     const auto stallText = m_root.read(pressureFile);
+    sample.at = m_clock();
     if (!stallText) {
         if (meansNoStallData(stallText.error())) {
             return sample;

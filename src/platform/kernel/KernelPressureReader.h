@@ -29,7 +29,8 @@ public:
     static constexpr const char* pressureFile = "/proc/pressure/memory";
     static constexpr const char* memInfoFile = "/proc/meminfo";
 
-    // `clock` dates each sample in seconds and only moves forward; the default is CLOCK_MONOTONIC.
+    // `clock` dates each sample where it reads the stall totals, in seconds, and only moves forward; the default
+    // is CLOCK_MONOTONIC.
     explicit KernelPressureReader(FileSystemRoot root = {}, std::function<double()> clock = {});
 
     std::expected<PressureSample, KernelPressureError> sample() const;

@@ -51,10 +51,12 @@ inline constexpr PressureLimits pressureStayLimits{2.0, 5.0, 8, 3, 10};
 // Stall time is measured over periods of the kernel's own update interval; the caller reads at that pace
 // from the start, at rest too, so that every stall is seen from its first period.
 inline constexpr double pressurePeriod = 2.0;
-// A reading this long after a period began closes it: a hair short of the period, so that a timer firing a
-// little early still closes one, and long enough that one stall no longer than a period reaches into a third
-// period by 0.1 s at most, under half of any level's share of it.
-inline constexpr double shortestPressurePeriod = 1.9;
+// A reading this long after a period began closes it: a whole period less the timer's own slack, so that a
+// timer firing a hair early still closes one. A reading in between (an owner's poll) closes none: a period cut
+// short would be filled by one stall of a period's length, which then spills into both neighbours (0.1 s of a
+// 2 s stall with periods of 1.9 s, a whole warning share of a period).
+inline constexpr double pressureTimerSlack = 0.005;
+inline constexpr double shortestPressurePeriod = pressurePeriod - pressureTimerSlack;
 
 // The stall totals (microseconds) at one reading.
 struct StallMark {
@@ -90,8 +92,8 @@ struct PressureCourse {
 // The course after a sample.
 //
 // A level is entered on stall time: in the latest three periods tasks stalled over its share in two and
-// over half its share in all three. One stall no longer than a period lies in two periods at most (and a
-// third holds too little of it to count), so it never enters a level wherever it falls against their edges;
+// over half its share in all three. One stall no longer than a period lies in two periods at most (a third
+// holds no more than the timer's slack of it), so it never enters a level wherever it falls against their edges;
 // stall over the share for three periods' time always does, since of the periods it covers two lie within it
 // and a neighbour holds at least half a period of it. The kernel's averages cannot tell these apart: one stall
 // of 0.7 s keeps a ten-second average over 5 % for several updates. A period that a late reading stretched

@@ -1,5 +1,6 @@
 #include "platform/kernel/KernelPressureReader.h"
 
+#include "fakes/FileReadWatch.h"
 #include "fakes/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,23 @@ TEST(KernelPressureReader, ReadsCapturedFiles) {
     EXPECT_EQ(KernelPressureReader(fixture("thrashing")).read(at(PressureLevel::normal))->level, PressureLevel::normal);
     EXPECT_EQ(KernelPressureReader(fixture("thrashing")).read(at(PressureLevel::critical))->level,
               PressureLevel::critical);
+}
+
+// A reading held up while it reads the memory counters is dated after the hold, where it reads the stall
+// totals, so that the stall of the hold falls in the period after it.
+TEST(KernelPressureReader, DatesASampleWhereItReadsTheStallTotals) {
+    testing::TempDir root;
+    root.write("proc/meminfo", "MemTotal: 1000 kB\nMemAvailable: 900 kB\n");
+    root.write("proc/pressure/memory", "some avg10=0.00 avg60=0.00 avg300=0.00 total=5000\n"
+                                       "full avg10=0.00 avg60=0.00 avg300=0.00 total=3000\n");
+    testing::FileReadWatch memInfoRead(root.path().toStdString() + "/proc", "meminfo");
+    const auto held = KernelPressureReader(FileSystemRoot(root.path().toStdString()), [&] {
+                          return memInfoRead.wasRead() ? 10.3 : 10.0;
+                      }).sample();
+    ASSERT_TRUE(held.has_value()) << held.error().text();
+    EXPECT_EQ(held->at, 10.3);
+    ASSERT_TRUE(held->stall.has_value());
+    EXPECT_EQ(held->stall->some.total, 5000U);
 }
 
 TEST(KernelPressureReader, WithoutStallFileUsesMemoryAlone) {

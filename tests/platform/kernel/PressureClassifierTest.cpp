@@ -101,7 +101,7 @@ TEST_P(EnterOnMemory, OverItsLimitsForAPeriod) {
     const MemoryCase& c = GetParam();
     PressureCourse course = classifyPressure(sample(0, c.some, 0.0, c.memory), {});
     EXPECT_EQ(course.level, L::normal);
-    course = classifyPressure(sample(1.89, c.some, 0.0, c.memory), course);
+    course = classifyPressure(sample(1.99, c.some, 0.0, c.memory), course);
     EXPECT_EQ(course.level, L::normal) << "a reading within the period confirms nothing";
     course = classifyPressure(sample(2, c.some, 0.0, c.memory), course);
     EXPECT_EQ(course.level, c.expected) << "got " << name(course.level);
@@ -129,9 +129,9 @@ TEST(EnterOnMemoryRun, ARecoveryInBetweenStartsTheRunAgain) {
     course = classifyPressure(sample(1, 0.0, 0.0, Memory{}), course);
     course = classifyPressure(sample(2, 0.0, 0.0, scarce), course);
     EXPECT_EQ(course.level, L::normal);
-    course = classifyPressure(sample(3.89, 0.0, 0.0, scarce), course);
+    course = classifyPressure(sample(3.994, 0.0, 0.0, scarce), course);
     EXPECT_EQ(course.level, L::normal);
-    course = classifyPressure(sample(3.9, 0.0, 0.0, scarce), course);
+    course = classifyPressure(sample(3.996, 0.0, 0.0, scarce), course);
     EXPECT_EQ(course.level, L::critical);
 }
 
@@ -181,25 +181,26 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodsCase{"OnlyTheLatestThreeCount", {6, 6, 6, 0}, {0, 0, 0, 0}, L::normal}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A period closes at a reading nearly a period after it began and holds the share of its own length; one that
-// a late reading stretched holds its mean share, whatever the kernel's averages say of its last windows.
-TEST(StallPeriods, CloseAtTheShortestPeriodAndHoldWhatTheTotalsGrew) {
+// A period closes at a reading a period after it began, less the timer's slack of a few milliseconds, and holds
+// the share of its own length; one that a late reading stretched holds its mean share, whatever the kernel's
+// averages say of its last windows.
+TEST(StallPeriods, CloseAtAWholePeriodAndHoldWhatTheTotalsGrew) {
     PressureSample s = sample(0, 0.0, 0.0);
     PressureCourse course = classifyPressure(s, {});
 
-    s.at = 1.89;
+    s.at = 1.994;
     s.stall->some.total = 100000;
     course = classifyPressure(s, course);
     EXPECT_TRUE(course.periods.empty()) << "a reading within the period leaves it open";
 
-    s.at = 1.9;
+    s.at = 1.996;
     course = classifyPressure(s, course);
     ASSERT_EQ(course.periods.size(), 1U);
-    EXPECT_DOUBLE_EQ(course.periods[0].some, 100.0 * 0.1 / 1.9);
+    EXPECT_DOUBLE_EQ(course.periods[0].some, 100.0 * 0.1 / 1.996);
     EXPECT_EQ(course.periods[0].full, std::optional(0.0));
 
     // Six periods' time since the last reading, 1.5 s of stall in it, averages that would credit far more.
-    s.at = 13.9;
+    s.at = 13.996;
     s.stall->some.total += 1500000;
     s.stall->full->total += 1500000;
     s.stall->some.avg10 = 40;
@@ -211,7 +212,7 @@ TEST(StallPeriods, CloseAtTheShortestPeriodAndHoldWhatTheTotalsGrew) {
     EXPECT_EQ(course.level, L::normal);
 
     // More stall time than the period held (the kernel lets some slip into the next) counts as all of it.
-    s.at = 15.9;
+    s.at = 15.996;
     s.stall->some.total += 2500000;
     course = classifyPressure(s, course);
     EXPECT_DOUBLE_EQ(course.periods.back().some, 100.0);
@@ -220,6 +221,25 @@ TEST(StallPeriods, CloseAtTheShortestPeriodAndHoldWhatTheTotalsGrew) {
     course = classifyPressure(sample(18, std::nullopt, std::nullopt), course);
     EXPECT_TRUE(course.periods.empty());
     EXPECT_FALSE(course.periodStart.has_value());
+}
+
+// An owner's reading 1.9 s into a period in which one stall of 2 s lies leaves the period open, so that the
+// stall fills one period and spills 60 ms and 40 ms into its neighbours, not a short period and 0.1 s. Here on
+// a trickle of 1 % with a blip of 30 ms in the period before: closed at 1.9 s the periods would hold 5.5, 100
+// and 2.9 %, a warning.
+TEST(StallPeriods, AReadingLateInAPeriodLeavesItOpen) {
+    PressureCourse course;
+    for (const auto& [at, some] : std::vector<std::pair<double, std::uint64_t>>{
+             {0, 0}, {2, 110000}, {3.9, 2029000}, {4, 2070000}, {6, 2090000}}) {
+        PressureSample s = sample(at, 0.0, 0.0);
+        s.stall->some.total = some;
+        course = classifyPressure(s, course);
+        EXPECT_EQ(course.level, L::normal) << "at " << at << " s, got " << name(course.level);
+    }
+    ASSERT_EQ(course.periods.size(), 3U);
+    EXPECT_DOUBLE_EQ(course.periods[0].some, 5.5);
+    EXPECT_DOUBLE_EQ(course.periods[1].some, 98.0);
+    EXPECT_DOUBLE_EQ(course.periods[2].some, 1.0);
 }
 
 } // namespace
