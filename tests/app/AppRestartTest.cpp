@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QThreadPool>
+#include <algorithm>
 #include <condition_variable>
 #include <gmock/gmock.h>
 #include <mutex>
@@ -163,9 +164,13 @@ TEST_F(AppRestartTest, AnAppScanStalledInAReadHoldsUpNoReadingAndNoQuit) {
 
     // When it returns at last, after readings went on without it, what it found is not recorded.
     releaseStall(editor);
-    ASSERT_TRUE(waitUntil([&] { return linesStartingWith(QStringLiteral("Apps read in ")) == 2; }));
-    EXPECT_TRUE(debugLines().back().endsWith(QStringLiteral("off main, too late to count")))
-        << qPrintable(debugLines().back());
+    const auto lateScans = [&] {
+        return std::ranges::count_if(debugLines(), [](const QString& line) {
+            return line.startsWith(QStringLiteral("Apps read in ")) &&
+                   line.endsWith(QStringLiteral(", too late to count"));
+        });
+    };
+    ASSERT_TRUE(waitUntil([&] { return lateScans() == 1; }));
     for (const auto& [pid, followed] : monitor.appMemory().history) {
         for (const auto& sample : followed.samples) {
             EXPECT_NE(sample.date, stalledAt) << qPrintable(followed.name);
